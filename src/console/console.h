@@ -1,0 +1,89 @@
+// The game's one door to the outside world: the screen, the keyboard, the
+// clock, the random source, the world file and the end of the process.
+// Game code talks only to this interface; the terminal, the piped-input and
+// the scripted implementations stand behind it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/random.h"
+
+namespace citadel {
+
+// Thrown to end the program: by endProgram, and by any read or key wait once
+// input has ended (status 0). main turns it into the exit status.
+struct ProgramEnd {
+    int status;
+};
+
+// The world file as the console found it.
+struct WorldFile {
+    bool found = false;
+    std::string name;      // where it was found, for messages
+    std::string contents;  // at most maxWorldFileBytes of it
+    std::string looked;    // the places looked, for the message when none was found
+};
+
+// Lines of the world file are at most 200 bytes with their line end, and
+// nothing after line 500 is read, so nothing past this size matters.
+inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
+
+// The longest typed line kept; the rest of a longer line is thrown away.
+inline constexpr std::size_t maxLineLength = 199;
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Queue text for the screen. Queued text leaves in one piece before every
+    // pause, read, key wait, screen clear and at the end of the program.
+    void write(std::string_view text) { pending_.append(text); }
+    void write(std::initializer_list<std::string_view> pieces) {
+        for (std::string_view p : pieces) pending_.append(p);
+    }
+    // Send the queued text now.
+    void flush();
+
+    // Clear the screen (where the output is a screen that can be cleared).
+    virtual void clearScreen() = 0;
+    // Hold the game for ms milliseconds of the program's clock.
+    virtual void pause(int ms) = 0;
+    // Whether a key press is waiting, without taking it.
+    virtual bool keyPending() = 0;
+    // Throw away every key press that is waiting.
+    virtual void flushKeys() = 0;
+    // Block until a key press is waiting; it stays waiting.
+    virtual void waitForKey() = 0;
+    // Take one key press, without echo.
+    virtual char readKey() = 0;
+    // Read one typed line without its line end, cut to maxLineLength.
+    virtual std::string readLine() = 0;
+
+    // Seed the random source from the calendar time in seconds.
+    virtual void seedRandom() = 0;
+    // The next random number, 0 to 32767.
+    virtual int random() = 0;
+
+    // Find and read the world file, zelkdata.txt.
+    virtual WorldFile loadWorld() = 0;
+    // A message for the player's shell (standard error), not the game screen.
+    virtual void reportError(std::string_view message) = 0;
+
+    // End the program with this exit status.
+    [[noreturn]] void endProgram(int status);
+
+protected:
+    // Deliver text to the screen.
+    virtual void emit(std::string_view text) = 0;
+    // Input has ended: finish the screen's last line and end the program
+    // with status 0.
+    [[noreturn]] void inputEnded();
+
+private:
+    std::string pending_;
+};
+
+}  // namespace citadel

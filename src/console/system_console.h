@@ -1,0 +1,16 @@
+// The console of a real run: a terminal when standard input is one, piped
+// input otherwise.
+#pragma once
+
+#include <memory>
+
+#include "console/console.h"
+
+namespace citadel {
+
+// The console for this process's standard input and output. A terminal is
+// put into the game's key mode here and restored when the console is
+// destroyed, and on every signal that ends or stops the process.
+std::unique_ptr<Console> makeSystemConsole();
+
+}  // namespace citadel

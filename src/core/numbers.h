@@ -1,0 +1,14 @@
+// Numbers read from text: the world file's number lines and the numbers
+// typed in a fight.
+#pragma once
+
+#include <string_view>
+
+namespace citadel {
+
+// The leading decimal number of a text: leading blanks skipped, an optional
+// sign, then digits up to the first non-digit; no digits give 0. A number
+// beyond the range of a 32-bit integer gives the nearest value in range.
+int leadingNumber(std::string_view text);
+
+}  // namespace citadel
