@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace citadel {
 
@@ -14,11 +15,15 @@ void ScriptedConsole::type(std::initializer_list<std::string> lines) {
 }
 
 void ScriptedConsole::forceRandom(std::initializer_list<int> numbers) {
-    forced_.insert(forced_.end(), numbers.begin(), numbers.end());
+    forceRandom(std::vector<int>(numbers));
 }
 
 void ScriptedConsole::forceRandom(const std::vector<int>& numbers) {
-    forced_.insert(forced_.end(), numbers.begin(), numbers.end());
+    for (int n : numbers) {
+        // The game relies on the source's range, as a real one keeps to it.
+        if (n < 0 || n > 32767) throw std::invalid_argument("a random number lies in 0..32767");
+        forced_.push_back(n);
+    }
 }
 
 void ScriptedConsole::setWorld(std::string contents, std::string name) {

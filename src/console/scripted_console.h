@@ -37,10 +37,17 @@ public:
     void setWorld(std::string contents, std::string name = "zelkdata.txt");
     void setNoWorld();
 
-    // What was shown on the screen, without the event marks.
-    const std::string& screen() const { return screen_; }
+    // What was shown on the screen, without the event marks (queued text
+    // included).
+    const std::string& screen() {
+        flush();
+        return screen_;
+    }
     // The screen with the event marks.
-    const std::string& transcript() const { return transcript_; }
+    const std::string& transcript() {
+        flush();
+        return transcript_;
+    }
     // Everything reported on standard error.
     const std::string& errors() const { return errors_; }
     // Every pause, in order.

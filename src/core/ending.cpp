@@ -1,0 +1,64 @@
+#include <cstdint>
+
+#include "core/adventure.h"
+
+namespace citadel {
+
+int finalScore(const GameState& game) {
+    const Attributes& at = game.attributes;
+    std::int64_t sum = 20 * std::int64_t{game.treasureTotal} + game.score + 47 * std::int64_t{game.monstersKilled} +
+                       at[Intelligence] + 2 * std::int64_t{at[Charisma]} + 3 * std::int64_t{at[Dexterity]} + 4 +
+                       5 * std::int64_t{at[Wisdom]} + 6 * std::int64_t{at[Constitution]};
+    // The sum is a 32-bit one: a sum beyond its range wraps round before the
+    // division, as it would in 32-bit arithmetic.
+    auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+    return wrapped / game.fate;
+}
+
+void finishAdventure(GameState& game, Console& con) {
+    if (game.endCode == quitGame) {
+        game.score = 0;
+        if (game.fate == quitter) {
+            con.write("I did not imagine you would turn out to\n");
+            con.write("be a quitter!\n");
+        }
+    }
+    if (game.endCode == escaped) {
+        con.write("You have now completed a very hard game\n");
+        con.write("and I must reward you.\n");
+        con.write("           BRAVO!\n");
+        con.endProgram(exitEscaped);
+    }
+    if (game.endCode == slain) {
+        game.score = 100;
+        con.write("\n");
+        con.write("\n");
+    }
+    if (game.fate != alive && game.fate != quitter) {
+        con.write("You shall not return...\n");
+        con.write("The Citadel has claimed another\n");
+        con.write("victim...\n");
+    }
+    game.score = finalScore(game);
+    if (game.monstersKilled > 0) con.write({"You killed ", std::to_string(game.monstersKilled), " monsters\n"});
+    if (game.monstersKilled > 0 && game.treasureTotal > 0) con.write("and ");
+    con.write("\n");
+    con.write({"You found $", std::to_string(game.treasureTotal), " worth\n"});
+    con.write("        of treasure\n");
+    con.write("\n");
+    con.write({"Your score for this adventure is ", std::to_string(game.score), "\n"});
+    con.write("play again?(y/n)");
+
+    if (game.answerLine.empty()) game.answerLine.resize(1);
+    game.answerLine[0] = '\0';
+    while (game.answerLine[0] != 'y') {
+        con.waitForKey();
+        game.answerLine[0] = con.readKey();
+        if (game.answerLine[0] == 'n') con.write("please?\n");
+    }
+    con.write("Thanks, I knew you would.\n");
+    con.flushKeys();
+    game.endCode = playing;
+}
+
+}  // namespace citadel

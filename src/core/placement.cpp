@@ -1,0 +1,26 @@
+#include "core/placement.h"
+
+#include <algorithm>
+#include <array>
+
+namespace citadel {
+
+bool neverPlacedIn(int room) {
+    static constexpr std::array excluded = {5, 17, 27, 29, 30, 31, 32, 37};
+    return std::find(excluded.begin(), excluded.end(), room) != excluded.end();
+}
+
+int freeRooms(const RoomTable& rooms, int RoomRecord::*field) {
+    int count = 0;
+    for (int r = 1; r <= roomCount; ++r) count += !neverPlacedIn(r) && rooms[r].*field == 0;
+    return count;
+}
+
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con) {
+    for (;;) {
+        int room = con.random() % roomCount + 1;
+        if (!neverPlacedIn(room) && rooms[room].*field == 0) return room;
+    }
+}
+
+}  // namespace citadel

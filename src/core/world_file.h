@@ -1,0 +1,51 @@
+// Reading the world file, zelkdata.txt: 440 numbers of the room table, the
+// names and values of the 20 objects, and the names of the 20 monsters, one
+// per line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/game_state.h"
+
+namespace citadel {
+
+// The longest line the world file may hold, not counting its line end.
+inline constexpr std::size_t maxDataLineLength = 198;
+inline constexpr int dataFileLines = 500;
+
+// The lines of a world file, read one after the other. A line ends with a
+// line feed, which may follow a carriage return; neither is part of the line.
+// Past the end of the file every line reads as empty.
+class DataFile {
+public:
+    explicit DataFile(std::string_view contents) : text_(contents) {}
+    // The next line of the file.
+    std::string readDataLine();
+    // The number of the line last read, from 1.
+    int lineNumber() const { return lineNumber_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+};
+
+// The world as the file gives it, before anything is placed at random.
+struct World {
+    RoomTable roomTable{};
+    ObjectTable objectTable{};
+    MonsterTable monsterTable{};
+};
+
+// What the file holds on a line: "room 8, object1", "object 3's name", ...
+std::string describeDataLine(int line);
+// The name of a field of a room record, in file order from 1.
+std::string_view roomFieldName(int field);
+
+// Read a world from the text of its file. On a fault (a value out of range,
+// a line too long, too few free rooms for placing objects and monsters)
+// returns false and puts a message naming the line and value in `fault`.
+bool parseWorld(std::string_view contents, World& world, std::string& fault);
+
+}  // namespace citadel

@@ -1,0 +1,19 @@
+// Reading the player's command and handing it to the command that carries
+// it out.
+#pragma once
+
+#include "console/console.h"
+#include "core/game_state.h"
+
+namespace citadel {
+
+// Fill commandLine with one non-empty typed line.
+void getCommandLine(GameState& game, Console& con);
+// Ask until one two-word command is accepted and carried out, or the
+// player quits.
+void promptForCommand(GameState& game, Console& con);
+// The locked-door rule, the command of the verb (or a refusal), and the
+// half-second pause that follows every accepted command.
+void dispatchCommand(GameState& game, Console& con);
+
+}  // namespace citadel

@@ -1,0 +1,29 @@
+// Test worlds made from the shipped world file, a line at a time.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/scripted_console.h"
+
+namespace citadel::testing {
+
+// The shipped world file as lines, numbered from 0 (file line n is [n - 1]).
+inline std::vector<std::string> shippedLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(shippedWorldText());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline std::string joinLines(const std::vector<std::string>& lines, const std::string& end = "\n") {
+    std::string text;
+    for (const std::string& l : lines) text += l + end;
+    return text;
+}
+
+// File line of field f (1..10) of room r.
+inline int roomLine(int room, int field) { return 10 * (room - 1) + field; }
+
+}  // namespace citadel::testing
