@@ -1,0 +1,231 @@
+#include "console/terminal_console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace citadel {
+
+namespace {
+
+// The terminal's settings as the signal handlers need them. There is one
+// terminal console at a time, so one set, filled in before any handler is
+// installed and not changed while one may run (apart from the two flags).
+struct TerminalModes {
+    int fd = -1;
+    termios original{};  // as the player had it
+    termios keys{};      // key mode: no line editing, no echo
+    termios lines{};     // a line read: line editing and echo
+    volatile std::sig_atomic_t active = 0;
+    volatile std::sig_atomic_t readingLine = 0;
+};
+
+TerminalModes modes;
+
+// The signals after which the terminal is put back and the process ends as
+// the signal would have ended it.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int endingCount = sizeof endingSignals / sizeof endingSignals[0];
+
+struct Handlers {
+    struct sigaction ending[endingCount];
+    bool installed[endingCount];
+    struct sigaction stop, resume;
+};
+
+Handlers previous;
+bool exitHookRegistered = false;
+
+// Apply settings to the terminal at once, retrying when interrupted.
+// Async-signal-safe.
+void setTerminal(const termios& settings) {
+    while (::tcsetattr(modes.fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+    }
+}
+
+// Whether this process's group owns the terminal, so that changing its
+// settings will not stop us. Async-signal-safe.
+bool inForeground() { return ::tcgetpgrp(modes.fd) == ::getpgrp(); }
+
+// The mode the game is in right now (key mode, or a line read).
+// Async-signal-safe.
+void applyGameMode() { setTerminal(modes.readingLine ? modes.lines : modes.keys); }
+
+// Set the disposition of sig to a plain handler (or SIG_DFL).
+void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
+    struct sigaction act{};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESTART;
+    ::sigaction(sig, &act, old);
+}
+
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: put the player's settings back,
+// then let the signal's default action end the process (it is delivered
+// again as soon as this handler returns).
+extern "C" void onEndingSignal(int sig) {
+    int savedErrno = errno;
+    if (modes.active) setTerminal(modes.original);
+    setHandler(sig, SIG_DFL, nullptr);
+    ::raise(sig);
+    errno = savedErrno;
+}
+
+// SIGTSTP (Ctrl-Z): put the player's settings back and stop. When the game
+// is continued, the handler is armed again and the game's mode comes back.
+extern "C" void onStopSignal(int) {
+    int savedErrno = errno;
+    if (modes.active && inForeground()) setTerminal(modes.original);
+    setHandler(SIGTSTP, SIG_DFL, nullptr);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // the process stops here until SIGCONT
+    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    setHandler(SIGTSTP, onStopSignal, nullptr);
+    if (modes.active && inForeground()) applyGameMode();
+    errno = savedErrno;
+}
+
+// SIGCONT (fg): the game's mode comes back, when the game owns the terminal.
+extern "C" void onContinue(int) {
+    int savedErrno = errno;
+    if (modes.active && inForeground()) applyGameMode();
+    errno = savedErrno;
+}
+
+// At exit(): the player's settings, if a console still holds the terminal.
+extern "C" void restoreAtExit() {
+    if (modes.active) setTerminal(modes.original);
+}
+
+// Arm the handlers; a signal the player's shell ignores stays ignored.
+void installHandlers() {
+    for (int i = 0; i < endingCount; ++i) {
+        previous.installed[i] = false;
+        ::sigaction(endingSignals[i], nullptr, &previous.ending[i]);
+        if (previous.ending[i].sa_handler == SIG_IGN) continue;
+        setHandler(endingSignals[i], onEndingSignal, nullptr);
+        previous.installed[i] = true;
+    }
+    setHandler(SIGTSTP, onStopSignal, &previous.stop);
+    setHandler(SIGCONT, onContinue, &previous.resume);
+}
+
+// Give every signal back the disposition it had before.
+void removeHandlers() {
+    for (int i = 0; i < endingCount; ++i)
+        if (previous.installed[i]) ::sigaction(endingSignals[i], &previous.ending[i], nullptr);
+    ::sigaction(SIGTSTP, &previous.stop, nullptr);
+    ::sigaction(SIGCONT, &previous.resume, nullptr);
+}
+
+}  // namespace
+
+// Read the player's settings, derive the two game modes from them, arm the
+// handlers, then enter key mode.
+TerminalConsole::TerminalConsole(int fd, int outFd) : PipedConsole(fd, outFd), fd_(fd) {
+    if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
+    termios original{};
+    if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
+
+    modes.fd = fd;
+    modes.original = original;
+    modes.keys = original;
+    modes.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL);
+    modes.keys.c_lflag |= ISIG;
+    modes.keys.c_cc[VMIN] = 1;
+    modes.keys.c_cc[VTIME] = 0;
+    modes.lines = original;
+    modes.lines.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
+    modes.readingLine = 0;
+
+    if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
+    installHandlers();
+    modes.active = 1;
+    setTerminal(modes.keys);
+}
+
+// The last output, the player's settings, then the old signal dispositions.
+TerminalConsole::~TerminalConsole() {
+    flush();
+    setTerminal(modes.original);
+    removeHandlers();
+    modes.active = 0;
+}
+
+// A key is waiting when a read would not block (a hangup counts: the read
+// that follows ends the game).
+bool TerminalConsole::keyPending() {
+    flush();
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return ready > 0 && p.revents != 0;
+}
+
+// Discard every key typed and not yet read, with tcflush.
+void TerminalConsole::flushKeys() {
+    flush();
+    ::tcflush(fd_, TCIFLUSH);
+}
+
+// Sleep in poll until a key waits, leaving it unread; a terminal that went
+// away is the end of input.
+void TerminalConsole::waitForKey() {
+    flush();
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        int ready = ::poll(&p, 1, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            inputEnded();
+        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputEnded();
+        if (p.revents & POLLIN) return;
+    }
+}
+
+// One byte from the terminal in key mode, no Enter needed. Ctrl-D (the
+// terminal's end-of-file key), end of file and read errors end the input.
+char TerminalConsole::readKey() {
+    flush();
+    unsigned char key = 0;
+    for (;;) {
+        ssize_t got = ::read(fd_, &key, 1);
+        if (got == 1) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitForKey();
+            continue;
+        }
+        inputEnded();
+    }
+    cc_t eof = modes.original.c_cc[VEOF];
+    if (eof != _POSIX_VDISABLE && key == eof) inputEnded();
+    return static_cast<char>(key);
+}
+
+// One line with the terminal's own editing and echo (backspace works), then
+// back to key mode. In line mode a read returns at most one line, so nothing
+// typed after it is taken early. Ctrl-D on an empty line ends the input.
+std::string TerminalConsole::readLine() {
+    flush();
+    modes.readingLine = 1;
+    setTerminal(modes.lines);
+    std::string line;
+    bool got = fetchLine(line);
+    modes.readingLine = 0;
+    setTerminal(modes.keys);
+    if (!got) inputEnded();
+    return line;
+}
+
+}  // namespace citadel
