@@ -401,6 +401,20 @@ TEST_F(FightTest, TheQuestionsThrowAwayKeysPressedBeforeThem) {
         << sc.transcript();
 }
 
+TEST_F(FightTest, EndOfInputDuringAQuestionEndsTheProgram) {
+    game.inventory = {0, 1, 2, 0, 0, 0};
+    EXPECT_THROW(fightCommand(game, con), ProgramEnd);
+    EXPECT_EQ(game.room().monster, 3);
+
+    GameState g = game;
+    g.inventory = {};
+    ScriptedConsole sc;
+    sc.type("2 2");
+    EXPECT_THROW(fightCommand(g, sc), ProgramEnd);
+    EXPECT_EQ(g.room().monster, 3);
+    EXPECT_EQ(g.attributes, game.attributes);
+}
+
 TEST_F(FightTest, TheAttributeAnswerSplitsAtTheFirstBlank) {
     // Player attributes that give every pair its own sum.
     const Attributes player{0, 1, 2, 4, 8, 16, 32};
