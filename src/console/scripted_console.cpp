@@ -6,12 +6,30 @@
 
 namespace citadel {
 
+namespace {
+
+// The game relies on the source's range, as a real one keeps to it.
+int checkedRandom(int n) {
+    if (n < 0 || n > 32767) throw std::invalid_argument("a random number lies in 0..32767");
+    return n;
+}
+
+}  // namespace
+
 ScriptedConsole::ScriptedConsole(std::uint32_t seed) : seedBase_(seed) { random_.seed(seed); }
 
-void ScriptedConsole::type(std::string line) { input_.push_back(std::move(line)); }
+void ScriptedConsole::type(std::string line) { input_.push_back({std::move(line), {}}); }
 
 void ScriptedConsole::type(std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) input_.push_back(l);
+    for (const std::string& l : lines) type(l);
+}
+
+void ScriptedConsole::forceRandomAfterLastLine(const std::vector<int>& numbers) {
+    if (input_.empty()) {
+        forceRandom(numbers);
+    } else {
+        for (int n : numbers) input_.back().thenForce.push_back(checkedRandom(n));
+    }
 }
 
 void ScriptedConsole::forceRandom(std::initializer_list<int> numbers) {
@@ -19,11 +37,7 @@ void ScriptedConsole::forceRandom(std::initializer_list<int> numbers) {
 }
 
 void ScriptedConsole::forceRandom(const std::vector<int>& numbers) {
-    for (int n : numbers) {
-        // The game relies on the source's range, as a real one keeps to it.
-        if (n < 0 || n > 32767) throw std::invalid_argument("a random number lies in 0..32767");
-        forced_.push_back(n);
-    }
+    for (int n : numbers) forced_.push_back(checkedRandom(n));
 }
 
 void ScriptedConsole::setWorld(std::string contents, std::string name) {
@@ -94,9 +108,11 @@ void ScriptedConsole::reportError(std::string_view message) { errors_.append(mes
 
 bool ScriptedConsole::fetchLine(std::string& line) {
     if (input_.empty()) return false;
-    line = std::move(input_.front());
+    InputLine next = std::move(input_.front());
     input_.pop_front();
+    line = std::move(next.text);
     cutLine(line);
+    forceRandom(next.thenForce);
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     // Queue numbers for the random source to return before it draws its own.
     void forceRandom(std::initializer_list<int> numbers);
     void forceRandom(const std::vector<int>& numbers);
+    // Queue numbers for the random source once the last queued input line
+    // has been read (at once when no line is queued), so that a script can
+    // set the draws of the moment that follows one of its lines.
+    void forceRandomAfterLastLine(const std::vector<int>& numbers);
     // The world file to hand out; by default the shipped one.
     void setWorld(std::string contents, std::string name = "zelkdata.txt");
     void setNoWorld();
@@ -81,7 +85,11 @@ private:
     std::uint32_t seedBase_;
     RandomSource random_;
     std::deque<int> forced_;
-    std::deque<std::string> input_;
+    struct InputLine {
+        std::string text;
+        std::vector<int> thenForce;  // random numbers queued once it is read
+    };
+    std::deque<InputLine> input_;
     std::optional<WorldFile> world_;
     std::string screen_, transcript_, errors_;
     std::vector<int> pauses_;
