@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build play test sanitize clean
+.PHONY: all build play test sanitize bench measure fuzz fuzz-long clean
 
 all: build
 
@@ -26,5 +26,23 @@ sanitize:
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Speed and memory: the benchmarks of the game code, then a paced session of
+# the real program measured with standard tools.
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCITADEL_BENCH=ON -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/citadel_bench
+
+measure: build
+	bench/measure-session.sh $(BUILD)/citadel
+
+# The fuzz targets, briefly (as CI runs them) or for as long as FUZZ_SECONDS says.
+FUZZ_SECONDS ?= 600
+fuzz:
+	tests/fuzz/run.sh 50
+
+fuzz-long:
+	tests/fuzz/run.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage
