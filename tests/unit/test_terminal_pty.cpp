@@ -1,0 +1,442 @@
+// The terminal console, driven through a pseudo-terminal: the game runs in
+// a child process whose standard input and output are the terminal, and the
+// test types on the other side and watches the screen and the terminal's
+// settings.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/system_console.h"
+#include "console/terminal_console.h"
+
+namespace citadel {
+namespace {
+
+constexpr int timeoutMs = 5000;
+
+long long nowMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool inKeyMode(const termios& t) {
+    return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG) && t.c_cc[VMIN] == 1;
+}
+
+bool inLineMode(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG); }
+
+// Send text from a child's body to the terminal at once.
+void say(Console& con, const std::string& text) {
+    con.write(text);
+    con.flush();
+}
+
+// A child process running body() on a fresh pseudo-terminal made by
+// forkpty. The child waits until the test has noted the terminal's settings,
+// then runs; its exit status is what body returns, or the status a
+// ProgramEnd carried out of it.
+class PtyChild {
+public:
+    explicit PtyChild(const std::function<int()>& body) {
+        int go[2];
+        if (::pipe(go) != 0) return;
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            ::close(go[1]);
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(sig, SIG_DFL);
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::close(go[0]);
+            int code = 98;
+            try {
+                code = body();
+            } catch (const ProgramEnd& end) {
+                code = end.status;
+            } catch (...) {
+                code = 99;
+            }
+            ::_exit(code);
+        }
+        ::close(go[0]);
+        if (pid_ > 0) ::tcgetattr(master_, &before_);
+        ::write(go[1], "g", 1);
+        ::close(go[1]);
+    }
+    ~PtyChild() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    pid_t pid() const { return pid_; }
+    const termios& before() const { return before_; }
+    const std::string& screen() const { return screen_; }
+
+    termios settings() const {
+        termios t{};
+        ::tcgetattr(master_, &t);
+        return t;
+    }
+
+    // Type on the terminal.
+    void type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
+
+    // Read the screen until it holds text; false after the time-out.
+    bool waitFor(const std::string& text) {
+        long long end = nowMs() + timeoutMs;
+        while (screen_.find(text) == std::string::npos) {
+            long long left = end - nowMs();
+            if (left <= 0 || !readScreen(static_cast<int>(left))) return false;
+        }
+        return true;
+    }
+
+    // Wait until the terminal's settings satisfy test; false after the time-out.
+    bool waitForSettings(const std::function<bool(const termios&)>& test) {
+        long long end = nowMs() + timeoutMs;
+        while (!test(settings())) {
+            if (nowMs() > end) return false;
+            readScreen(2);
+        }
+        return true;
+    }
+
+    // Wait for the child to end, reading its screen meanwhile; its wait
+    // status, or -1 after the time-out.
+    int finish() {
+        long long end = nowMs() + timeoutMs;
+        while (nowMs() < end) {
+            int status = 0;
+            pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                reaped_ = true;
+                while (readScreen(20)) {
+                }
+                return status;
+            }
+            readScreen(10);
+        }
+        return -1;
+    }
+
+private:
+    // Whatever the child wrote, waiting at most ms for it; false when
+    // nothing came.
+    bool readScreen(int ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buf[1024];
+        ssize_t got = ::read(master_, buf, sizeof buf);
+        if (got <= 0) return false;
+        screen_.append(buf, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool reaped_ = false;
+    termios before_{};
+    std::string screen_;
+};
+
+testing::AssertionResult exitedWith(int status, int code) {
+    if (status == -1) return testing::AssertionFailure() << "the child did not end";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
+    if (WIFEXITED(status)) return testing::AssertionFailure() << "exited with " << WEXITSTATUS(status);
+    return testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
+}
+
+testing::AssertionResult killedBy(int status, int sig) {
+    if (status == -1) return testing::AssertionFailure() << "the child did not end";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == sig) return testing::AssertionSuccess();
+    if (WIFEXITED(status)) return testing::AssertionFailure() << "exited with " << WEXITSTATUS(status);
+    return testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
+}
+
+TEST(TerminalConsole, AStandardInputTerminalGetsTheTerminalConsoleInKeyMode) {
+    PtyChild child([] {
+        std::unique_ptr<Console> con = makeSystemConsole();
+        bool terminal = dynamic_cast<TerminalConsole*>(con.get()) != nullptr;
+        say(*con, terminal ? "terminal\n" : "piped\n");
+        con->readKey();
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("\n")) << child.screen();
+    EXPECT_EQ(child.screen(), "terminal\r\n");
+    EXPECT_TRUE(inKeyMode(child.settings()));
+    EXPECT_TRUE(inLineMode(child.before()));
+    child.type("x");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+}
+
+TEST(TerminalConsole, KeysTypedDuringAPauseAreGoneAfterFlushKeys) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        con.pause(150);  // the keys arrive meanwhile
+        con.waitForKey();
+        say(con, std::string("before=") + (con.keyPending() ? "1" : "0") + "\n");
+        con.flushKeys();
+        say(con, std::string("after=") + (con.keyPending() ? "1" : "0") + "\n");
+        char key = con.readKey();
+        say(con, std::string("key=") + key + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    child.type("xyz");
+    ASSERT_TRUE(child.waitFor("after=")) << child.screen();
+    child.type("k");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    // No echo of the keys thrown away, and none of them read afterwards.
+    EXPECT_EQ(child.screen(), "ready\r\nbefore=1\r\nafter=0\r\nkey=k\r\n");
+}
+
+TEST(TerminalConsole, ReadKeyTakesOneKeyWithoutEnterAndWithoutEcho) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        char first = con.readKey();
+        say(con, std::string("got=") + first + "\n");
+        int second = con.readKey();
+        say(con, "code=" + std::to_string(second) + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    ::kill(child.pid(), SIGCONT);  // an interrupted read goes on reading
+    child.type("q");
+    ASSERT_TRUE(child.waitFor("got=q")) << child.screen();
+    child.type("\r");  // the Enter key reads as a line end
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\ngot=q\r\ncode=10\r\n");
+    EXPECT_TRUE(sameSettings(child.settings(), child.before()));
+}
+
+TEST(TerminalConsole, ReadLineEchoesHonoursBackspaceAndReturnsToKeyMode) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "What do you want to do? ");
+        std::string line = con.readLine();
+        say(con, "[" + line + "]\n");
+        char key = con.readKey();
+        say(con, std::string("key=") + key + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("do? ")) << child.screen();
+    ASSERT_TRUE(child.waitForSettings(inLineMode));
+    child.type("get swx\x7f" "ord\n");
+    ASSERT_TRUE(child.waitFor("]\r\n")) << child.screen();
+    ASSERT_TRUE(child.waitForSettings(inKeyMode));
+    child.type("z");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "What do you want to do? get swx\b \bord\r\n[get sword]\r\nkey=z\r\n");
+}
+
+TEST(TerminalConsole, ALongTypedLineIsCutAndItsRestIsNotTheNextLine) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        std::string first = con.readLine();
+        bool allA = first.find_first_not_of('a') == std::string::npos;
+        say(con, "length=" + std::to_string(first.size()) + (allA ? " as typed\n" : " garbled\n"));
+        std::string second = con.readLine();
+        say(con, "[" + second + "]\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    ASSERT_TRUE(child.waitForSettings(inLineMode));
+    child.type(std::string(250, 'a') + "\n");
+    ASSERT_TRUE(child.waitFor("length=")) << child.screen();
+    ASSERT_TRUE(child.waitForSettings(inLineMode));
+    child.type("next\n");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("length=199 as typed\r\n"), std::string::npos) << child.screen();
+    EXPECT_NE(child.screen().find("next\r\n[next]\r\n"), std::string::npos) << child.screen();
+}
+
+// Every way out of the game gives the player the terminal settings back.
+TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
+    enum class Read { key, line, wait };
+    struct Case {
+        const char* what;
+        Read read;
+        std::function<void(PtyChild&)> act;
+        int code;            // the exit status, or
+        int signal;          // the signal that ends the child
+        const char* screen;  // all the child showed, where it is certain
+    } cases[] = {
+        {"the game ends normally", Read::key, [](PtyChild& c) { c.type("y"); }, 0, 0, "ready\r\ndone\r\n"},
+        {"the escape ends the program with status 1", Read::key, [](PtyChild& c) { c.type("e"); }, 1, 0,
+         "ready\r\n"},
+        {"Ctrl-D at a line read", Read::line, [](PtyChild& c) { c.type("\x04"); }, 0, 0, "ready\r\n\r\n"},
+        {"Ctrl-D at a key read", Read::key, [](PtyChild& c) { c.type("\x04"); }, 0, 0, "ready\r\n\r\n"},
+        {"Ctrl-C", Read::wait, [](PtyChild& c) { c.type("\x03"); }, 0, SIGINT, "ready\r\n"},
+        {"Ctrl-C during a line read", Read::line, [](PtyChild& c) { c.type("\x03"); }, 0, SIGINT, nullptr},
+        {"Ctrl-\\", Read::wait, [](PtyChild& c) { c.type("\x1c"); }, 0, SIGQUIT, "ready\r\n"},
+        {"SIGTERM", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGTERM); }, 0, SIGTERM, "ready\r\n"},
+        {"SIGHUP", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGHUP); }, 0, SIGHUP, "ready\r\n"},
+        {"SIGPIPE", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGPIPE); }, 0, SIGPIPE, "ready\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read read = c.read;
+        PtyChild child([read] {
+            TerminalConsole con;
+            say(con, "ready\n");
+            if (read == Read::line) {
+                con.readLine();
+            } else if (read == Read::key) {
+                if (con.readKey() == 'e') con.endProgram(1);
+            } else {
+                con.waitForKey();
+                con.readKey();
+            }
+            say(con, "done\n");
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+        if (read == Read::line)
+            ASSERT_TRUE(child.waitForSettings(inLineMode));
+        else
+            EXPECT_TRUE(inKeyMode(child.settings()));
+        c.act(child);
+        int status = child.finish();
+        if (c.signal)
+            EXPECT_TRUE(killedBy(status, c.signal)) << child.screen();
+        else
+            EXPECT_TRUE(exitedWith(status, c.code)) << child.screen();
+        EXPECT_TRUE(sameSettings(child.settings(), child.before()));
+        if (c.screen) {
+            EXPECT_EQ(child.screen(), c.screen);
+        }
+    }
+}
+
+// Ctrl-Z gives the terminal back while the game is stopped, and fg brings
+// key mode back. The game runs as a job of a small shell, as it would at a
+// prompt: a stop signal only stops a process whose shell can resume it.
+TEST(TerminalConsole, StoppingGivesTheTerminalBackAndContinuingTakesItAgain) {
+    PtyChild shell([] {
+        int go[2];
+        if (::pipe(go) != 0) return 90;
+        pid_t game = ::fork();
+        if (game == 0) {
+            ::close(go[1]);
+            ::setpgid(0, 0);
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            int code = 0;
+            try {
+                TerminalConsole con;
+                say(con, "ready " + std::to_string(::getpid()) + "\n");
+                con.waitForKey();
+                char key = con.readKey();
+                say(con, std::string("key=") + key + "\n");
+            } catch (const ProgramEnd& end) {
+                code = end.status;
+            }
+            ::_exit(code);
+        }
+        ::close(go[0]);
+        ::setpgid(game, game);
+        ::tcsetpgrp(0, game);  // the game's job owns the terminal
+        ::write(go[1], "g", 1);
+        ::close(go[1]);
+        for (;;) {
+            int status = 0;
+            if (::waitpid(game, &status, WUNTRACED | WCONTINUED) < 0) return 91;
+            if (WIFSTOPPED(status)) ::write(1, "<stopped>\n", 10);
+            else if (WIFCONTINUED(status)) ::write(1, "<continued>\n", 12);
+            else return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+        }
+    });
+    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.waitFor("\r\n")) << shell.screen();
+    std::size_t at = shell.screen().find("ready ");
+    ASSERT_NE(at, std::string::npos) << shell.screen();
+    pid_t game = static_cast<pid_t>(std::stol(shell.screen().substr(at + 6)));
+    ASSERT_GT(game, 0);
+    EXPECT_TRUE(inKeyMode(shell.settings()));
+
+    ::kill(game, SIGTSTP);
+    ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
+    EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+
+    ::kill(game, SIGCONT);
+    ASSERT_TRUE(shell.waitFor("<continued>")) << shell.screen();
+    EXPECT_TRUE(shell.waitForSettings(inKeyMode));
+
+    shell.type("k");
+    EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
+    EXPECT_NE(shell.screen().find("key=k\r\n"), std::string::npos) << shell.screen();
+    EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+}
+
+// A key wait sleeps in the kernel: blocked for 200 ms it uses next to no
+// processor time.
+TEST(TerminalConsole, AKeyWaitDoesNotSpin) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        long long start = con.elapsedMs();
+        con.waitForKey();
+        long long waited = con.elapsedMs() - start;
+        ::getrusage(RUSAGE_SELF, &after);
+        auto us = [](const rusage& r) {
+            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+        };
+        char key = con.readKey();
+        say(con, "waited=" + std::to_string(waited) + " cpu=" + std::to_string(us(after) - us(before)) +
+                     " key=" + key + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    timespec pause{0, 200000000};
+    ::nanosleep(&pause, nullptr);
+    child.type("k");
+    ASSERT_TRUE(exitedWith(child.finish(), 0));
+    const std::string& s = child.screen();
+    std::size_t w = s.find("waited="), c = s.find("cpu=");
+    ASSERT_NE(w, std::string::npos) << s;
+    ASSERT_NE(c, std::string::npos) << s;
+    EXPECT_GE(std::stoll(s.substr(w + 7)), 190) << s;
+    EXPECT_LT(std::stoll(s.substr(c + 4)), 50000) << s;
+    EXPECT_NE(s.find("key=k\r\n"), std::string::npos) << s;
+}
+
+}  // namespace
+}  // namespace citadel
