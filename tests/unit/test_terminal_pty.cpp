@@ -103,6 +103,12 @@ public:
         return t;
     }
 
+    // Close our side: the terminal hangs up.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
+
     // Type on the terminal.
     void type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
 
@@ -339,6 +345,31 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
         if (c.screen) {
             EXPECT_EQ(child.screen(), c.screen);
         }
+    }
+}
+
+// Under nohup a hangup sends no signal that ends the game: the terminal that
+// went away is then the end of input, whatever the game was waiting for.
+TEST(TerminalConsole, AHangupWithSighupIgnoredEndsTheInput) {
+    enum class Read { key, line, wait };
+    for (Read read : {Read::key, Read::line, Read::wait}) {
+        SCOPED_TRACE(static_cast<int>(read));
+        PtyChild child([read] {
+            ::signal(SIGHUP, SIG_IGN);
+            TerminalConsole con;
+            say(con, "ready\n");
+            if (read == Read::line) con.readLine();
+            else if (read == Read::key) con.readKey();
+            else con.waitForKey();
+            return 3;  // the input went on
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+        if (read == Read::line) {
+            ASSERT_TRUE(child.waitForSettings(inLineMode));
+        }
+        child.hangUp();
+        EXPECT_TRUE(exitedWith(child.finish(), 0));
     }
 }
 
