@@ -95,6 +95,8 @@ bool LineReader::fill() {
     }
 }
 
+// Gather bytes up to the next line feed, keeping one more than a line may
+// hold; what lies past that is skipped up to the line's end.
 bool LineReader::next(std::string& line) {
     line.clear();
     // One character more than is kept shows whether a carriage return
@@ -164,6 +166,7 @@ WorldFile readWorldFile(const std::vector<std::string>& places) {
     return world;
 }
 
+// The working directory's file, the installed one, the source tree's.
 std::vector<std::string> worldFilePlaces() {
     return {"zelkdata.txt", CITADEL_INSTALL_DATADIR "/zelkdata.txt", CITADEL_SOURCE_DATADIR "/zelkdata.txt"};
 }
@@ -203,8 +206,10 @@ void PipedConsole::pause(int ms) {
 // Seed with the calendar time in seconds.
 void PipedConsole::seedRandom() { random_.seed(static_cast<std::uint32_t>(::time(nullptr))); }
 
+// The next number of the seeded sequence, 0 to 32767.
 int PipedConsole::random() { return random_.next(); }
 
+// zelkdata.txt from the first of the usual places that holds one.
 WorldFile PipedConsole::loadWorld() { return readWorldFile(worldFilePlaces()); }
 
 // Straight to standard error, after the game's own queued text so that the
