@@ -114,7 +114,8 @@ void installHandlers() {
         setHandler(endingSignals[i], onEndingSignal, nullptr);
         previous.installed[i] = true;
     }
-    setHandler(SIGTSTP, onStopSignal, &previous.stop);
+    ::sigaction(SIGTSTP, nullptr, &previous.stop);
+    if (previous.stop.sa_handler != SIG_IGN) setHandler(SIGTSTP, onStopSignal, nullptr);
     setHandler(SIGCONT, onContinue, &previous.resume);
 }
 
