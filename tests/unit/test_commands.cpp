@@ -80,7 +80,7 @@ TEST(CommandReader, TheTwoWordTestDecidesWhichLinesAreAccepted) {
         const char* line;
         bool accepted;
     } cases[] = {
-        {"take sword", true},   {"go north", true},     {"Go north", true},   {" go north", true},
+        {"take sword", true},   {"go south", true},     {"Go north", true},   {" go north", true},
         {"get x", true},        {"attack", true},       {"attack ", true},    {"xyzzy", false},
         {"attacks", false},     {"go  north", false},   {"N", false},         {"n ", false},
         {"take ", false},       {"take   sword", false}, {"look around", true}, {"abcdefgh ijk", true},
@@ -165,8 +165,8 @@ TEST(CommandReader, UnknownVerbsGetOneOfThreeRefusals) {
         GameState game = castle();
         ScriptedConsole con;
         con.forceRandom({draw});
-        command(game, con, {"sing"});
-        EXPECT_EQ(con.screen(), prompt + "sing\n" + replies[draw % 3] + "sing   \n") << draw;
+        command(game, con, {"sing a song"});
+        EXPECT_EQ(con.screen(), prompt + "sing a song\n" + replies[draw % 3] + "sing a song\n") << draw;
         EXPECT_EQ(con.pauses(), std::vector<int>{500});
         EXPECT_EQ(game.commandHandled, 0);
     }

@@ -38,7 +38,7 @@ struct Visit {
 };
 
 // Describe the room once, with these draws first and these keys typed.
-Visit visit(int room, std::initializer_list<int> draws = {}, std::initializer_list<std::string> keys = {}) {
+Visit visit(int room, const std::vector<int>& draws = {}, std::initializer_list<std::string> keys = {}) {
     Visit v;
     v.game = playerIn(room);
     ScriptedConsole con;
@@ -308,7 +308,7 @@ TEST(RoomEvent, FlamesRepeatForEveryDrawOfSevenOrMoreInARow) {
     const std::string flames = visit(30, {3}).transcript;
     ASSERT_EQ(layoutOf(flames), std::vector<std::string>{"L"});
     struct Case {
-        std::initializer_list<int> draws;
+        std::vector<int> draws;
         int lines;
     };
     for (const Case& c : std::vector<Case>{
@@ -323,7 +323,7 @@ TEST(RoomEvent, FlamesRepeatForEveryDrawOfSevenOrMoreInARow) {
         Visit v = visit(30, c.draws);
         std::string expected;
         for (int i = 0; i < c.lines; ++i) expected += flames;
-        EXPECT_EQ(v.transcript, expected) << "draws starting " << *c.draws.begin();
+        EXPECT_EQ(v.transcript, expected) << "draws starting " << c.draws.front();
         EXPECT_EQ(v.draws, c.lines);
         EXPECT_EQ(v.game.score, 10);
     }

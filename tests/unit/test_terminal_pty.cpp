@@ -20,168 +20,24 @@
 #include <unistd.h>
 
 #include "console/system_console.h"
+#include "support/pty_child.h"
 #include "console/terminal_console.h"
 
 namespace citadel {
 namespace {
 
-constexpr int timeoutMs = 5000;
-
-long long nowMs() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
-
-bool sameSettings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-bool inKeyMode(const termios& t) {
-    return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG) && t.c_cc[VMIN] == 1;
-}
-
-bool inLineMode(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG); }
+using testing::exitedWith;
+using testing::inKeyMode;
+using testing::inLineMode;
+using testing::killedBy;
+using testing::nowMs;
+using testing::PtyChild;
+using testing::sameSettings;
 
 // Send text from a child's body to the terminal at once.
 void say(Console& con, const std::string& text) {
     con.write(text);
     con.flush();
-}
-
-// A child process running body() on a fresh pseudo-terminal made by
-// forkpty. The child waits until the test has noted the terminal's settings,
-// then runs; its exit status is what body returns, or the status a
-// ProgramEnd carried out of it.
-class PtyChild {
-public:
-    explicit PtyChild(const std::function<int()>& body) {
-        int go[2];
-        if (::pipe(go) != 0) return;
-        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            ::close(go[1]);
-            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(sig, SIG_DFL);
-            rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            char c;
-            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            ::close(go[0]);
-            int code = 98;
-            try {
-                code = body();
-            } catch (const ProgramEnd& end) {
-                code = end.status;
-            } catch (...) {
-                code = 99;
-            }
-            ::_exit(code);
-        }
-        ::close(go[0]);
-        if (pid_ > 0) ::tcgetattr(master_, &before_);
-        ::write(go[1], "g", 1);
-        ::close(go[1]);
-    }
-    ~PtyChild() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) ::close(master_);
-    }
-
-    bool started() const { return pid_ > 0 && master_ >= 0; }
-    pid_t pid() const { return pid_; }
-    const termios& before() const { return before_; }
-    const std::string& screen() const { return screen_; }
-
-    termios settings() const {
-        termios t{};
-        ::tcgetattr(master_, &t);
-        return t;
-    }
-
-    // Close our side: the terminal hangs up.
-    void hangUp() {
-        ::close(master_);
-        master_ = -1;
-    }
-
-    // Type on the terminal.
-    void type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
-
-    // Read the screen until it holds text; false after the time-out.
-    bool waitFor(const std::string& text) {
-        long long end = nowMs() + timeoutMs;
-        while (screen_.find(text) == std::string::npos) {
-            long long left = end - nowMs();
-            if (left <= 0 || !readScreen(static_cast<int>(left))) return false;
-        }
-        return true;
-    }
-
-    // Wait until the terminal's settings satisfy test; false after the time-out.
-    bool waitForSettings(const std::function<bool(const termios&)>& test) {
-        long long end = nowMs() + timeoutMs;
-        while (!test(settings())) {
-            if (nowMs() > end) return false;
-            readScreen(2);
-        }
-        return true;
-    }
-
-    // Wait for the child to end, reading its screen meanwhile; its wait
-    // status, or -1 after the time-out.
-    int finish() {
-        long long end = nowMs() + timeoutMs;
-        while (nowMs() < end) {
-            int status = 0;
-            pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                reaped_ = true;
-                while (readScreen(20)) {
-                }
-                return status;
-            }
-            readScreen(10);
-        }
-        return -1;
-    }
-
-private:
-    // Whatever the child wrote, waiting at most ms for it; false when
-    // nothing came.
-    bool readScreen(int ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char buf[1024];
-        ssize_t got = ::read(master_, buf, sizeof buf);
-        if (got <= 0) return false;
-        screen_.append(buf, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool reaped_ = false;
-    termios before_{};
-    std::string screen_;
-};
-
-testing::AssertionResult exitedWith(int status, int code) {
-    if (status == -1) return testing::AssertionFailure() << "the child did not end";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
-    if (WIFEXITED(status)) return testing::AssertionFailure() << "exited with " << WEXITSTATUS(status);
-    return testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
-}
-
-testing::AssertionResult killedBy(int status, int sig) {
-    if (status == -1) return testing::AssertionFailure() << "the child did not end";
-    if (WIFSIGNALED(status) && WTERMSIG(status) == sig) return testing::AssertionSuccess();
-    if (WIFEXITED(status)) return testing::AssertionFailure() << "exited with " << WEXITSTATUS(status);
-    return testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
 }
 
 TEST(TerminalConsole, AStandardInputTerminalGetsTheTerminalConsoleInKeyMode) {

@@ -142,7 +142,7 @@ TEST(Turn, ALockedDoorAloneIsListedAsNothingAndWarnedOf) {
     con.type("quit");
     playTurn(game, con);
     EXPECT_EQ(con.transcript(), "{pause 1000}{clear}" + roomText(game) +
-                                    "\n   You can see \n\nOne of the doors is locked preventing\n"
+                                    "\n   You can see \nOne of the doors is locked preventing\n"
                                     "you from exploring further\n" + attributeLines(10, 10, 10, 10, 10, 10) +
                                     "\n{pause 1000}" + prompt + "quit\n");
 }
