@@ -15,7 +15,8 @@
 #                     which prompts again, and not after "quit")
 # Rooms 27 and 17 have no pauses of their own.
 #
-# Needs GNU time (Debian package time) and strace.
+# Needs GNU time (Debian package time) and strace. Exits with 1 when a
+# target is missed or the session did not go as planned.
 set -u
 
 if [[ $# -ne 1 ]]; then
@@ -89,7 +90,7 @@ gnu_sys=$(awk -F': ' '/System time/ {print $2}' "$work/time.txt")
 feed | strace -f -T -qq -e trace=write,read,clock_nanosleep,nanosleep -o "$work/strace.txt" "$bin" >/dev/null 2>&1
 strace_status=$?
 
-awk -v out=1 '
+awk '
     / clock_nanosleep\(| nanosleep\(/ {
         sleeps++
         if (match($0, /<[0-9.]+>$/)) slept += substr($0, RSTART + 1, RLENGTH - 2)
@@ -99,11 +100,9 @@ awk -v out=1 '
     / read\(0,/ { reads_in++ }
     / read\([0-9]+,/ { reads_all++ }
     END {
-        printf "sleeps=%d\nslept_ms=%.1f\nwrites_out=%d\nwrites_err=%d\nreads_in=%d\nreads_all=%d\n",
-            sleeps, slept * 1000, writes_out, writes_err, reads_in, reads_all
+        printf "%d %.1f %d %d %d %d\n", sleeps, slept * 1000, writes_out, writes_err, reads_in, reads_all
     }' "$work/strace.txt" >"$work/counts.txt"
-# shellcheck disable=SC1091
-. "$work/counts.txt"
+read -r sleeps slept_ms writes_out writes_err reads_in reads_all <"$work/counts.txt"
 
 # The game's own reads of its input: every line, and the read that found
 # the input at its end.
@@ -125,7 +124,7 @@ echo
 awk -v wall="$wall_s" -v user="$user_s" -v sys="$sys_s" -v rss="$rss_kb" \
     -v pauses="$expected_pauses" -v pause_ms="$expected_ms" -v sleeps="$sleeps" \
     -v writes="$writes_out" -v reads="$game_reads" -v status="$status" '
-    function verdict(ok) { return ok ? "met" : "MISSED" }
+    function verdict(ok) { if (!ok) missed++; return ok ? "met" : "MISSED" }
     BEGIN {
         cpu = user + sys
         cpu_pct = 100 * cpu / wall
@@ -138,6 +137,7 @@ awk -v wall="$wall_s" -v user="$user_s" -v sys="$sys_s" -v rss="$rss_kb" \
         printf "peak memory %d KiB = %.2f MiB (target <= 4 MiB): %s\n", rss, rss / 1024, verdict(rss <= 4096)
         printf "writes %d vs pauses %d + reads %d = %d (target: no more): %s\n",
             writes, pauses, reads, pauses + reads, verdict(writes <= pauses + reads)
-        printf "sleep calls %d vs pauses by the rules %d: %s\n", sleeps, pauses, sleeps == pauses ? "equal" : "DIFFERENT"
-        printf "exit status %s: %s\n", status, status == 0 ? "as expected" : "UNEXPECTED"
+        printf "sleep calls %d vs pauses by the rules %d: %s\n", sleeps, pauses, verdict(sleeps == pauses)
+        printf "exit status %s (0 expected): %s\n", status, verdict(status == 0)
+        exit missed > 0
     }'
