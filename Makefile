@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build play test sanitize bench measure fuzz fuzz-long clean
+.PHONY: all build play test transcripts sanitize bench measure fuzz fuzz-long clean
 
 all: build
 
@@ -19,6 +19,12 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Write the expected transcripts anew from their moves, after an intended
+# change to what the game prints; read every changed .out before committing.
+transcripts: build
+	for moves in tests/transcripts/*.in; do $(BUILD)/tests/citadel_script $$moves --write || exit 1; done
+	git --no-pager diff --stat -- tests/transcripts
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
