@@ -165,6 +165,7 @@ TerminalConsole::~TerminalConsole() {
 // that follows ends the game).
 bool TerminalConsole::keyPending() {
     flush();
+    if (waiting_ >= 0) return true;
     pollfd p{fd_, POLLIN, 0};
     int ready;
     while ((ready = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
@@ -175,13 +176,17 @@ bool TerminalConsole::keyPending() {
 // Discard every key typed and not yet read, with tcflush.
 void TerminalConsole::flushKeys() {
     flush();
+    waiting_ = -1;
     ::tcflush(fd_, TCIFLUSH);
 }
 
-// Sleep in poll until a key waits, leaving it unread; a terminal that went
-// away is the end of input.
+// Sleep in poll until a key waits; it stays pending for readKey or
+// flushKeys. The key is taken from the terminal to see whether it is Ctrl-D,
+// which ends the input here as at a key read; a terminal that went away is
+// the end of input too.
 void TerminalConsole::waitForKey() {
     flush();
+    if (waiting_ >= 0) return;
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, -1);
@@ -189,15 +194,35 @@ void TerminalConsole::waitForKey() {
             if (errno == EINTR) continue;
             inputEnded();
         }
+        if (p.revents & POLLIN) {
+            unsigned char key = 0;
+            ssize_t got = ::read(fd_, &key, 1);
+            if (got == 1) {
+                checkEndOfFile(key);
+                waiting_ = key;
+                return;
+            }
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            inputEnded();
+        }
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputEnded();
-        if (p.revents & POLLIN) return;
     }
+}
+
+void TerminalConsole::checkEndOfFile(unsigned char key) {
+    cc_t eof = modes.original.c_cc[VEOF];
+    if (eof != _POSIX_VDISABLE && key == eof) inputEnded();
 }
 
 // One byte from the terminal in key mode, no Enter needed. Ctrl-D (the
 // terminal's end-of-file key), end of file and read errors end the input.
 char TerminalConsole::readKey() {
     flush();
+    if (waiting_ >= 0) {
+        char key = static_cast<char>(waiting_);
+        waiting_ = -1;
+        return key;
+    }
     unsigned char key = 0;
     for (;;) {
         ssize_t got = ::read(fd_, &key, 1);
@@ -205,12 +230,11 @@ char TerminalConsole::readKey() {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             waitForKey();
-            continue;
+            return readKey();
         }
         inputEnded();
     }
-    cc_t eof = modes.original.c_cc[VEOF];
-    if (eof != _POSIX_VDISABLE && key == eof) inputEnded();
+    checkEndOfFile(key);
     return static_cast<char>(key);
 }
 
@@ -218,6 +242,20 @@ char TerminalConsole::readKey() {
 // back to key mode. In line mode a read returns at most one line, so nothing
 // typed after it is taken early. Ctrl-D on an empty line ends the input.
 std::string TerminalConsole::readLine() {
+    // A key that a key wait left pending begins the line (the game throws
+    // such keys away before it asks for a line, so this is for completeness).
+    std::string first;
+    if (waiting_ >= 0) {
+        char key = static_cast<char>(waiting_);
+        waiting_ = -1;
+        if (key == '\r' || key == '\n') {
+            write("\n");
+            flush();
+            return {};
+        }
+        first.assign(1, key);
+        write(first);
+    }
     flush();
     modes.readingLine = 1;
     setTerminal(modes.lines);
@@ -226,6 +264,10 @@ std::string TerminalConsole::readLine() {
     modes.readingLine = 0;
     setTerminal(modes.keys);
     if (!got) inputEnded();
+    if (!first.empty()) {
+        line.insert(0, first);
+        cutLine(line);
+    }
     return line;
 }
 

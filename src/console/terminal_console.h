@@ -31,7 +31,13 @@ public:
     std::string readLine() override;
 
 private:
+    // Ends the input when the key is the terminal's end-of-file key.
+    void checkEndOfFile(unsigned char key);
+
     int fd_;
+    // A key that a key wait took from the terminal to see it, and that still
+    // counts as pending: -1 when there is none.
+    int waiting_ = -1;
 };
 
 }  // namespace citadel

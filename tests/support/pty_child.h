@@ -105,9 +105,10 @@ public:
     void type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
 
     // Read the screen until it holds text; false after the time-out.
-    bool waitFor(const std::string& text) {
+    // Only what came after the first `from` characters of the screen counts.
+    bool waitFor(const std::string& text, std::size_t from = 0) {
         long long end = nowMs() + timeoutMs;
-        while (screen_.find(text) == std::string::npos) {
+        while (screen_.find(text, from) == std::string::npos) {
             long long left = end - nowMs();
             if (left <= 0 || !readScreen(static_cast<int>(left))) return false;
         }

@@ -22,6 +22,8 @@
 #include "console/system_console.h"
 #include "support/pty_child.h"
 #include "console/terminal_console.h"
+#include "core/game_state.h"
+#include "rooms/rooms.h"
 
 namespace citadel {
 namespace {
@@ -323,6 +325,49 @@ TEST(TerminalConsole, AKeyWaitDoesNotSpin) {
     EXPECT_GE(std::stoll(s.substr(w + 7)), 190) << s;
     EXPECT_LT(std::stoll(s.substr(c + 4)), 50000) << s;
     EXPECT_NE(s.find("key=k\r\n"), std::string::npos) << s;
+}
+
+}  // namespace
+}  // namespace citadel
+
+namespace citadel {
+namespace {
+
+TEST(TerminalConsole, CtrlDAtAKeyWaitEndsTheInput) {
+    PtyChild child([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        con.waitForKey();
+        say(con, "went on\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    child.type("\x04");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\n\r\n");
+    EXPECT_TRUE(sameSettings(child.settings(), child.before()));
+}
+
+TEST(TerminalConsole, TheWelcomeKeyWaitEndsAtOnceOnAPendingKeyAndLeavesNonePending) {
+    PtyChild child([] {
+        TerminalConsole con;
+        GameState game;
+        game.currentRoom = startRoom;
+        say(con, "ready\n");
+        con.pause(150);  // the key arrives meanwhile, before the wait begins
+        describeRoom(game, con);
+        say(con, std::string("pending=") + (con.keyPending() ? "1" : "0") + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    child.type("ab");
+    // No further key is typed: the child ends only if the keys already
+    // typed ended the wait.
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("(press any key)\r\n\r\nWhile out walking"), std::string::npos) << child.screen();
+    EXPECT_TRUE(child.screen().ends_with("pending=0\r\n")) << child.screen();
 }
 
 }  // namespace
