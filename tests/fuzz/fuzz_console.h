@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,15 @@ public:
     // world file brought one. The game's own texts hold none, so any other
     // '%' is a format piece that was never filled in.
     bool percentAllowed = false;
+    // Run before every read of input, when the game waits for the player.
+    std::function<void()> beforeRead;
+    // How many adventures have read the world so far.
+    int adventures() const { return adventures_; }
+
+    WorldFile loadWorld() override {
+        ++adventures_;
+        return ScriptedConsole::loadWorld();
+    }
 
     void pause(int ms) override {
         // All the game's pacing lies between 0.3 and 3 seconds.
@@ -50,6 +60,7 @@ protected:
     }
     bool fetchLine(std::string& line) override {
         sinceInput_ = 0;
+        if (beforeRead) beforeRead();
         return ScriptedConsole::fetchLine(line);
     }
 
@@ -61,6 +72,7 @@ private:
     }
 
     long sinceInput_ = 0;
+    int adventures_ = 0;
 };
 
 }  // namespace citadel::fuzz

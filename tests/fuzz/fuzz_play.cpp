@@ -8,6 +8,7 @@
 //                first) are a number for the random source, cut to 0..32767,
 //                drawn once the line before it has been read (at once when
 //                it comes before any line).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,23 @@ void checkState(const GameState& game) {
     if (game.fate < alive || game.fate > poisoned) fuzz::fail("an unknown fate");
 }
 
+// In the first adventure every object lies in one place at most: in one
+// slot of one room or of the inventory (a later adventure scatters the
+// objects anew while the inventory keeps what it held).
+void checkObjectsUnique(const GameState& game) {
+    std::array<int, objectCount + 1> seen{};
+    auto count = [&](int object) {
+        if (object >= 1 && object <= objectCount && ++seen[object] > 1) fuzz::fail("an object in two places");
+    };
+    for (int r = 1; r <= roomCount; ++r) {
+        const RoomRecord& room = game.roomTable[r];
+        if (!isDoorMarker(room.object1)) count(room.object1);
+        count(room.object2);
+        count(room.object3);
+    }
+    for (int slot = 1; slot <= inventorySlots; ++slot) count(game.inventory[slot]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -73,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     GameState game;
+    con.beforeRead = [&] {
+        if (con.adventures() == 1) checkObjectsUnique(game);
+    };
     try {
         playGame(game, con);
     } catch (const ProgramEnd& end) {
