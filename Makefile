@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build play test transcripts sanitize bench measure fuzz fuzz-long clean
+.PHONY: all build play test transcripts coverage sanitize bench measure fuzz fuzz-long clean
 
 all: build
 
@@ -25,6 +25,18 @@ test: build
 transcripts: build
 	for moves in tests/transcripts/*.in; do $(BUILD)/tests/citadel_script $$moves --write || exit 1; done
 	git --no-pager diff --stat -- tests/transcripts
+
+# Line coverage of src/ (gcovr, from Debian) and the texts of the game that
+# no test shows. Writes build-coverage/coverage/index.html.
+coverage:
+	cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=Debug -DCITADEL_COVERAGE=ON $(CMAKE_FLAGS)
+	cmake --build build-coverage -j $(JOBS)
+	find build-coverage -name '*.gcda' -delete
+	rm -rf build-coverage/screens && mkdir -p build-coverage/screens build-coverage/coverage
+	cd build-coverage && CITADEL_SCREEN_LOG_DIR=$(CURDIR)/build-coverage/screens ctest -j $(JOBS)
+	gcovr -r . --filter 'src/' --object-directory build-coverage --print-summary \
+	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/summary.txt
+	tests/coverage/messages.py . build-coverage/screens
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -1,8 +1,11 @@
 #include "console/scripted_console.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace citadel {
 
@@ -17,6 +20,15 @@ int checkedRandom(int n) {
 }  // namespace
 
 ScriptedConsole::ScriptedConsole(std::uint32_t seed) : seedBase_(seed) { random_.seed(seed); }
+
+ScriptedConsole::~ScriptedConsole() {
+    const char* folder = std::getenv("CITADEL_SCREEN_LOG_DIR");
+    if (folder == nullptr || *folder == '\0') return;
+    flush();
+    std::ofstream log(std::string(folder) + "/screen-" + std::to_string(::getpid()) + ".log",
+                      std::ios::binary | std::ios::app);
+    log << screen_ << errors_;
+}
 
 void ScriptedConsole::type(std::string line) { input_.push_back({std::move(line), {}}); }
 

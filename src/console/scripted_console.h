@@ -26,6 +26,10 @@ namespace citadel {
 class ScriptedConsole : public LineInputConsole {
 public:
     explicit ScriptedConsole(std::uint32_t seed = 1);
+    // When CITADEL_SCREEN_LOG_DIR names a folder, everything shown and
+    // reported is added to a file of this process there, for the check of
+    // which texts of the game the tests reach.
+    ~ScriptedConsole() override;
 
     // Queue input: a typed line, or a key press (its first character).
     void type(std::string line);
