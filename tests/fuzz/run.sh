@@ -15,7 +15,7 @@ fi
 per_target=$((seconds / 2))
 
 cd "$(dirname "$0")/../.."
-build=build-fuzz
+build="build-fuzz"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # shellcheck disable=SC2086  # CMAKE_FLAGS holds several words
