@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_console.h"
+#include "support/program_end.h"
 #include "core/adventure.h"
 #include "input/commands.h"
 
@@ -234,12 +235,7 @@ TEST(CommandReader, EndOfInputAtThePromptEndsTheProgramCleanly) {
     GameState game = castle();
     ScriptedConsole con;
     con.type("");
-    try {
-        promptForCommand(game, con);
-        FAIL() << "the prompt went on without input";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, exitInputEnded);
-    }
+    EXPECT_EQ(testing::endStatus([&] { promptForCommand(game, con); }), exitInputEnded);
     EXPECT_EQ(con.screen(), prompt + "\n" + prompt + "\n");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_console.h"
+#include "support/program_end.h"
 #include "core/adventure.h"
 
 namespace citadel {
@@ -120,12 +121,7 @@ TEST(Ending, TheEscapeRewardsThePlayerAndEndsTheProgramWithStatusOne) {
     GameState game = endedWith(escaped, alive, 0);
     ScriptedConsole con;
     con.type("y");
-    try {
-        finishAdventure(game, con);
-        FAIL() << "the program went on after the escape";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, exitEscaped);
-    }
+    EXPECT_EQ(testing::endStatus([&] { finishAdventure(game, con); }), exitEscaped);
     EXPECT_EQ(con.transcript(), "You have now completed a very hard game\nand I must reward you.\n           BRAVO!\n");
     EXPECT_EQ(con.inputLeft(), 1u);
 }
@@ -134,12 +130,7 @@ TEST(Ending, EndOfInputAtTheReplayQuestionEndsTheProgramCleanly) {
     GameState game = endedWith(quitGame, quitter, 0);
     ScriptedConsole con;
     con.type("n");
-    try {
-        finishAdventure(game, con);
-        FAIL() << "the question went on without input";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, exitInputEnded);
-    }
+    EXPECT_EQ(testing::endStatus([&] { finishAdventure(game, con); }), exitInputEnded);
     EXPECT_TRUE(con.screen().ends_with("play again?(y/n)please?\n\n")) << con.screen();
 }
 

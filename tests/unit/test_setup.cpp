@@ -8,6 +8,7 @@
 #include "core/adventure.h"
 #include "core/placement.h"
 #include "core/world_file.h"
+#include "support/program_end.h"
 #include "support/world_lines.h"
 
 namespace citadel {
@@ -28,14 +29,8 @@ std::string setupFault(const std::string& world) {
     ScriptedConsole con;
     con.setWorld(world, "test-world.txt");
     GameState game;
-    try {
-        startAdventure(game, con);
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, exitNoWorld);
-        return con.errors();
-    }
-    ADD_FAILURE() << "setup went on with a faulty world";
-    return {};
+    EXPECT_EQ(testing::endStatus([&] { startAdventure(game, con); }), exitNoWorld) << "setup went on";
+    return con.errors();
 }
 
 TEST(Setup, PrintsItsProgressLinesAfterClearingTheScreen) {
@@ -266,12 +261,7 @@ TEST(WorldFile, AMissingFileStopsTheProgramNamingWhereItWasLookedFor) {
     ScriptedConsole con;
     con.setNoWorld();
     GameState game;
-    try {
-        startAdventure(game, con);
-        FAIL() << "setup went on without a world";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, exitNoWorld);
-    }
+    EXPECT_EQ(testing::endStatus([&] { startAdventure(game, con); }), exitNoWorld);
     EXPECT_EQ(con.errors(), "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt)\n");
 }
 
