@@ -132,7 +132,7 @@ void chooseWeapon(Fight& fight, GameState& game, Console& con) {
     for (;;) {
         con.write("Enter the number to choose? ");
         con.flushKeys();
-        game.answerLine = con.readLine();
+        game.answerLine = con.readLine(LineUse::answer);
         int n = leadingNumber(game.answerLine);
         if (n >= 1 && n <= inventorySlots && fight.weaponInSlot[static_cast<std::size_t>(n)] != 0) {
             con.write("Right, so you choose to fight with\n");
@@ -164,7 +164,7 @@ Choice chooseAttributes(const Fight& fight, GameState& game, Console& con) {
     con.write("with (2)? ");
     for (;;) {
         con.flushKeys();
-        game.answerLine = con.readLine();
+        game.answerLine = con.readLine(LineUse::answer);
         std::string_view line = game.answerLine;
         std::size_t blank = line.find(' ');
         std::string numberText(line.substr(0, blank));

@@ -34,6 +34,11 @@ inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
 // The longest typed line kept; the rest of a longer line is thrown away.
 inline constexpr std::size_t maxLineLength = 199;
 
+// What a typed line is for: a command, which a console with a line history
+// remembers, or the answer to a question (a fight's weapon or attributes),
+// which it does not.
+enum class LineUse { command, answer };
+
 class Console {
 public:
     virtual ~Console() = default;
@@ -60,7 +65,8 @@ public:
     // Take one key press, without echo.
     virtual char readKey() = 0;
     // Read one typed line without its line end, cut to maxLineLength.
-    virtual std::string readLine() = 0;
+    virtual std::string readLine(LineUse use) = 0;
+    std::string readLine() { return readLine(LineUse::command); }
 
     // Seed the random source from the calendar time in seconds.
     virtual void seedRandom() = 0;

@@ -35,7 +35,7 @@ char LineInputConsole::readKey() {
     return key;
 }
 
-std::string LineInputConsole::readLine() {
+std::string LineInputConsole::readLine(LineUse) {
     std::string line = take();
     noteLine(line);
     return line;

@@ -23,7 +23,8 @@ public:
     void flushKeys() override;
     void waitForKey() override;
     char readKey() override;
-    std::string readLine() override;
+    std::string readLine(LineUse use) override;
+    using Console::readLine;
 
 protected:
     // The next input line, without its line end and cut to maxLineLength;

@@ -241,7 +241,7 @@ char TerminalConsole::readKey() {
 // One line with the terminal's own editing and echo (backspace works), then
 // back to key mode. In line mode a read returns at most one line, so nothing
 // typed after it is taken early. Ctrl-D on an empty line ends the input.
-std::string TerminalConsole::readLine() {
+std::string TerminalConsole::readLine(LineUse) {
     // A key that a key wait left pending begins the line (the game throws
     // such keys away before it asks for a line, so this is for completeness).
     std::string first;

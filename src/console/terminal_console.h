@@ -28,7 +28,8 @@ public:
     void flushKeys() override;
     void waitForKey() override;
     char readKey() override;
-    std::string readLine() override;
+    std::string readLine(LineUse use) override;
+    using Console::readLine;
 
 private:
     // Ends the input when the key is the terminal's end-of-file key.
