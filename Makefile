@@ -64,3 +64,24 @@ fuzz-long:
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage
+
+# The game in a web page. `make web` builds the page's folder,
+# build-web/site/; `make web-serve` serves it at http://127.0.0.1:8000/;
+# `make web-test` plays it in headless Chromium (web/test/).
+WEB_BUILD ?= build-web
+WEB_NODE_PATH ?= $(or $(NODE_PATH),/usr/share/nodejs)
+
+.PHONY: web web-serve web-test
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web: web/node_modules/.package-lock.json
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
+
+web-test: web
+	node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)

@@ -1,0 +1,158 @@
+#include "console/browser_console.h"
+
+#include <charconv>
+
+namespace citadel {
+
+namespace {
+
+constexpr char endOfFileKey = '\x04';  // Ctrl-D
+constexpr int maxPacePercent = 1000;
+
+// A whole decimal number without sign, in [0, limit]; nothing else.
+std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t limit) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+PageOptions parsePageOptions(std::string_view query) {
+    PageOptions options;
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+    while (!query.empty()) {
+        std::size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        std::size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view name = pair.substr(0, eq);
+        std::string_view value = pair.substr(eq + 1);
+        if (name == "seed") {
+            if (auto n = plainNumber(value, UINT32_MAX)) options.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "pace") {
+            if (auto n = plainNumber(value, maxPacePercent)) options.pacePercent = static_cast<int>(*n);
+        }
+    }
+    return options;
+}
+
+std::string terminalLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+BrowserConsole::BrowserConsole(BrowserPage& page, PageOptions options, std::string_view world)
+    : page_(page), options_(options), world_(world.substr(0, maxWorldFileBytes)) {}
+
+// What is still queued reaches the terminal.
+BrowserConsole::~BrowserConsole() { flush(); }
+
+void BrowserConsole::emit(std::string_view text) { page_.show(terminalLineEnds(text)); }
+
+void BrowserConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
+
+void BrowserConsole::pause(int ms) {
+    flush();
+    long long scaled = static_cast<long long>(ms < 0 ? 0 : ms) * options_.pacePercent / 100;
+    page_.sleep(static_cast<int>(scaled));
+}
+
+void BrowserConsole::gather() {
+    std::string bytes = page_.takeTyped();
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+}
+
+void BrowserConsole::awaitByte() {
+    gather();
+    while (typed_.empty()) {
+        if (!page_.awaitTyped()) inputEnded();
+        gather();
+    }
+}
+
+bool BrowserConsole::keyPending() {
+    flush();
+    gather();
+    return !typed_.empty();
+}
+
+void BrowserConsole::flushKeys() {
+    flush();
+    gather();
+    typed_.clear();
+}
+
+void BrowserConsole::waitForKey() {
+    flush();
+    awaitByte();
+    if (typed_.front() == endOfFileKey) inputEnded();
+}
+
+char BrowserConsole::readKey() {
+    waitForKey();
+    char key = typed_.front();
+    typed_.pop_front();
+    return key == '\r' ? '\n' : key;
+}
+
+// For now a plain reader: printable bytes are kept and echoed, Backspace
+// takes the last one back, Enter ends the line.
+std::string BrowserConsole::readLine(LineUse) {
+    flush();
+    std::string line;
+    for (;;) {
+        awaitByte();
+        char c = typed_.front();
+        typed_.pop_front();
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && !typed_.empty() && typed_.front() == '\n') typed_.pop_front();
+            write("\n");
+            flush();
+            return line;
+        }
+        if (c == endOfFileKey && line.empty()) inputEnded();
+        if (c == '\x7f' || c == '\b') {
+            if (!line.empty()) {
+                line.pop_back();
+                write("\b \b");
+            }
+        } else if (static_cast<unsigned char>(c) >= 0x20 && line.size() < maxLineLength) {
+            line += c;
+            write(std::string_view(&c, 1));
+        }
+        flush();
+    }
+}
+
+void BrowserConsole::seedRandom() {
+    if (options_.seed)
+        random_.seed(*options_.seed + adventures_++);
+    else
+        random_.seed(static_cast<std::uint32_t>(page_.calendarSeconds()));
+}
+
+int BrowserConsole::random() { return random_.next(); }
+
+WorldFile BrowserConsole::loadWorld() {
+    WorldFile file;
+    file.found = true;
+    file.name = "zelkdata.txt";
+    file.contents = world_;
+    return file;
+}
+
+void BrowserConsole::reportError(std::string_view message) {
+    flush();
+    page_.reportError(message);
+}
+
+}  // namespace citadel

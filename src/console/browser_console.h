@@ -1,0 +1,103 @@
+// The console of the game in a web page: the screen is a terminal drawn in
+// the page, the keys are the bytes typed into it, and every wait (a pause, a
+// key wait, a line read) hands control back to the browser until a timer
+// fires or a key arrives, so the page stays idle and responsive meanwhile.
+//
+// The console itself holds no browser calls: it talks to a BrowserPage,
+// which the web build implements on the page's terminal and timers, and the
+// tests implement with a script of keys.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace citadel {
+
+// What the page offers the game.
+class BrowserPage {
+public:
+    virtual ~BrowserPage() = default;
+    // Put bytes on the page's terminal as they are.
+    virtual void show(std::string_view bytes) = 0;
+    // Every byte typed since the last call, at once; empty when nothing was.
+    virtual std::string takeTyped() = 0;
+    // Hand control to the page until something has been typed. Returns
+    // false when the page has nothing more to give (it never will again).
+    virtual bool awaitTyped() = 0;
+    // Hand control to the page for ms milliseconds of its timer.
+    virtual void sleep(int ms) = 0;
+    // The calendar time in seconds.
+    virtual std::int64_t calendarSeconds() = 0;
+    // A message for the player that is not part of the game's screen.
+    virtual void reportError(std::string_view message) = 0;
+};
+
+// The settings a page's address can carry after its "?":
+//   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
+//   pace=P    pauses last P percent of their length (0 to 1000; 100 otherwise)
+struct PageOptions {
+    std::optional<std::uint32_t> seed;
+    int pacePercent = 100;
+};
+
+// The settings in an address's query ("?seed=7&pace=0", the "?" optional).
+// Unknown names are ignored; a value that is not a number in range leaves
+// its setting as it was.
+PageOptions parsePageOptions(std::string_view query);
+
+// Text for the terminal: every line feed becomes a carriage return and a
+// line feed, as a terminal's output processing would make it.
+std::string terminalLineEnds(std::string_view text);
+
+class BrowserConsole : public Console {
+public:
+    // The game on page, with the world file's text built into the program.
+    BrowserConsole(BrowserPage& page, PageOptions options, std::string_view world);
+    ~BrowserConsole() override;
+    BrowserConsole(const BrowserConsole&) = delete;
+    BrowserConsole& operator=(const BrowserConsole&) = delete;
+
+    // The ANSI sequence: cursor home, clear the screen.
+    void clearScreen() override;
+    // A timer of ms milliseconds scaled by the pace; keys typed meanwhile
+    // wait for the game to take or discard them.
+    void pause(int ms) override;
+    bool keyPending() override;
+    void flushKeys() override;
+    // Ctrl-D at a key wait or a key read ends the input, as at a terminal.
+    void waitForKey() override;
+    // Enter gives a line feed, as at a terminal.
+    char readKey() override;
+    // A line with echo and editing; Ctrl-D on an empty line ends the input.
+    std::string readLine(LineUse use) override;
+    using Console::readLine;
+
+    void seedRandom() override;
+    int random() override;
+    WorldFile loadWorld() override;
+    void reportError(std::string_view message) override;
+
+protected:
+    void emit(std::string_view text) override;
+
+private:
+    // Move what the page has typed into the console's own queue.
+    void gather();
+    // Wait until at least one byte is queued; the end of the page's input
+    // ends the game's input.
+    void awaitByte();
+
+    BrowserPage& page_;
+    PageOptions options_;
+    std::string world_;
+    RandomSource random_;
+    std::uint32_t adventures_ = 0;
+    std::deque<char> typed_;
+};
+
+}  // namespace citadel

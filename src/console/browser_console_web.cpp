@@ -1,0 +1,80 @@
+#include <emscripten.h>
+
+#include <ctime>
+
+#include "console/web_page.h"
+
+// The page's side of these calls is the game's module object, which the page
+// fills in before the game starts (index.html): `show` writes bytes to the
+// terminal, `typed` holds the bytes typed and not yet taken, `awaitTyped`
+// calls back when something is typed, `ended` and `reportError` are shown
+// beside the terminal.
+
+// clang-format off
+EM_JS(void, citadel_page_show, (const char* bytes, int length), {
+    Module["show"](HEAPU8.slice(bytes, bytes + length));
+});
+
+// Copy up to capacity typed bytes into buffer; the number copied.
+EM_JS(int, citadel_page_take_typed, (char* buffer, int capacity), {
+    var typed = Module["typed"];
+    var n = Math.min(capacity, typed.length);
+    for (var i = 0; i < n; i++) HEAPU8[buffer + i] = typed[i];
+    typed.splice(0, n);
+    return n;
+});
+
+// Suspend the game until a byte is typed: 1, or 0 when the page stopped it.
+EM_JS(int, citadel_page_await_typed, (), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        Module["awaitTyped"](function(more) { wakeUp(more ? 1 : 0); });
+    });
+});
+
+EM_JS(int, citadel_page_query, (char* buffer, int capacity), {
+    var query = typeof location === "object" ? location.search : "";
+    return stringToUTF8(query, buffer, capacity);
+});
+
+EM_JS(void, citadel_page_ended, (int status), {
+    Module["ended"](status);
+});
+
+EM_JS(void, citadel_page_report, (const char* text, int length), {
+    Module["reportError"](UTF8ToString(text, length));
+});
+// clang-format on
+
+namespace citadel {
+
+void WebPage::show(std::string_view bytes) {
+    if (!bytes.empty()) citadel_page_show(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::string WebPage::takeTyped() {
+    std::string bytes;
+    char chunk[256];
+    int got;
+    while ((got = citadel_page_take_typed(chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
+}
+
+bool WebPage::awaitTyped() { return citadel_page_await_typed() != 0; }
+
+void WebPage::sleep(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+
+std::int64_t WebPage::calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void WebPage::reportError(std::string_view message) {
+    citadel_page_report(message.data(), static_cast<int>(message.size()));
+}
+
+std::string WebPage::query() {
+    char buffer[512];
+    int length = citadel_page_query(buffer, sizeof buffer);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+void WebPage::ended(int status) { citadel_page_ended(status); }
+
+}  // namespace citadel

@@ -1,0 +1,20 @@
+// citadel in a web page: the game on the page's terminal, until the escape
+// or the end of input; then the page offers a new game.
+#include "console/browser_console.h"
+#include "console/web_page.h"
+#include "core/adventure.h"
+
+int main() {
+    static citadel::WebPage page;
+    static citadel::GameState game;
+    citadel::BrowserConsole con(page, citadel::parsePageOptions(page.query()), citadel::shippedWorld());
+    int status = citadel::exitInputEnded;
+    try {
+        citadel::playGame(game, con);
+    } catch (const citadel::ProgramEnd& end) {
+        status = end.status;
+    }
+    con.flush();
+    page.ended(status);
+    return status;
+}

@@ -1,0 +1,31 @@
+// The page the web build runs in: its terminal, the keys typed into it, its
+// timers, and what it shows when the program ends. Built only for the web.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/browser_console.h"
+
+namespace citadel {
+
+class WebPage : public BrowserPage {
+public:
+    void show(std::string_view bytes) override;
+    std::string takeTyped() override;
+    bool awaitTyped() override;
+    void sleep(int ms) override;
+    std::int64_t calendarSeconds() override;
+    void reportError(std::string_view message) override;
+
+    // The query of the page's address ("?seed=7"), empty when it has none.
+    std::string query();
+    // The program has ended with this exit status: the page says how and
+    // offers a new game.
+    void ended(int status);
+};
+
+// The shipped world file, built into the program.
+std::string_view shippedWorld();
+
+}  // namespace citadel

@@ -1,0 +1,43 @@
+# The web build (emcmake): the game compiled to WebAssembly for a page with a
+# terminal, and the page's folder, site/, with everything it needs.
+
+set(CITADEL_WEB_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH
+  "Where npm ci put the page's packages (@xterm/xterm, @xterm/addon-fit)")
+
+# Exceptions end the program (ProgramEnd), so they must be caught.
+set(CITADEL_WEB_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+target_compile_options(citadel_game PRIVATE ${CITADEL_WEB_EXCEPTIONS})
+
+set(world_source "${CMAKE_CURRENT_BINARY_DIR}/shipped_world.cpp")
+add_custom_command(OUTPUT ${world_source}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/data/zelkdata.txt -DOUTPUT=${world_source}
+          -P ${PROJECT_SOURCE_DIR}/web/embed_world.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/zelkdata.txt ${PROJECT_SOURCE_DIR}/web/embed_world.cmake
+  COMMENT "Building the shipped world into the game")
+
+add_executable(citadel_web src/console/browser_main_web.cpp ${world_source})
+set_target_properties(citadel_web PROPERTIES OUTPUT_NAME citadel SUFFIX .js)
+target_link_libraries(citadel_web PRIVATE citadel_game)
+target_compile_options(citadel_web PRIVATE ${CITADEL_WEB_EXCEPTIONS})
+target_link_options(citadel_web PRIVATE
+  ${CITADEL_WEB_EXCEPTIONS}
+  # Pauses, key waits and line reads wait on the browser's event loop.
+  -sASYNCIFY=1
+  "-sASYNCIFY_IMPORTS=['citadel_page_await_typed']"
+  # A fresh game is a fresh instance, made without reloading the page.
+  -sMODULARIZE=1 -sEXPORT_NAME=createCitadel
+  -sENVIRONMENT=web -sFILESYSTEM=0)
+
+set(site "${CMAKE_CURRENT_BINARY_DIR}/site")
+set(site_files
+  ${PROJECT_SOURCE_DIR}/web/index.html
+  ${CITADEL_WEB_MODULES}/@xterm/xterm/lib/xterm.js
+  ${CITADEL_WEB_MODULES}/@xterm/xterm/css/xterm.css
+  ${CITADEL_WEB_MODULES}/@xterm/addon-fit/lib/addon-fit.js)
+add_custom_target(citadel_site ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:citadel_web>
+          $<TARGET_FILE_DIR:citadel_web>/citadel.wasm ${site}
+  DEPENDS citadel_web ${site_files}
+  COMMENT "Gathering the page in ${site}")
