@@ -1,0 +1,229 @@
+// The game's page in headless Chromium: node web/test/play.mjs SITE OUTDIR
+// Serves SITE on 127.0.0.1, plays in the page, and saves a screenshot of it
+// in OUTDIR. Each group of checks is one game; a failed check ends its group.
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve, launch, GamePage } from "./browser.mjs";
+
+const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const prompt = "What do you want to do? ";
+
+class CheckFailed extends Error {}
+function expect(condition, message) {
+  if (!condition) throw new CheckFailed(message);
+}
+const text = (pieces) => pieces.map((p) => p.text).join("").replace(/\r\n/g, "\n");
+// The piece in which needle appears (pieces are whole writes of the game).
+const pieceWith = (pieces, needle) => pieces.find((p) => p.text.replace(/\r\n/g, "\n").includes(needle));
+
+// The moves of the native winning game: a key press, then lines.
+function winningMoves() {
+  const file = readFileSync(path.join(here, "../../tests/transcripts/win.in"), "utf8");
+  const lines = file.split("\n").filter((l) => l !== "" && !l.startsWith("#"));
+  const seedLine = file.split("\n").find((l) => l.startsWith("#seed "));
+  return { seed: Number(seedLine ? seedLine.slice(6) : 1), moves: lines };
+}
+
+const groups = [];
+function group(name, address, steps) {
+  groups.push({ name, address, steps });
+}
+
+// ---------------------------------------------------------------------------
+group("the page and a paced game", "?seed=1", [
+  ["the page has a title, a line on how to play, and a DOM terminal in screen-reader mode", async (g) => {
+    const page = await g.page.evaluate(() => ({
+      title: document.title,
+      how: document.getElementById("how").textContent,
+      rows: document.querySelectorAll("#terminal .xterm-rows > div").length,
+      canvases: document.querySelectorAll("#terminal canvas").length,
+      reader: document.querySelectorAll("#terminal .xterm-accessibility").length,
+      focused: document.activeElement && document.activeElement.classList.contains("xterm-helper-textarea"),
+    }));
+    expect(/Citadel/.test(page.title), `title ${JSON.stringify(page.title)}`);
+    expect(/Enter/.test(page.how), `how to play: ${JSON.stringify(page.how)}`);
+    expect(page.rows > 0, "no rows of text in the terminal's document");
+    expect(page.canvases === 0, `${page.canvases} canvas elements: not the DOM renderer`);
+    expect(page.reader === 1, "no screen-reader tree");
+    expect(page.focused, "the keyboard does not go to the terminal");
+  }],
+  ["the welcome and its (press any key), and nothing more before a key", async (g) => {
+    await g.waitFor("(press any key)");
+    await g.waitForScreenLine("Welcome to CITADEL TORVAK! I am the");
+    await g.waitForScreenLine("(press any key)");
+    // The game holds at its key wait: nothing follows the welcome untouched.
+    await new Promise((r) => setTimeout(r, 1500));
+    const after = text(await g.output(g.mark));
+    expect(after === "", `the game went on without a key: ${JSON.stringify(after)}`);
+  }],
+  ["one key starts the game", async (g) => {
+    await g.type("x");
+    const pieces = await g.waitFor(prompt);
+    const seen = text(pieces);
+    expect(seen.includes("While out walking one day, you come"), seen);
+    expect(!seen.startsWith("x"), `the key was echoed: ${JSON.stringify(seen)}`);
+  }],
+  ["d and Enter show room 17, and the pause before the prompt is held", async (g) => {
+    await g.type("d");
+    await g.press("Enter");
+    const pieces = await g.waitFor(prompt);
+    expect(text(pieces).startsWith("d\n"), `echo: ${JSON.stringify(text(pieces))}`);
+    const room = pieceWith(pieces, "You stumble on the ladder's rotten rungs");
+    expect(room, `no room 17 in ${JSON.stringify(text(pieces))}`);
+    expect(room.text.startsWith("\x1b[H\x1b[2J"), "the room's screen was not cleared first");
+    const shown = pieces[pieces.length - 1];
+    const held = shown.t - room.t;
+    expect(held >= 1000, `the prompt came ${held.toFixed(0)} ms after the room's text`);
+    await g.waitForScreenLine("and fall headlong into the room beneath.");
+    const screen = await g.screen();
+    expect(!screen.includes("Welcome"), `the screen was not cleared:\n${screen}`);
+  }],
+  ["keys typed during a pause are discarded, keys typed at the prompt are kept", async (g) => {
+    await g.type("take rope");
+    await g.press("Enter");
+    await g.waitFor("I see nothing to pick up\n");
+    // The turn's pauses follow: type into them.
+    await g.type("zz");
+    const typedAt = await g.page.evaluate(() => performance.now());
+    const pieces = await g.waitFor(prompt);
+    const shownAt = pieces[pieces.length - 1].t;
+    expect(typedAt < shownAt, "the keys were not typed during the pause");
+    await g.type("go up");
+    await g.press("Enter");
+    const answer = await g.waitFor(prompt);
+    const echo = text(answer).split("\n")[0];
+    expect(echo === "go up", `the line read was ${JSON.stringify(echo)}`);
+  }],
+  ["an edited line", async (g) => {
+    // Typed with a slip, mended with Backspace.
+    await g.type("take roq");
+    await g.press("Backspace");
+    await g.type("pe");
+    await g.press("Enter");
+    await g.waitFor("I see nothing to pick up\n");
+    await g.waitForScreenLine(prompt + "take rope");
+    await g.waitFor(prompt);
+  }],
+  ["quit shows the score and y starts a new adventure", async (g) => {
+    await g.type("quit");
+    await g.press("Enter");
+    const pieces = await g.waitFor("play again?(y/n)");
+    const seen = text(pieces);
+    expect(seen.includes("be a quitter!"), seen);
+    expect(/Your score for this adventure is \d+\n/.test(seen), seen);
+    await g.type("y");
+    const next = text(await g.waitFor("(press any key)"));
+    expect(next.includes("Thanks, I knew you would."), next);
+    expect(next.includes("Please stand by..."), next);
+    await g.page.screenshot({ path: path.join(outDir, "screenshot.png") });
+  }],
+]);
+
+// ---------------------------------------------------------------------------
+group("the end of input and a new game without reloading", "?seed=3&pace=0", [
+  ["Ctrl-D at the key wait ends the input; the page says so and offers a new game", async (g) => {
+    await g.waitFor("(press any key)");
+    await g.page.evaluate(() => (window.__samePage = true));
+    await g.page.keyboard.down("Control");
+    await g.press("d");
+    await g.page.keyboard.up("Control");
+    await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
+    const [message] = await g.ended();
+    expect(/input ended/i.test(message) && /exit status 0/.test(message), message);
+    const shown = await g.page.evaluate(() => ({
+      visible: !document.getElementById("ending").hidden,
+      text: document.getElementById("ending").textContent,
+      focus: document.activeElement && document.activeElement.id,
+    }));
+    expect(shown.visible && shown.text.includes("exit status 0"), JSON.stringify(shown));
+    expect(shown.focus === "again", `the focus is on ${shown.focus}, not the new game's button`);
+  }],
+  ["Enter starts a new game on the same page", async (g) => {
+    await g.press("Enter");
+    await g.waitFor("(press any key)");
+    const state = await g.page.evaluate(() => ({
+      same: window.__samePage === true,
+      hidden: document.getElementById("ending").hidden,
+    }));
+    expect(state.same, "the page was reloaded");
+    expect(state.hidden, "the ending message stayed");
+    await g.waitForScreenLine("Welcome to CITADEL TORVAK! I am the");
+    // And the new game takes keys.
+    await g.type("x");
+    await g.waitFor(prompt);
+  }],
+]);
+
+// ---------------------------------------------------------------------------
+const win = winningMoves();
+group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
+  ["the moves of the winning game reach the escape and the page's ending", async (g) => {
+    const asks = ["(press any key)", prompt, "with (2)? "];
+    for (const [i, move] of win.moves.entries()) {
+      await g.page.waitForFunction(
+        (from, asks) => {
+          const seen = window.__out.slice(from).map((p) => p.text).join("").replace(/\r\n/g, "\n");
+          return asks.some((a) => seen.endsWith(a) || seen.endsWith(a + "\n"));
+        },
+        { timeout: 15000, polling: 10 },
+        g.mark,
+        asks,
+      ).catch((e) => {
+        throw new CheckFailed(`no question before move ${i + 1} (${move}): ${e.message}`);
+      });
+      g.mark = (await g.output()).length;
+      if (i === 0) {
+        await g.type(move); // the welcome's key
+      } else {
+        await g.type(move);
+        await g.press("Enter");
+      }
+    }
+    const last = text(await g.waitFor("BRAVO!"));
+    expect(last.includes("You smell fresh air and see sunlight!"), last);
+    await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
+    const [message] = await g.ended();
+    expect(/escaped/i.test(message) && /exit status 1/.test(message), message);
+    await g.page.screenshot({ path: path.join(outDir, "screenshot-escape.png") });
+  }],
+]);
+
+// ---------------------------------------------------------------------------
+const server = await serve(site);
+const chromium = await launch();
+let failed = 0;
+try {
+  for (const { name, address, steps } of groups) {
+    console.log(`${name} (${address})`);
+    const g = await GamePage.open(chromium.browser, server.url + address);
+    const outside = [];
+    g.page.on("request", (r) => {
+      if (!r.url().startsWith(server.url) && !r.url().startsWith("data:")) outside.push(r.url());
+    });
+    let broken = false;
+    for (const [title, body] of steps) {
+      if (broken) {
+        console.log(`  skip  ${title}`);
+        continue;
+      }
+      try {
+        await body(g);
+        expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+        expect(outside.length === 0, `requests outside the site: ${outside.join(", ")}`);
+        console.log(`  ok    ${title}`);
+      } catch (error) {
+        console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
+        failed++;
+        broken = true;
+      }
+    }
+    await g.page.close();
+  }
+} finally {
+  await chromium.close();
+  server.stop();
+}
+console.log(failed ? `${failed} failed` : "all passed");
+process.exit(failed ? 1 : 0);
