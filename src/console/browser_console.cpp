@@ -74,6 +74,7 @@ void BrowserConsole::gather() {
 void BrowserConsole::awaitByte() {
     gather();
     while (typed_.empty()) {
+        flush();
         if (!page_.awaitTyped()) inputEnded();
         gather();
     }
@@ -89,6 +90,7 @@ void BrowserConsole::flushKeys() {
     flush();
     gather();
     typed_.clear();
+    decoder_.reset();
 }
 
 void BrowserConsole::waitForKey() {
@@ -104,32 +106,41 @@ char BrowserConsole::readKey() {
     return key == '\r' ? '\n' : key;
 }
 
-// For now a plain reader: printable bytes are kept and echoed, Backspace
-// takes the last one back, Enter ends the line.
-std::string BrowserConsole::readLine(LineUse) {
+// Bytes go through the key decoder to the editor, whose screen changes are
+// the echo, sent whenever the typed bytes run out. An ESC with nothing after
+// it is the Escape key on its own: the page hands over a key's whole
+// sequence at once.
+std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    std::string line;
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
     for (;;) {
         awaitByte();
-        char c = typed_.front();
+        unsigned char byte = static_cast<unsigned char>(typed_.front());
         typed_.pop_front();
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && !typed_.empty() && typed_.front() == '\n') typed_.pop_front();
-            write("\n");
-            flush();
-            return line;
+        std::optional<EditKey> key = decoder_.feed(byte);
+        if (!key) {
+            gather();
+            if (decoder_.afterEscape() && typed_.empty()) decoder_.escapeAlone();
+            continue;
         }
-        if (c == endOfFileKey && line.empty()) inputEnded();
-        if (c == '\x7f' || c == '\b') {
-            if (!line.empty()) {
-                line.pop_back();
-                write("\b \b");
+        std::string screen;
+        LineEditor::Outcome outcome = editor_.apply(*key, screen);
+        write(screen);
+        switch (outcome) {
+            case LineEditor::Outcome::done: {
+                std::string line = editor_.line();
+                if (use == LineUse::command) history_.add(line);
+                flush();
+                return line;
             }
-        } else if (static_cast<unsigned char>(c) >= 0x20 && line.size() < maxLineLength) {
-            line += c;
-            write(std::string_view(&c, 1));
+            case LineEditor::Outcome::endOfInput:
+                inputEnded();
+            case LineEditor::Outcome::bell:
+                write("\a");
+                break;
+            case LineEditor::Outcome::goOn:
+                break;
         }
-        flush();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/line_editor.h"
 
 namespace citadel {
 
@@ -73,7 +74,9 @@ public:
     void waitForKey() override;
     // Enter gives a line feed, as at a terminal.
     char readKey() override;
-    // A line with echo and editing; Ctrl-D on an empty line ends the input.
+    // A line with echo and the line editor's keys; commands go into the
+    // history that Up and Down walk through. Ctrl-D on an empty line ends
+    // the input.
     std::string readLine(LineUse use) override;
     using Console::readLine;
 
@@ -98,6 +101,9 @@ private:
     RandomSource random_;
     std::uint32_t adventures_ = 0;
     std::deque<char> typed_;
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    History history_;
 };
 
 }  // namespace citadel

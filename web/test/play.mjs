@@ -97,10 +97,28 @@ group("the page and a paced game", "?seed=1", [
     expect(echo === "go up", `the line read was ${JSON.stringify(echo)}`);
   }],
   ["an edited line", async (g) => {
-    // Typed with a slip, mended with Backspace.
-    await g.type("take roq");
+    // Typed with slips, mended with the cursor keys and Backspace.
+    await g.type("ake roq");
+    await g.press("Home");
+    await g.type("t");
+    await g.press("End");
     await g.press("Backspace");
-    await g.type("pe");
+    await g.type("p");
+    await g.press("ArrowLeft");
+    await g.press("ArrowRight");
+    await g.type("e");
+    await g.press("Enter");
+    await g.waitFor("I see nothing to pick up\n");
+    await g.waitForScreenLine(prompt + "take rope");
+    await g.waitFor(prompt);
+  }],
+  ["a recalled line", async (g) => {
+    // Up, Up: the command before the last; Down, Up: the last again.
+    await g.press("ArrowUp");
+    await g.press("ArrowUp");
+    await g.waitForScreenLine(prompt + "go up");
+    await g.press("ArrowDown");
+    await g.waitForScreenLine(prompt + "take rope");
     await g.press("Enter");
     await g.waitFor("I see nothing to pick up\n");
     await g.waitForScreenLine(prompt + "take rope");

@@ -1,0 +1,423 @@
+// The console of the game in a web page, on a page of scripted keys: the
+// address's settings, the terminal's line ends and clearing, pauses scaled by
+// the pace, keys typed during a pause and after a prompt, key waits and
+// reads, edited and recalled lines, the end of input, the seeds of the
+// adventures, the world built in, and a whole winning game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/browser_console.h"
+#include "console/scripted_console.h"
+#include "core/adventure.h"
+#include "support/program_end.h"
+
+namespace citadel {
+namespace {
+
+using testing::endStatus;
+
+// A page whose player types on cue: `atWait` lists what is typed each time
+// the game waits for keys (the page has nothing more once it runs out), and
+// `inPause` what is typed during each of the next pauses. Everything the page
+// is asked to do is logged in order.
+class ScriptedPage : public BrowserPage {
+public:
+    std::deque<std::string> atWait;
+    std::deque<std::string> inPause;
+    std::string typed;  // typed and not yet taken
+    std::string shown;
+    std::vector<int> sleeps;
+    std::vector<std::string> log;
+    std::int64_t seconds = 0;
+
+    void show(std::string_view bytes) override {
+        shown.append(bytes);
+        log.push_back("show " + std::string(bytes));
+    }
+    std::string takeTyped() override {
+        std::string out;
+        out.swap(typed);
+        return out;
+    }
+    bool awaitTyped() override {
+        log.push_back("wait");
+        if (atWait.empty()) return false;
+        typed += atWait.front();
+        atWait.pop_front();
+        return true;
+    }
+    void sleep(int ms) override {
+        sleeps.push_back(ms);
+        log.push_back("sleep " + std::to_string(ms));
+        if (!inPause.empty()) {
+            typed += inPause.front();
+            inPause.pop_front();
+        }
+    }
+    std::int64_t calendarSeconds() override { return seconds; }
+    void reportError(std::string_view message) override { log.push_back("error " + std::string(message)); }
+};
+
+PageOptions paced(int percent) {
+    PageOptions options;
+    options.pacePercent = percent;
+    return options;
+}
+
+// ---------------------------------------------------------------------------
+// The address's settings.
+
+struct OptionsCase {
+    const char* query;
+    std::optional<std::uint32_t> seed;
+    int pace;
+};
+
+class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(PageOptionsTest, ReadsSeedAndPace) {
+    const OptionsCase& c = GetParam();
+    PageOptions options = parsePageOptions(c.query);
+    EXPECT_EQ(options.seed, c.seed) << c.query;
+    EXPECT_EQ(options.pacePercent, c.pace) << c.query;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, PageOptionsTest,
+    ::testing::Values(OptionsCase{"", std::nullopt, 100}, OptionsCase{"?", std::nullopt, 100},
+                      OptionsCase{"?seed=7", 7u, 100}, OptionsCase{"seed=7", 7u, 100},
+                      OptionsCase{"?seed=0", 0u, 100}, OptionsCase{"?seed=7&pace=0", 7u, 0},
+                      OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
+                      OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100},
+                      OptionsCase{"?pace=1000", std::nullopt, 1000},
+                      // Not a number in range: the setting stays as it was.
+                      OptionsCase{"?seed=4294967296", std::nullopt, 100}, OptionsCase{"?seed=-1", std::nullopt, 100},
+                      OptionsCase{"?seed=+5", std::nullopt, 100}, OptionsCase{"?seed=12x", std::nullopt, 100},
+                      OptionsCase{"?seed=", std::nullopt, 100}, OptionsCase{"?seed", std::nullopt, 100},
+                      OptionsCase{"?pace=1001", std::nullopt, 100}, OptionsCase{"?pace=-5", std::nullopt, 100},
+                      OptionsCase{"?pace=50%25", std::nullopt, 100}));
+
+// ---------------------------------------------------------------------------
+// The screen.
+
+TEST(BrowserScreen, LineFeedsBecomeCarriageReturnAndLineFeed) {
+    struct Case {
+        const char* text;
+        const char* terminal;
+    } cases[] = {{"", ""}, {"no end", "no end"}, {"a\nb\n", "a\r\nb\r\n"}, {"\n\n", "\r\n\r\n"}};
+    for (const Case& c : cases) EXPECT_EQ(terminalLineEnds(c.text), c.terminal) << c.text;
+}
+
+TEST(BrowserScreen, TextGoesOutInOnePieceWithTerminalLineEnds) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    con.write("You are in a long, empty corridor.\n");
+    con.write({"   You can see ", "sword", "\n"});
+    EXPECT_EQ(page.shown, "");
+    con.flush();
+    EXPECT_EQ(page.log, (std::vector<std::string>{"show You are in a long, empty corridor.\r\n   You can see sword\r\n"}));
+}
+
+TEST(BrowserScreen, ClearingIsTheAnsiSequenceInOrderWithTheText) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    con.write("before");
+    con.clearScreen();
+    con.write("after");
+    con.flush();
+    EXPECT_EQ(page.shown, "before\x1b[H\x1b[2Jafter");
+}
+
+TEST(BrowserScreen, QueuedTextReachesThePageWhenTheConsoleGoes) {
+    ScriptedPage page;
+    {
+        BrowserConsole con(page, {}, "");
+        con.write("last words\n");
+    }
+    EXPECT_EQ(page.shown, "last words\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Pauses.
+
+TEST(BrowserPause, LastsItsLengthScaledByThePace) {
+    struct Case {
+        int pace, ms, slept;
+    } cases[] = {{100, 1000, 1000}, {100, 500, 500}, {0, 3000, 0}, {50, 1500, 750}, {10, 300, 30}, {1000, 3000, 30000}};
+    for (const Case& c : cases) {
+        ScriptedPage page;
+        BrowserConsole con(page, paced(c.pace), "");
+        con.pause(c.ms);
+        EXPECT_EQ(page.sleeps, std::vector<int>{c.slept}) << "pace " << c.pace << ", " << c.ms << " ms";
+    }
+}
+
+TEST(BrowserPause, TheTextBeforeAPauseIsShownBeforeItStarts) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    con.write("Please stand by...\n");
+    con.pause(1000);
+    EXPECT_EQ(page.log, (std::vector<std::string>{"show Please stand by...\r\n", "sleep 1000"}));
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+TEST(BrowserKeys, KeysTypedDuringAPauseWaitUntilTheNextPromptThrowsThemAway) {
+    ScriptedPage page;
+    page.inPause = {"zz"};
+    page.atWait = {"e\r"};
+    BrowserConsole con(page, {}, "");
+    con.pause(1000);
+    EXPECT_TRUE(con.keyPending());
+    con.write("What do you want to do? ");
+    con.flushKeys();
+    EXPECT_FALSE(con.keyPending());
+    EXPECT_EQ(con.readLine(), "e");
+    EXPECT_EQ(page.shown, "What do you want to do? e\r\n");
+}
+
+TEST(BrowserKeys, KeysTypedAfterThePromptAreKept) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    con.flushKeys();
+    page.typed = "go up\r";  // typed before the game came back for them
+    EXPECT_EQ(con.readLine(), "go up");
+}
+
+TEST(BrowserKeys, AfterThePromptThrewKeysAwayALineFeedIsAnEnterOfItsOwn) {
+    // A line feed right after a carriage return is part of the same Enter,
+    // but not once the prompt has thrown the keys in between away.
+    ScriptedPage page;
+    page.atWait = {"e\r", "\n"};
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readLine(), "e");
+    con.flushKeys();
+    EXPECT_EQ(con.readLine(), "");
+    EXPECT_TRUE(page.atWait.empty());
+}
+
+TEST(BrowserKeys, AKeyWaitLeavesTheKeyPendingForTheRead) {
+    ScriptedPage page;
+    page.atWait = {"y"};
+    BrowserConsole con(page, {}, "");
+    con.write("play again?(y/n)");
+    con.waitForKey();
+    EXPECT_EQ(page.log, (std::vector<std::string>{"show play again?(y/n)", "wait"}));
+    EXPECT_TRUE(con.keyPending());
+    EXPECT_EQ(con.readKey(), 'y');
+    EXPECT_FALSE(con.keyPending());
+    EXPECT_EQ(page.shown, "play again?(y/n)");  // no echo
+}
+
+TEST(BrowserKeys, AKeyReadTakesOneByteAndEnterIsALineFeed) {
+    ScriptedPage page;
+    page.atWait = {"n\r"};
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readKey(), 'n');
+    EXPECT_EQ(con.readKey(), '\n');
+}
+
+TEST(BrowserKeys, CtrlDOrNoMoreInputEndsTheInput) {
+    struct Case {
+        const char* name;
+        std::deque<std::string> atWait;
+        void (*call)(BrowserConsole&);
+    } cases[] = {
+        {"Ctrl-D at a key wait", {"\x04"}, [](BrowserConsole& c) { c.waitForKey(); }},
+        {"Ctrl-D at a key read", {"\x04"}, [](BrowserConsole& c) { c.readKey(); }},
+        {"Ctrl-D on an empty line", {"\x04"}, [](BrowserConsole& c) { c.readLine(); }},
+        {"no more input at a key wait", {}, [](BrowserConsole& c) { c.waitForKey(); }},
+        {"no more input in a line", {"take"}, [](BrowserConsole& c) { c.readLine(); }},
+    };
+    for (Case& c : cases) {
+        ScriptedPage page;
+        page.atWait = c.atWait;
+        BrowserConsole con(page, {}, "");
+        EXPECT_EQ(endStatus([&] { c.call(con); }), exitInputEnded) << c.name;
+        EXPECT_TRUE(page.shown.ends_with("\r\n")) << c.name << ": the last line is not finished";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lines.
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> typed;  // what arrives at each wait
+    const char* line;
+};
+
+class BrowserLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(BrowserLineTest, ReadsTheEditedLine) {
+    const LineCase& c = GetParam();
+    ScriptedPage page;
+    page.atWait.assign(c.typed.begin(), c.typed.end());
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readLine(), c.line);
+    EXPECT_TRUE(page.shown.ends_with("\r\n")) << "Enter does not end the line on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BrowserLineTest,
+    ::testing::Values(LineCase{"a whole line at once", {"go north\r"}, "go north"},
+                      LineCase{"key by key", {"g", "o", " ", "u", "p", "\r"}, "go up"},
+                      LineCase{"Backspace", {"take roq", "\x7f", "pe\r"}, "take rope"},
+                      LineCase{"Home and Left", {"ast", "\x1b[H", "e", "\x1b[C\x1b[C\x1b[D", "\r"}, "east"},
+                      LineCase{"the Escape key on its own", {"\x1b", "e\r"}, "e"},
+                      LineCase{"Enter as CR LF", {"w\r\n"}, "w"},
+                      LineCase{"an empty line", {"\r"}, ""}),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        std::string name;
+        for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
+    ScriptedPage page;
+    page.atWait = {"ex", "\x7f", "\r"};
+    BrowserConsole con(page, {}, "");
+    con.readLine();
+    EXPECT_EQ(page.shown.substr(0, 2), "ex");
+    EXPECT_EQ(page.shown.back(), '\n');
+    EXPECT_EQ(page.shown.find('x', 2), std::string::npos) << "Backspace drew an x again: " << page.shown;
+}
+
+TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {
+    ScriptedPage page;
+    page.atWait = {std::string(maxLineLength + 20, 'a') + "\r"};
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readLine(), std::string(maxLineLength, 'a'));
+    EXPECT_NE(page.shown.find('\a'), std::string::npos);
+}
+
+TEST(BrowserLines, ACrLfEnterEndsOneLineNotTwo) {
+    ScriptedPage page;
+    page.atWait = {"e\r\nw\r"};
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readLine(), "e");
+    EXPECT_EQ(con.readLine(), "w");
+}
+
+TEST(BrowserLines, UpRecallsCommandsButNotAnswers) {
+    ScriptedPage page;
+    page.atWait = {"east\r", "1 6\r", "\x1b[A\r", "\x1b[A\x1b[A\r"};
+    BrowserConsole con(page, {}, "");
+    EXPECT_EQ(con.readLine(LineUse::command), "east");
+    EXPECT_EQ(con.readLine(LineUse::answer), "1 6");
+    EXPECT_EQ(con.readLine(LineUse::command), "east");
+    // "east" once in the history: the second Up rings and keeps it.
+    std::size_t before = page.shown.size();
+    EXPECT_EQ(con.readLine(LineUse::command), "east");
+    EXPECT_NE(page.shown.find('\a', before), std::string::npos);
+}
+
+TEST(BrowserLines, AnAnswerHasNoHistory) {
+    ScriptedPage page;
+    page.atWait = {"north\r", "\x1b[A\r"};
+    BrowserConsole con(page, {}, "");
+    con.readLine(LineUse::command);
+    EXPECT_EQ(con.readLine(LineUse::answer), "");
+}
+
+// ---------------------------------------------------------------------------
+// The random source and the world.
+
+TEST(BrowserSeeds, AdventureKIsSeededWithTheAddressSeedPlusKMinusOne) {
+    ScriptedPage page;
+    PageOptions options;
+    options.seed = 41;
+    BrowserConsole con(page, options, "");
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+        con.seedRandom();
+        RandomSource expected;
+        expected.seed(41 + k - 1);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(con.random(), expected.next()) << "adventure " << k << ", draw " << i;
+    }
+}
+
+TEST(BrowserSeeds, WithoutASeedTheCalendarTimeSeedsEachAdventure) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    for (std::int64_t seconds : {1766380800, 1766380861}) {
+        page.seconds = seconds;
+        con.seedRandom();
+        RandomSource expected;
+        expected.seed(static_cast<std::uint32_t>(seconds));
+        EXPECT_EQ(con.random(), expected.next());
+        EXPECT_EQ(con.random(), expected.next());
+    }
+}
+
+TEST(BrowserWorld, TheBuiltInWorldIsFoundEveryTimeAndCutToTheFileLimit) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "0\n11\n");
+    for (int i = 0; i < 2; ++i) {
+        WorldFile file = con.loadWorld();
+        EXPECT_TRUE(file.found);
+        EXPECT_EQ(file.name, "zelkdata.txt");
+        EXPECT_EQ(file.contents, "0\n11\n");
+    }
+    std::string huge(maxWorldFileBytes + 10, '7');
+    BrowserConsole big(page, {}, huge);
+    EXPECT_EQ(big.loadWorld().contents.size(), maxWorldFileBytes);
+}
+
+TEST(BrowserWorld, AnErrorGoesToThePageAfterTheQueuedText) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    con.write("text\n");
+    con.reportError("citadel: trouble\n");
+    EXPECT_EQ(page.log, (std::vector<std::string>{"show text\r\n", "error citadel: trouble\n"}));
+}
+
+// ---------------------------------------------------------------------------
+// A whole game.
+
+// The moves of the winning transcript and its seed.
+struct Moves {
+    std::uint32_t seed = 1;
+    std::vector<std::string> lines;
+};
+
+Moves winningMoves() {
+    std::ifstream in(CITADEL_SOURCE_DATADIR "/../tests/transcripts/win.in");
+    Moves moves;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("#seed ", 0) == 0) moves.seed = static_cast<std::uint32_t>(std::stoul(line.substr(6)));
+        if (!line.empty() && line[0] != '#') moves.lines.push_back(line);
+    }
+    return moves;
+}
+
+TEST(BrowserGame, TheSeededWinningGameEscapesWithStatusOne) {
+    Moves moves = winningMoves();
+    ASSERT_GT(moves.lines.size(), 10u);
+    ScriptedPage page;
+    page.atWait.push_back(moves.lines[0]);  // the welcome's key
+    for (std::size_t i = 1; i < moves.lines.size(); ++i) page.atWait.push_back(moves.lines[i] + "\r");
+    PageOptions options;
+    options.seed = moves.seed;
+    BrowserConsole con(page, options, shippedWorldText());
+    GameState game;
+    EXPECT_EQ(endStatus([&] { playGame(game, con); }), exitEscaped);
+    EXPECT_TRUE(page.atWait.empty()) << page.atWait.size() << " moves left over";
+    EXPECT_NE(page.shown.find("You smell fresh air and see sunlight!\r\n"), std::string::npos);
+    EXPECT_TRUE(page.shown.ends_with("BRAVO!\r\n")) << page.shown.substr(page.shown.size() - 80);
+    for (std::size_t at = page.shown.find('\n'); at != std::string::npos; at = page.shown.find('\n', at + 1))
+        ASSERT_EQ(page.shown[at - 1], '\r') << "a bare line feed at " << at;
+    // The game's own pauses, at full pace.
+    EXPECT_NE(std::find(page.sleeps.begin(), page.sleeps.end(), 1000), page.sleeps.end());
+}
+
+}  // namespace
+}  // namespace citadel
