@@ -71,7 +71,7 @@ clean:
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= $(or $(NODE_PATH),/usr/share/nodejs)
 
-.PHONY: web web-serve web-test
+.PHONY: web web-serve web-test web-measure
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
@@ -85,3 +85,8 @@ web-serve: web
 
 web-test: web
 	node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)
+
+# The page's weight, its first screen and the main thread's busy share
+# (the README's figures), measured in headless Chromium.
+web-measure: web
+	node web/test/measure.mjs $(WEB_BUILD)/site $(WEB_BUILD)

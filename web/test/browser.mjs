@@ -121,7 +121,8 @@ export class GamePage {
 
   // Wait until the text since the mark contains wanted; the mark moves past
   // the piece that completed it. Resolves to the pieces since the old mark.
-  async waitFor(wanted, timeout = 15000) {
+  // The page is asked every `polling` milliseconds.
+  async waitFor(wanted, { timeout = 15000, polling = 20 } = {}) {
     const handle = await this.page
       .waitForFunction(
         (from, wanted) => {
@@ -132,7 +133,7 @@ export class GamePage {
           }
           return false;
         },
-        { timeout, polling: 20 },
+        { timeout, polling },
         this.mark,
         wanted,
       )

@@ -141,8 +141,42 @@ group("the page and a paced game", "?seed=1", [
 
 // ---------------------------------------------------------------------------
 group("the end of input and a new game without reloading", "?seed=3&pace=0", [
-  ["Ctrl-D at the key wait ends the input; the page says so and offers a new game", async (g) => {
+  ["the terminal fits its box at every window size", async (g) => {
     await g.waitFor("(press any key)");
+    const rowsAt = {};
+    for (const [width, height] of [[1280, 900], [800, 600], [480, 360], [360, 640]]) {
+      await g.page.setViewport({ width, height });
+      // The fit follows the box's resize on the next frames.
+      await g.page.waitForFunction(
+        (height) => {
+          const box = document.getElementById("terminal").getBoundingClientRect();
+          const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+          const rows = document.querySelectorAll("#terminal .xterm-rows > div").length;
+          const rowHeight = screen.height / rows;
+          return box.bottom <= height && screen.bottom <= box.bottom + 0.5 && screen.height > box.height - 2 * rowHeight;
+        },
+        { timeout: 3000, polling: 50 },
+        height,
+      ).catch(() => {
+        throw new CheckFailed(`at ${width}x${height} the terminal does not fill its box`);
+      });
+      const fit = await g.page.evaluate(() => {
+        const box = document.getElementById("terminal").getBoundingClientRect();
+        const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+        return {
+          inside: screen.left >= box.left - 0.5 && screen.right <= box.right + 0.5,
+          wide: document.documentElement.scrollWidth <= window.innerWidth,
+          rows: document.querySelectorAll("#terminal .xterm-rows > div").length,
+        };
+      });
+      expect(fit.inside, `at ${width}x${height} the terminal is wider than its box`);
+      expect(fit.wide, `at ${width}x${height} the page scrolls sideways`);
+      rowsAt[height] = fit.rows;
+    }
+    expect(rowsAt[900] > rowsAt[600] && rowsAt[600] > rowsAt[360], `rows ${JSON.stringify(rowsAt)}`);
+    await g.page.setViewport({ width: 900, height: 700 });
+  }],
+  ["Ctrl-D at the key wait ends the input; the page says so and offers a new game", async (g) => {
     await g.page.evaluate(() => (window.__samePage = true));
     await g.page.keyboard.down("Control");
     await g.press("d");
