@@ -192,9 +192,12 @@ group("the end of input and a new game without reloading", "?seed=3&pace=0", [
     expect(shown.visible && shown.text.includes("exit status 0"), JSON.stringify(shown));
     expect(shown.focus === "again", `the focus is on ${shown.focus}, not the new game's button`);
   }],
-  ["Enter starts a new game on the same page", async (g) => {
+  ["Enter starts a new game on the same page, and the Enter is not its first key", async (g) => {
     await g.press("Enter");
     await g.waitFor("(press any key)");
+    await new Promise((r) => setTimeout(r, 500));
+    const after = text(await g.output(g.mark));
+    expect(after === "", `the new game went on by itself: ${JSON.stringify(after)}`);
     const state = await g.page.evaluate(() => ({
       same: window.__samePage === true,
       hidden: document.getElementById("ending").hidden,
