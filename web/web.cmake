@@ -3,6 +3,9 @@
 
 set(CITADEL_WEB_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH
   "Where npm ci put the page's packages (@xterm/xterm, @xterm/addon-fit)")
+if(NOT EXISTS "${CITADEL_WEB_MODULES}/@xterm/xterm/lib/xterm.js")
+  message(FATAL_ERROR "xterm.js is not in ${CITADEL_WEB_MODULES}: run `npm ci` in web/ (make web does)")
+endif()
 
 # Exceptions end the program (ProgramEnd), so they must be caught.
 set(CITADEL_WEB_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)

@@ -73,7 +73,6 @@ export async function launch() {
     executablePath: findChromium(),
     headless: true,
     args,
-    ignoreDefaultArgs: ["--enable-automation"],
   });
   return {
     browser,
