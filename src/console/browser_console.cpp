@@ -7,7 +7,7 @@ namespace citadel {
 namespace {
 
 constexpr char endOfFileKey = '\x04';  // Ctrl-D
-constexpr int maxPacePercent = 1000;
+constexpr int maxPagePace = 400;  // pauses at most four times as long
 
 // A whole decimal number without sign, in [0, limit]; nothing else.
 std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t limit) {
@@ -34,7 +34,7 @@ PageOptions parsePageOptions(std::string_view query) {
         if (name == "seed") {
             if (auto n = plainNumber(value, UINT32_MAX)) options.seed = static_cast<std::uint32_t>(*n);
         } else if (name == "pace") {
-            if (auto n = plainNumber(value, maxPacePercent)) options.pacePercent = static_cast<int>(*n);
+            if (auto n = plainNumber(value, maxPagePace)) options.pacePercent = static_cast<int>(*n);
         }
     }
     return options;

@@ -28,7 +28,8 @@ public:
     // Every byte typed since the last call, at once; empty when nothing was.
     virtual std::string takeTyped() = 0;
     // Hand control to the page until something has been typed. Returns
-    // false when the page has nothing more to give (it never will again).
+    // false when nothing more will ever be typed (a page that plays a
+    // script of keys, once the script is done).
     virtual bool awaitTyped() = 0;
     // Hand control to the page for ms milliseconds of its timer.
     virtual void sleep(int ms) = 0;
@@ -40,7 +41,7 @@ public:
 
 // The settings a page's address can carry after its "?":
 //   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
-//   pace=P    pauses last P percent of their length (0 to 1000; 100 otherwise)
+//   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
 struct PageOptions {
     std::optional<std::uint32_t> seed;
     int pacePercent = 100;

@@ -96,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"?seed=0", 0u, 100}, OptionsCase{"?seed=7&pace=0", 7u, 0},
                       OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
                       OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100},
-                      OptionsCase{"?pace=1000", std::nullopt, 1000},
+                      OptionsCase{"?pace=400", std::nullopt, 400},
                       // Not a number in range: the setting stays as it was.
                       OptionsCase{"?seed=4294967296", std::nullopt, 100}, OptionsCase{"?seed=-1", std::nullopt, 100},
                       OptionsCase{"?seed=+5", std::nullopt, 100}, OptionsCase{"?seed=12x", std::nullopt, 100},
                       OptionsCase{"?seed=", std::nullopt, 100}, OptionsCase{"?seed", std::nullopt, 100},
-                      OptionsCase{"?pace=1001", std::nullopt, 100}, OptionsCase{"?pace=-5", std::nullopt, 100},
+                      OptionsCase{"?pace=401", std::nullopt, 100}, OptionsCase{"?pace=-5", std::nullopt, 100},
                       OptionsCase{"?pace=50%25", std::nullopt, 100}));
 
 // ---------------------------------------------------------------------------
@@ -150,7 +150,7 @@ TEST(BrowserScreen, QueuedTextReachesThePageWhenTheConsoleGoes) {
 TEST(BrowserPause, LastsItsLengthScaledByThePace) {
     struct Case {
         int pace, ms, slept;
-    } cases[] = {{100, 1000, 1000}, {100, 500, 500}, {0, 3000, 0}, {50, 1500, 750}, {10, 300, 30}, {1000, 3000, 30000}};
+    } cases[] = {{100, 1000, 1000}, {100, 500, 500}, {0, 3000, 0}, {50, 1500, 750}, {10, 300, 30}, {400, 3000, 12000}};
     for (const Case& c : cases) {
         ScriptedPage page;
         BrowserConsole con(page, paced(c.pace), "");
