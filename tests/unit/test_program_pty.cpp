@@ -270,10 +270,16 @@ std::string runWithPipedInput(const std::string& input, int& status) {
         shown.append(buf, static_cast<std::size_t>(got));
     }
     ::close(out[0]);
-    if (::waitpid(pid, &status, WNOHANG) != pid) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        status = -1;
+    // Its output ends a moment before the process does.
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (testing::nowMs() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            status = -1;
+            break;
+        }
+        timespec tick{0, 10000000};
+        ::nanosleep(&tick, nullptr);
     }
     return shown;
 }
