@@ -135,7 +135,8 @@ void removeHandlers() {
 
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
-TerminalConsole::TerminalConsole(int fd, int outFd) : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && ::isatty(outFd) == 1) {
+TerminalConsole::TerminalConsole(int fd, int outFd)
+    : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && ::isatty(outFd) == 1) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
@@ -340,10 +341,11 @@ private:
 // in one write for all the keys of one read, until Enter or Ctrl-D on an
 // empty line. The terminal stays in key mode throughout.
 std::string TerminalConsole::editLine(LineUse use) {
-    flush();
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    // A continue from here on draws the line again, the prompt included.
     HoldContinue hold;
     modes.continued = 0;
+    flush();
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
     std::string screen;
     std::size_t used = 0;
     for (;;) {

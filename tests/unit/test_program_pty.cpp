@@ -109,7 +109,8 @@ TEST(Program, TheEscapeEndsTheProgramWithStatusOne) {
 // never lost after a prompt, a stopped game drawn again, and typed text
 // printed back safely.
 
-const std::string helpText = "NO HELP FOR MORTALS IN THIS GAME!\r\n...although reading and drinking\r\nmay help...\r\n";
+const std::string helpText =
+    "NO HELP FOR MORTALS IN THIS GAME!\r\n...although reading and drinking\r\nmay help...\r\n";
 const std::string left = "\x1b[D", up = "\x1b[A";
 
 // A world whose way out lies north of the start.
@@ -294,7 +295,8 @@ TEST(ProgramWithPipedInput, TypedControlCharactersArePrintedBackInCaretForm) {
                    shown.find("      BY ITSELF, lo^Ak   \n") != std::string::npos;
     EXPECT_TRUE(oneWord) << shown;
     EXPECT_NE(shown.find(" zap ^[[2J\n"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find_first_of(std::string("\x01\x1b", 2)), std::string::npos) << "nothing typed reaches the screen raw";
+    EXPECT_EQ(shown.find_first_of(std::string("\x01\x1b", 2)), std::string::npos)
+        << "nothing typed reaches the screen raw";
 }
 
 }  // namespace
