@@ -45,11 +45,7 @@ timespec addMs(timespec start, long long ms) {
 
 // Whether the screen on fd understands the clearing sequence: a terminal,
 // and not one that says it is dumb.
-bool screenClears(int fd) {
-    if (::isatty(fd) != 1) return false;
-    const char* term = std::getenv("TERM");
-    return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
+bool screenClears(int fd) { return ::isatty(fd) == 1 && !dumbTerminal(); }
 
 // Read the whole of an open file, up to limit bytes; false on a read error
 // (a directory, for one).
@@ -70,6 +66,12 @@ bool readUpTo(int fd, std::size_t limit, std::string& out) {
 }
 
 }  // namespace
+
+// An unset TERM says nothing: the terminal is taken to be like any other.
+bool dumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
 
 // Read more input into the buffer, dropping what was used; false once input
 // has ended: end of file, or a read error (EIO from a terminal that hung up).

@@ -45,6 +45,10 @@ void writeAll(int fd, std::string_view text);
 // looked lists the places, separated by ", ".
 WorldFile readWorldFile(const std::vector<std::string>& places);
 
+// Whether the TERM variable says the terminal knows no control sequences
+// ("dumb"): no clearing, no cursor movement.
+bool dumbTerminal();
+
 // Where a real run looks for zelkdata.txt: the working directory, then the
 // installed data folder, then the source tree's.
 std::vector<std::string> worldFilePlaces();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,8 +150,10 @@ TEST(KeyDecoder, ReadsEachKeyFromItsBytes) {
         {"a two-byte character", "\xc3\xa9", {ch("\xc3\xa9")}},
         {"a three-byte character", "\xe2\x82\xac", {ch("\xe2\x82\xac")}},
         {"a four-byte character", "\xf0\x9f\x90\x89", {ch("\xf0\x9f\x90\x89")}},
-        {"arrows (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D", {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
-        {"arrows (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD", {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
+        {"arrows (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D",
+         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
+        {"arrows (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD",
+         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
         {"Home and End in every form", "\x1b[H\x1bOH\x1b[1~\x1b[7~\x01\x1b[F\x1bOF\x1b[4~\x1b[8~\x05",
          {key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::end),
           key(Kind::end), key(Kind::end), key(Kind::end), key(Kind::end)}},
@@ -160,7 +164,8 @@ TEST(KeyDecoder, ReadsEachKeyFromItsBytes) {
         {"Enter as LF, as CR, as CR LF", "\n\r\r\n", {key(Kind::enter), key(Kind::enter), key(Kind::enter)}},
         {"two line feeds are two Enters", "\n\n", {key(Kind::enter), key(Kind::enter)}},
         {"function keys", "\x1bOP\x1b[15~\x1b[24~", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
-        {"Page Up, Page Down, Insert", "\x1b[5~\x1b[6~\x1b[2~", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
+        {"Page Up, Page Down, Insert", "\x1b[5~\x1b[6~\x1b[2~",
+         {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
         {"keys with modifiers", "\x1b[1;5C\x1b[1;3D\x1b[3;5~\x1b[1;2P",
          {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
         {"Alt and a letter", "\x1bxa", {key(Kind::ignored), ch("a")}},
@@ -486,6 +491,56 @@ TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
             s.type(k);
             if (::testing::Test::HasFatalFailure()) return;
             if (s.last() == LineEditor::Outcome::endOfInput) break;
+        }
+    }
+}
+
+// Whether text is UTF-8 of printable characters only: no C0 or C1
+// control, no DEL, no overlong form, surrogate or code point past U+10FFFF.
+bool printableUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        std::size_t len = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return false;
+        std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1f) : len == 3 ? (b & 0x0f) : (b & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3f);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Any bytes at all, as a terminal or a paste might send them: the line only
+// ever holds whole printable characters within its limit, and the screen
+// keeps showing it.
+TEST(LineEditor, AnyBytesLeaveOnlyPrintableCharactersInTheLine) {
+    // Bytes that begin, continue or break sequences and characters, more
+    // often than chance would pick them.
+    const std::string interesting = std::string("\x1b[O;1~ABCDHF3\x7f\x08\x01\x05\x15\x0b\x17\x04\r\n\t\x00", 26) +
+                                    "\xc2\xc3\xe0\xe2\xed\xf0\xf4\xf5\x80\x9b\xa0\xbf\xff";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 400; ++round) {
+        Screen s(nullptr, 16);
+        KeyDecoder d;
+        for (int n = 0; n < 60; ++n) {
+            unsigned char byte = rng() % 3 == 0 ? static_cast<unsigned char>(rng() % 256)
+                                                : static_cast<unsigned char>(interesting[rng() % interesting.size()]);
+            std::optional<EditKey> k = d.feed(byte);
+            if (!k) continue;
+            if (k->kind == Kind::text) {
+                ASSERT_TRUE(printableUtf8(k->text)) << ::testing::PrintToString(k->text);
+            }
+            s.press(*k);
+            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_TRUE(printableUtf8(s.editor.line())) << ::testing::PrintToString(s.editor.line());
+            ASSERT_LE(s.editor.line().size(), 16u);
+            if (s.last() != LineEditor::Outcome::goOn && s.last() != LineEditor::Outcome::bell) break;
         }
     }
 }
