@@ -86,11 +86,12 @@ bool BrowserConsole::keyPending() {
     return !typed_.empty();
 }
 
+// The keys go first, then the queued prompt.
 void BrowserConsole::flushKeys() {
-    flush();
     gather();
     typed_.clear();
     decoder_.reset();
+    flush();
 }
 
 void BrowserConsole::waitForKey() {

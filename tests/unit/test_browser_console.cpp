@@ -35,10 +35,12 @@ public:
     std::string shown;
     std::vector<int> sleeps;
     std::vector<std::string> log;
+    std::vector<bool> keysWaitingAtShow;  // for each show: typed bytes not yet taken
     std::int64_t seconds = 0;
 
     void show(std::string_view bytes) override {
         shown.append(bytes);
+        keysWaitingAtShow.push_back(!typed.empty());
         log.push_back("show " + std::string(bytes));
     }
     std::string takeTyped() override {
@@ -182,6 +184,16 @@ TEST(BrowserKeys, KeysTypedDuringAPauseWaitUntilTheNextPromptThrowsThemAway) {
     EXPECT_FALSE(con.keyPending());
     EXPECT_EQ(con.readLine(), "e");
     EXPECT_EQ(page.shown, "What do you want to do? e\r\n");
+}
+
+TEST(BrowserKeys, ThePromptGoesOutOnlyOnceTheKeysBeforeItAreGone) {
+    ScriptedPage page;
+    BrowserConsole con(page, {}, "");
+    page.typed = "zz";
+    con.write("What do you want to do? ");
+    con.flushKeys();
+    EXPECT_EQ(page.keysWaitingAtShow, std::vector<bool>{false});
+    EXPECT_EQ(page.shown, "What do you want to do? ");
 }
 
 TEST(BrowserKeys, KeysTypedAfterThePromptAreKept) {
