@@ -1,5 +1,6 @@
 #include <emscripten.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "console/web_page.h"
@@ -61,7 +62,15 @@ std::string WebPage::takeTyped() {
 
 bool WebPage::awaitTyped() { return citadel_page_await_typed() != 0; }
 
-void WebPage::sleep(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+// One timer, and another for what is left should it fire early by the
+// page's clock; a pause of 0 still lets the page draw.
+void WebPage::sleep(int ms) {
+    double deadline = emscripten_get_now() + ms;
+    do {
+        double left = std::ceil(deadline - emscripten_get_now());
+        emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0u);
+    } while (emscripten_get_now() < deadline);
+}
 
 std::int64_t WebPage::calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -100,6 +100,7 @@ export class GamePage {
   constructor(page) {
     this.page = page;
     this.mark = 0; // output before this index has been looked at
+    this.notes = [];
   }
 
   static async open(browser, url) {
@@ -169,6 +170,11 @@ export class GamePage {
     } catch {
       throw new Error(`the screen shows no line ${JSON.stringify(line)}:\n${await this.screen()}`);
     }
+  }
+
+  // A figure to show beside the check's result.
+  note(text) {
+    this.notes.push(text);
   }
 
   async type(text) {

@@ -75,7 +75,8 @@ group("the page and a paced game", "?seed=1", [
     expect(room.text.startsWith("\x1b[H\x1b[2J"), "the room's screen was not cleared first");
     const shown = pieces[pieces.length - 1];
     const held = shown.t - room.t;
-    expect(held >= 1000, `the prompt came ${held.toFixed(0)} ms after the room's text`);
+    expect(held >= 1000, `the prompt came ${held.toFixed(1)} ms after the room's text`);
+    g.note(`held ${held.toFixed(1)} ms`);
     await g.waitForScreenLine("and fall headlong into the room beneath.");
     const screen = await g.screen();
     expect(!screen.includes("Welcome"), `the screen was not cleared:\n${screen}`);
@@ -267,7 +268,8 @@ try {
         await body(g);
         expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
         expect(outside.length === 0, `requests outside the site: ${outside.join(", ")}`);
-        console.log(`  ok    ${title}`);
+        console.log(`  ok    ${title}${g.notes.length ? ` (${g.notes.join(", ")})` : ""}`);
+        g.notes = [];
       } catch (error) {
         console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
         failed++;
