@@ -53,6 +53,15 @@ group("the page and a paced game", "?seed=1", [
     await g.waitFor("(press any key)");
     await g.waitForScreenLine("Welcome to CITADEL TORVAK! I am the");
     await g.waitForScreenLine("(press any key)");
+    // What a screen reader reads: the accessibility tree holds the same text.
+    await g.page
+      .waitForFunction(
+        () => document.querySelector("#terminal .xterm-accessibility").textContent.includes("Welcome to CITADEL TORVAK!"),
+        { timeout: 2000 },
+      )
+      .catch(() => {
+        throw new CheckFailed("the screen-reader tree does not hold the welcome");
+      });
     // The game holds at its key wait: nothing follows the welcome untouched.
     await new Promise((r) => setTimeout(r, 1500));
     const after = text(await g.output(g.mark));
