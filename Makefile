@@ -74,7 +74,7 @@ clean:
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= $(or $(NODE_PATH),/usr/share/nodejs)
 
-.PHONY: web web-serve web-test web-measure
+.PHONY: web web-serve web-test web-measure web-clean
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
@@ -93,3 +93,6 @@ web-test: web
 # (the README's figures), measured in headless Chromium.
 web-measure: web
 	node web/test/measure.mjs $(WEB_BUILD)/site $(WEB_BUILD)
+
+web-clean:
+	rm -rf $(WEB_BUILD)
