@@ -37,6 +37,7 @@ void startAdventure(GameState& game, Console& con) {
     game.chestSearched = 0;
 
     WorldFile file = con.loadWorld();
+    if (!file.fault.empty()) worldUnusable(con, file.name + ": " + file.fault);
     if (!file.found) {
         worldUnusable(con, "cannot find the world file zelkdata.txt (looked in: " + file.looked + ")");
     }

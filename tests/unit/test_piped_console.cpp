@@ -23,6 +23,7 @@
 #include "console/piped_console.h"
 #include "console/system_console.h"
 #include "console/terminal_console.h"
+#include "console/world_files.h"
 
 namespace citadel {
 namespace {
@@ -420,58 +421,69 @@ TEST(PipedConsoleRandom, SeedingUsesTheCalendarTimeInSeconds) {
     }
 }
 
-TEST(WorldFileSearch, TheFirstPlaceThatCanBeReadWins) {
-    TempDir dir;
-    std::string first = dir.path() + "/missing.txt";
-    std::string folder = dir.dir("a-folder.txt");
-    std::string second = dir.file("second.txt", "17\n0\n");
-    std::string third = dir.file("third.txt", "not this one\n");
-    WorldFile world = readWorldFile({first, folder, second, third});
-    EXPECT_TRUE(world.found);
-    EXPECT_EQ(world.name, second);
-    EXPECT_EQ(world.contents, "17\n0\n");
+// Runs body with the working directory set to folder.
+template <class Body>
+void inFolder(const std::string& folder, Body&& body) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    body();
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
-TEST(WorldFileSearch, WhenNoPlaceCanBeOpenedEveryPlaceIsNamed) {
+TEST(WorldFileSearch, TheWorkingDirectoryComesFirstThenTheShippedPlacesInOrder) {
+    TempDir dir;
+    std::string work = dir.dir("work");
+    std::string first = dir.path() + "/missing.txt";
+    std::string second = dir.file("second.txt", "17\n0\n");
+    std::string third = dir.file("third.txt", "not this one\n");
+    WorldFile shipped, local;
+    inFolder(work, [&] {
+        shipped = findWorldFile(std::nullopt, {first, second, third});
+        dir.file("work/zelkdata.txt", "1\n2\n3\n");
+        local = findWorldFile(std::nullopt, {first, second, third});
+    });
+    EXPECT_TRUE(shipped.found);
+    EXPECT_EQ(shipped.name, second);
+    EXPECT_EQ(shipped.contents, "17\n0\n");
+    EXPECT_EQ(shipped.fault, "");
+    EXPECT_TRUE(local.found);
+    EXPECT_EQ(local.name, "zelkdata.txt");
+    EXPECT_EQ(local.contents, "1\n2\n3\n");
+}
+
+TEST(WorldFileSearch, WhenNoPlaceHoldsOneEveryPlaceIsNamed) {
     TempDir dir;
     std::string a = dir.path() + "/a/zelkdata.txt", b = dir.path() + "/zelkdata.txt";
-    WorldFile world = readWorldFile({a, b});
+    WorldFile world;
+    inFolder(dir.path(), [&] { world = findWorldFile(std::nullopt, {a, b}); });
     EXPECT_FALSE(world.found);
-    EXPECT_EQ(world.looked, a + ", " + b);
+    EXPECT_EQ(world.fault, "");
+    EXPECT_EQ(world.looked, "zelkdata.txt, " + a + ", " + b);
     EXPECT_EQ(world.contents, "");
 }
 
 TEST(WorldFileSearch, ABigFileIsReadOnlyAsFarAsMatters) {
     TempDir dir;
     std::string big(maxWorldFileBytes + 5000, '7');
-    WorldFile world = readWorldFile({dir.file("zelkdata.txt", big)});
-    ASSERT_TRUE(world.found);
-    EXPECT_EQ(world.contents.size(), maxWorldFileBytes);
-    EXPECT_EQ(world.contents, big.substr(0, maxWorldFileBytes));
+    FileRead read = readRegularFile(dir.file("zelkdata.txt", big), maxWorldFileBytes);
+    ASSERT_EQ(read.fault, FileFault::none);
+    EXPECT_EQ(read.contents.size(), maxWorldFileBytes);
+    EXPECT_EQ(read.contents, big.substr(0, maxWorldFileBytes));
 }
 
-TEST(WorldFileSearch, TheWorkingDirectoryComesFirstThenTheShippedFile) {
-    std::vector<std::string> places = worldFilePlaces();
-    ASSERT_EQ(places.size(), 3u);
-    EXPECT_EQ(places.front(), "zelkdata.txt");
-    EXPECT_EQ(places.back(), CITADEL_SOURCE_DATADIR "/zelkdata.txt");
-
-    TempDir dir;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    PipedRun run("");
-    WorldFile shipped = run.con().loadWorld();  // none here: the installed or the source tree's
-    dir.file("zelkdata.txt", "1\n2\n3\n");
-    WorldFile local = run.con().loadWorld();
-    ASSERT_EQ(::chdir(cwd), 0);
-
-    EXPECT_TRUE(local.found);
-    EXPECT_EQ(local.name, "zelkdata.txt");
-    EXPECT_EQ(local.contents, "1\n2\n3\n");
-    ASSERT_TRUE(shipped.found);
-    EXPECT_EQ(shipped.name == places[1] || shipped.name == places[2], true) << shipped.name;
-    EXPECT_NE(shipped.contents, "");
+TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
+    EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
+              (std::vector<std::string>{"/opt/citadel/bin/../share/citadel/zelkdata.txt",
+                                        "/opt/citadel/bin/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("/", "share"), (std::vector<std::string>{"/share/zelkdata.txt", "/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("", "../share/citadel"), std::vector<std::string>{}) << "no folder, no places";
+    // The tests run from a program in the build tree.
+    std::string folder = programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    struct stat self {};
+    EXPECT_EQ(::stat((folder + "/test_piped_console").c_str(), &self), 0) << folder;
 }
 
 TEST(SystemConsole, PipedInputGetsThePipedConsole) {
