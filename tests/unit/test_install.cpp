@@ -61,7 +61,9 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
 }
 
 TEST(Install, TheProgramNamesNoPathOfTheBuildMachine) {
-    if (!CITADEL_PATHS_MAPPED) GTEST_SKIP() << "a coverage build keeps full paths for its report";
+    // A coverage build keeps full paths for its report, and the sanitizers
+    // name the sources in their checks; neither build is shipped.
+    if (!CITADEL_PATHS_MAPPED) GTEST_SKIP() << "a coverage or sanitizer build names its sources in full";
     std::ifstream in(CITADEL_BINARY, std::ios::binary);
     std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(program.size(), 10000u);
