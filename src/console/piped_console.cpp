@@ -1,5 +1,7 @@
 #include "console/piped_console.h"
 
+#include "console/world_files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -46,24 +48,6 @@ timespec addMs(timespec start, long long ms) {
 // Whether the screen on fd understands the clearing sequence: a terminal,
 // and not one that says it is dumb.
 bool screenClears(int fd) { return ::isatty(fd) == 1 && !dumbTerminal(); }
-
-// Read the whole of an open file, up to limit bytes; false on a read error
-// (a directory, for one).
-bool readUpTo(int fd, std::size_t limit, std::string& out) {
-    out.clear();
-    char chunk[8192];
-    while (out.size() < limit) {
-        std::size_t want = std::min(sizeof chunk, limit - out.size());
-        ssize_t got = ::read(fd, chunk, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) break;
-        out.append(chunk, static_cast<std::size_t>(got));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -147,32 +131,6 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
-// Open each place in turn and read the first that opens and reads; the
-// descriptor is always closed again.
-WorldFile readWorldFile(const std::vector<std::string>& places) {
-    WorldFile world;
-    for (const std::string& place : places) {
-        if (!world.looked.empty()) world.looked += ", ";
-        world.looked += place;
-        int fd = ::open(place.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        std::string contents;
-        bool ok = readUpTo(fd, maxWorldFileBytes, contents);
-        ::close(fd);
-        if (!ok) continue;
-        world.found = true;
-        world.name = place;
-        world.contents = std::move(contents);
-        return world;
-    }
-    return world;
-}
-
-// The working directory's file, the installed one, the source tree's.
-std::vector<std::string> worldFilePlaces() {
-    return {"zelkdata.txt", CITADEL_INSTALL_DATADIR "/zelkdata.txt", CITADEL_SOURCE_DATADIR "/zelkdata.txt"};
-}
-
 // The clock starts now; whether the screen can be cleared is settled now.
 PipedConsole::PipedConsole(int inFd, int outFd)
     : inFd_(inFd), outFd_(outFd), clearsScreen_(screenClears(outFd)), start_(monotonicNow()), reader_(inFd) {}
@@ -200,19 +158,28 @@ void PipedConsole::clearScreen() {
 // only sends it back to sleep.
 void PipedConsole::pause(int ms) {
     flush();
-    timespec deadline = addMs(start_, elapsedMs() + ms);
+    long long scaled = static_cast<long long>(ms) * settings_.pacePercent / 100;
+    if (scaled <= 0) return;
+    timespec deadline = addMs(start_, elapsedMs() + scaled);
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 
-// Seed with the calendar time in seconds.
-void PipedConsole::seedRandom() { random_.seed(static_cast<std::uint32_t>(::time(nullptr))); }
+// Seed with the calendar time in seconds, or with the given seed, one more
+// for each adventure.
+void PipedConsole::seedRandom() {
+    if (settings_.seed) {
+        random_.seed(*settings_.seed + seedings_++);
+    } else {
+        random_.seed(static_cast<std::uint32_t>(::time(nullptr)));
+    }
+}
 
 // The next number of the seeded sequence, 0 to 32767.
 int PipedConsole::random() { return random_.next(); }
 
-// zelkdata.txt from the first of the usual places that holds one.
-WorldFile PipedConsole::loadWorld() { return readWorldFile(worldFilePlaces()); }
+// The chosen world file, or zelkdata.txt where it is looked for.
+WorldFile PipedConsole::loadWorld() { return findWorldFile(settings_.world); }
 
 // Straight to standard error, after the game's own queued text so that the
 // two appear in order.
