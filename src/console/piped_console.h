@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +36,7 @@ private:
 };
 
 // Write all of text to fd, through partial writes and interruptions. Errors
-// are ignored: a closed output is the end of the game, and SIGPIPE deals
-// with it.
+// are ignored: a closed output is the end of the game.
 void writeAll(int fd, std::string_view text);
 
 // The world file from the first place in the list that can be opened and
@@ -45,8 +44,8 @@ void writeAll(int fd, std::string_view text);
 // looked lists the places, separated by ", ".
 WorldFile readWorldFile(const std::vector<std::string>& places);
 
-// Where a real run looks for zelkdata.txt: the working directory, then the
-// installed data folder, then the source tree's.
+// Where a real run looks for zelkdata.txt: the working directory first,
+// then where this platform keeps the shipped copy.
 std::vector<std::string> worldFilePlaces();
 
 class PipedConsole : public LineInputConsole {
@@ -80,7 +79,7 @@ private:
     int inFd_;
     int outFd_;
     bool clearsScreen_;
-    timespec start_{};
+    std::int64_t startNs_;  // the monotonic clock when the console was made
     RandomSource random_;
     LineReader reader_;
 };

@@ -1,0 +1,225 @@
+#include "console/windows_console.h"
+
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace citadel {
+
+namespace {
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
+
+// The console's modes as the Ctrl handler needs them. There is one console
+// of this file at a time, so one set, filled in before the handler is
+// installed and not changed while it may run.
+struct ConsoleModes {
+    HANDLE input = INVALID_HANDLE_VALUE;   // the console input, when the game reads it
+    HANDLE output = INVALID_HANDLE_VALUE;  // the console screen, when the game writes to one
+    DWORD inputOriginal = 0;               // as the player had them
+    DWORD outputOriginal = 0;
+    DWORD keys = 0;   // key mode: no line input, no echo
+    DWORD lines = 0;  // a line read: line input and echo
+    bool virtualTerminal = false;  // the screen takes the clearing sequence
+    volatile LONG active = 0;
+};
+
+ConsoleModes modes;
+bool exitHookRegistered = false;
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// Put the player's modes back. Safe to call from the Ctrl handler's thread
+// and more than once.
+void restoreModes() {
+    if (!modes.active) return;
+    if (modes.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.input, modes.inputOriginal);
+    if (modes.output != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.output, modes.outputOriginal);
+}
+
+// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back, then
+// the process ends. Ctrl-C and Ctrl-Break go on to the system's own handler,
+// which ends it as they always do; the closing window is the end of the
+// input, status 0.
+BOOL WINAPI onControl(DWORD event) {
+    restoreModes();
+    if (event == CTRL_CLOSE_EVENT) ::ExitProcess(0);
+    return FALSE;
+}
+
+extern "C" void restoreAtExit() { restoreModes(); }
+
+// Save the modes of the console handles given (INVALID_HANDLE_VALUE for one
+// the game does not use), try the virtual-terminal mode on the screen, and
+// arm the Ctrl handler.
+void takeOver(HANDLE input, HANDLE output) {
+    if (modes.active) throw std::runtime_error("the console is already in use by a console");
+    modes = ConsoleModes{};
+    if (input != INVALID_HANDLE_VALUE) {
+        if (!::GetConsoleMode(input, &modes.inputOriginal)) throw std::runtime_error("standard input is not a console");
+        modes.input = input;
+        const DWORD common = modes.inputOriginal & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+        modes.keys = (common | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+        modes.lines = common | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    }
+    DWORD outputMode = 0;
+    if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &outputMode)) {
+        modes.output = output;
+        modes.outputOriginal = outputMode;
+        modes.virtualTerminal =
+            ::SetConsoleMode(output, outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    }
+    if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
+    ::SetConsoleCtrlHandler(onControl, TRUE);
+    modes.active = 1;
+    if (modes.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.input, modes.keys);
+}
+
+// The player's modes, and the Ctrl handler taken away again.
+void giveBack() {
+    restoreModes();
+    ::SetConsoleCtrlHandler(onControl, FALSE);
+    modes.active = 0;
+}
+
+// Clear a console screen: the sequence, queued with the text before it, or
+// the screen-buffer functions once that text is out. A screen that is not a
+// console is left alone.
+void clearConsole(Console& con) {
+    if (modes.output == INVALID_HANDLE_VALUE) return;
+    if (modes.virtualTerminal) {
+        con.write("\x1b[H\x1b[2J");
+        return;
+    }
+    con.flush();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(modes.output, &info)) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD home{0, 0};
+    DWORD done = 0;
+    ::FillConsoleOutputCharacterA(modes.output, ' ', cells, home, &done);
+    ::FillConsoleOutputAttribute(modes.output, info.wAttributes, cells, home, &done);
+    ::SetConsoleCursorPosition(modes.output, home);
+}
+
+// A key press the game counts: a key going down that carries a character.
+bool isKey(const INPUT_RECORD& r) {
+    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.AsciiChar != 0;
+}
+
+constexpr char endOfFileKey = 0x1a;  // Ctrl-Z
+
+enum : int { noKey = -1, consoleGone = -2 };
+
+// The first pending key, left pending; the events before it that are not
+// keys are taken away. noKey when none waits, consoleGone when the console
+// cannot be read.
+int peekKey(HANDLE input) {
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::PeekConsoleInputA(input, &r, 1, &n)) return consoleGone;
+        if (n == 0) return noKey;
+        if (isKey(r)) return static_cast<unsigned char>(r.Event.KeyEvent.uChar.AsciiChar);
+        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) return consoleGone;
+    }
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd), input_(handleOf(inFd)) {
+    takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
+}
+
+// The last output, then the player's modes.
+WindowsConsole::~WindowsConsole() {
+    flush();
+    giveBack();
+}
+
+void WindowsConsole::clearScreen() { clearConsole(*this); }
+
+// A console that cannot be read counts as a pending key: the read that
+// follows ends the game.
+bool WindowsConsole::keyPending() {
+    flush();
+    return peekKey(static_cast<HANDLE>(input_)) != noKey;
+}
+
+void WindowsConsole::flushKeys() {
+    flush();
+    ::FlushConsoleInputBuffer(static_cast<HANDLE>(input_));
+}
+
+// Sleep on the console handle until a key waits; it stays pending for
+// readKey or flushKeys. Ctrl-Z is taken and ends the input here as at a key
+// read; so does a console that went away.
+void WindowsConsole::waitForKey() {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    for (;;) {
+        int key = peekKey(input);
+        if (key == consoleGone) inputEnded();
+        if (key == endOfFileKey) {
+            INPUT_RECORD r;
+            DWORD n = 0;
+            ::ReadConsoleInputA(input, &r, 1, &n);
+            inputEnded();
+        }
+        if (key != noKey) return;
+        if (::WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) inputEnded();
+    }
+}
+
+// One key, no Enter needed. Enter is a line end, as a terminal gives it.
+// Ctrl-Z and a console that went away end the input.
+char WindowsConsole::readKey() {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) inputEnded();
+        if (!isKey(r)) continue;
+        char key = r.Event.KeyEvent.uChar.AsciiChar;
+        if (key == endOfFileKey) inputEnded();
+        return key == '\r' ? '\n' : key;
+    }
+}
+
+// One line with the console's own line input and echo, then back to key
+// mode. In line mode a read returns at most one line, so nothing typed after
+// it is taken early; the line reader cuts it and drops its CR LF. A line
+// that begins with Ctrl-Z (Enter after it) is the end of the input, and so
+// is a console that went away.
+std::string WindowsConsole::readLine(LineUse) {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    ::SetConsoleMode(input, modes.lines);
+    std::string line;
+    bool got = fetchLine(line);
+    ::SetConsoleMode(input, modes.keys);
+    if (!got || (!line.empty() && line[0] == endOfFileKey)) inputEnded();
+    return line;
+}
+
+PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd) {
+    takeOver(INVALID_HANDLE_VALUE, handleOf(outFd));
+}
+
+PipedWindowsConsole::~PipedWindowsConsole() {
+    flush();
+    giveBack();
+}
+
+void PipedWindowsConsole::clearScreen() { clearConsole(*this); }
+
+}  // namespace citadel
