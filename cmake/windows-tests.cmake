@@ -1,0 +1,30 @@
+# The tests of the Windows build, cross-compiled and run under Wine.
+#
+# GoogleTest comes from Debian's source package (googletest), built here
+# with the MinGW compiler, since no Windows build of it is packaged.
+set(CITADEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
+if(NOT EXISTS ${CITADEL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "no GoogleTest sources in ${CITADEL_GOOGLETEST_SOURCE} (Debian: apt-get install googletest)")
+endif()
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+add_subdirectory(${CITADEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's own sources are not held to this project's warning flags.
+foreach(target gtest gtest_main gmock gmock_main)
+  if(TARGET ${target})
+    target_compile_options(${target} PRIVATE -w)
+  endif()
+endforeach()
+# GoogleTest names its targets GTest::gtest and GTest::gtest_main itself.
+
+# The unit tests that drive a POSIX terminal or pipe (pseudo-terminals,
+# fork, signals) have no Windows build; the real program's Windows console
+# is tested from outside, under Wine (tests/windows/).
+set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty")
+
+# One ctest test for each test program, run whole under Wine: starting Wine
+# once for each test case would cost minutes.
+function(citadel_windows_test name)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
