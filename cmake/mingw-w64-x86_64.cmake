@@ -18,8 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Wine runs the cross-built programs (test discovery, ctest).
-find_program(CITADEL_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(CITADEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CITADEL_WINE})
-endif()
+# Wine runs the cross-built programs (ctest, the test scripts), through a
+# wrapper that gives it a quiet, private setup.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -46,13 +46,21 @@ void restoreModes() {
 }
 
 // Ctrl-C, Ctrl-Break, the window closing: the player's modes come back, then
-// the process ends. Ctrl-C and Ctrl-Break go on to the system's own handler,
-// which ends it as they always do; the closing window is the end of the
-// input, status 0.
+// the process ends. Ctrl-C and Ctrl-Break end it with the status Windows
+// gives a program that Ctrl-C stopped (STATUS_CONTROL_C_EXIT, as its own
+// handler would; Wine's would give 0, the status of an ended input); the
+// closing window is the end of the input, status 0.
 BOOL WINAPI onControl(DWORD event) {
     restoreModes();
-    if (event == CTRL_CLOSE_EVENT) ::ExitProcess(0);
-    return FALSE;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    case CTRL_CLOSE_EVENT:
+        ::ExitProcess(0);
+    default:
+        return FALSE;
+    }
 }
 
 extern "C" void restoreAtExit() { restoreModes(); }
