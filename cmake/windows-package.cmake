@@ -1,10 +1,6 @@
-# The Windows build: citadel.exe finds the shipped world beside itself, so
-# the build folder gets a copy, and the target windows-package makes
-# citadel-windows.zip with citadel.exe, zelkdata.txt and README.txt (CR LF
-# line ends, for Notepad).
-add_custom_command(TARGET citadel POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/zelkdata.txt $<TARGET_FILE_DIR:citadel>/zelkdata.txt
-  VERBATIM)
+# The Windows build: the target windows-package makes citadel-windows.zip
+# with citadel.exe, zelkdata.txt (which it finds beside itself) and
+# README.txt (CR LF line ends, for Notepad).
 
 set(CITADEL_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt ${CITADEL_PACKAGE_DIR}/README.txt NEWLINE_STYLE CRLF)

@@ -18,10 +18,11 @@ foreach(target gtest gtest_main gmock gmock_main)
 endforeach()
 # GoogleTest names its targets GTest::gtest and GTest::gtest_main itself.
 
-# The unit tests that drive a POSIX terminal or pipe (pseudo-terminals,
-# fork, signals) have no Windows build; the real program's Windows console
+# The unit tests that drive a POSIX terminal or pipe, or the real program
+# (pseudo-terminals, fork and exec, signals, preloaded libraries) have no
+# Windows build; the real program's Windows console
 # is tested from outside, under Wine (tests/windows/).
-set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty")
+set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty|test_program_options|test_program_world")
 
 # One ctest test for each test program, run whole under Wine: starting Wine
 # once for each test case would cost minutes.

@@ -21,10 +21,11 @@ struct ProgramEnd {
 
 // The world file as the console found it.
 struct WorldFile {
-    bool found = false;
+    bool found = false;    // read, and contents holds it
     std::string name;      // where it was found, for messages
     std::string contents;  // at most maxWorldFileBytes of it
     std::string looked;    // the places looked, for the message when none was found
+    std::string fault;     // why the file called name exists but cannot be read
 };
 
 // Lines of the world file are at most 200 bytes with their line end, and

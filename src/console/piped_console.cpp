@@ -1,5 +1,7 @@
 #include "console/piped_console.h"
 
+#include "console/world_files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -67,22 +69,6 @@ bool LineReader::next(std::string& line) {
 
 void writeAll(int fd, std::string_view text) { sys::writeAll(fd, text); }
 
-// Open each place in turn and read the first that opens and reads.
-WorldFile readWorldFile(const std::vector<std::string>& places) {
-    WorldFile world;
-    for (const std::string& place : places) {
-        if (!world.looked.empty()) world.looked += ", ";
-        world.looked += place;
-        std::string contents;
-        if (!sys::readFileUpTo(place, maxWorldFileBytes, contents)) continue;
-        world.found = true;
-        world.name = place;
-        world.contents = std::move(contents);
-        return world;
-    }
-    return world;
-}
-
 // The clock starts now; whether the screen can be cleared is settled now.
 PipedConsole::PipedConsole(int inFd, int outFd)
     : inFd_(inFd), outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()), reader_(inFd) {}
@@ -107,17 +93,26 @@ void PipedConsole::clearScreen() {
 // ms.
 void PipedConsole::pause(int ms) {
     flush();
-    sys::sleepUntilNs(startNs_ + (elapsedMs() + ms) * 1000000);
+    long long scaled = static_cast<long long>(ms) * settings_.pacePercent / 100;
+    if (scaled <= 0) return;
+    sys::sleepUntilNs(startNs_ + (elapsedMs() + scaled) * 1000000);
 }
 
-// Seed with the calendar time in seconds.
-void PipedConsole::seedRandom() { random_.seed(static_cast<std::uint32_t>(std::time(nullptr))); }
+// Seed with the calendar time in seconds, or with the given seed, one more
+// for each adventure.
+void PipedConsole::seedRandom() {
+    if (settings_.seed) {
+        random_.seed(*settings_.seed + seedings_++);
+    } else {
+        random_.seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    }
+}
 
 // The next number of the seeded sequence, 0 to 32767.
 int PipedConsole::random() { return random_.next(); }
 
-// zelkdata.txt from the first of the usual places that holds one.
-WorldFile PipedConsole::loadWorld() { return readWorldFile(worldFilePlaces()); }
+// The chosen world file, or zelkdata.txt where it is looked for.
+WorldFile PipedConsole::loadWorld() { return findWorldFile(settings_.world); }
 
 // Straight to standard error, after the game's own queued text so that the
 // two appear in order.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_settings.h"
 #include "console/line_input.h"
 
 namespace citadel {
@@ -39,28 +40,24 @@ private:
 // are ignored: a closed output is the end of the game.
 void writeAll(int fd, std::string_view text);
 
-// The world file from the first place in the list that can be opened and
-// read, at most maxWorldFileBytes of it; when none can, found is false and
-// looked lists the places, separated by ", ".
-WorldFile readWorldFile(const std::vector<std::string>& places);
-
-// Where a real run looks for zelkdata.txt: the working directory first,
-// then where this platform keeps the shipped copy.
-std::vector<std::string> worldFilePlaces();
-
 class PipedConsole : public LineInputConsole {
 public:
     // Keys and lines from inFd, the screen on outFd.
     PipedConsole(int inFd = 0, int outFd = 1);
     ~PipedConsole() override;
+    // The world file, the seeds and the pace the command line chose.
+    void applySettings(const ConsoleSettings& settings) { settings_ = settings; }
     PipedConsole(const PipedConsole&) = delete;
     PipedConsole& operator=(const PipedConsole&) = delete;
 
     // Only a terminal that knows the sequence (TERM other than "dumb") is
     // cleared; a file or pipe gets nothing.
     void clearScreen() override;
-    // Sleeps until the program's clock reaches its reading now plus ms.
+    // Sleeps until the program's clock reaches its reading now plus ms,
+    // scaled by the pace; at a pace of 0 it only sends the queued text.
     void pause(int ms) override;
+    // From the calendar time, or from the given seed plus the number of
+    // adventures seeded before.
     void seedRandom() override;
     int random() override;
     WorldFile loadWorld() override;
@@ -82,6 +79,8 @@ private:
     std::int64_t startNs_;  // the monotonic clock when the console was made
     RandomSource random_;
     LineReader reader_;
+    ConsoleSettings settings_;
+    std::uint32_t seedings_ = 0;
 };
 
 }  // namespace citadel

@@ -10,10 +10,16 @@ namespace citadel {
 
 // A terminal console when standard input is a terminal whose settings can
 // be read, the piped console otherwise.
-std::unique_ptr<Console> makeSystemConsole() {
-    termios settings{};
-    if (::isatty(0) == 1 && ::tcgetattr(0, &settings) == 0) return std::make_unique<TerminalConsole>(0, 1);
-    return std::make_unique<PipedConsole>(0, 1);
+std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
+    termios terminal{};
+    std::unique_ptr<PipedConsole> con;
+    if (::isatty(0) == 1 && ::tcgetattr(0, &terminal) == 0) {
+        con = std::make_unique<TerminalConsole>(0, 1);
+    } else {
+        con = std::make_unique<PipedConsole>(0, 1);
+    }
+    con->applySettings(settings);
+    return con;
 }
 
 }  // namespace citadel

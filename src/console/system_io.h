@@ -1,13 +1,12 @@
 // The operating system's calls under the real consoles, in one small set
 // that every platform provides: reading and writing a file descriptor, the
-// monotonic clock and sleeping on it, whether a descriptor is a terminal,
-// and reading a file. The consoles hold the rules; these only carry bytes
+// monotonic clock and sleeping on it, and whether a descriptor is a
+// terminal. The consoles hold the rules; these only carry bytes
 // and time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace citadel::sys {
@@ -31,9 +30,5 @@ void sleepUntilNs(std::int64_t deadlineNs);
 
 // Whether fd is a terminal (a console window on Windows).
 bool isTerminal(int fd);
-
-// The whole of the file at path, up to limit bytes; false when it cannot be
-// opened or read (a folder, for one).
-bool readFileUpTo(const std::string& path, std::size_t limit, std::string& out);
 
 }  // namespace citadel::sys

@@ -1,10 +1,8 @@
 #include "console/system_io.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -77,27 +75,5 @@ void sleepUntilNs(std::int64_t deadlineNs) {
 }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
-
-// The descriptor is always closed again.
-bool readFileUpTo(const std::string& path, std::size_t limit, std::string& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;
-    char chunk[8192];
-    while (out.size() < limit) {
-        std::size_t want = std::min(sizeof chunk, limit - out.size());
-        ssize_t got = ::read(fd, chunk, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        out.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ok;
-}
 
 }  // namespace citadel::sys

@@ -4,8 +4,6 @@
 
 #include <io.h>
 
-#include "console/windows_text.h"
-
 namespace citadel::sys {
 
 namespace {
@@ -82,30 +80,6 @@ bool isTerminal(int fd) {
     DWORD mode = 0;
     HANDLE h = handleOf(fd);
     return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
-}
-
-// The path is UTF-8; the file is opened by its wide name, for reading only.
-// A folder cannot be opened this way, so it is not read.
-bool readFileUpTo(const std::string& path, std::size_t limit, std::string& out) {
-    out.clear();
-    std::wstring wide = widen(path);
-    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    char chunk[8192];
-    while (out.size() < limit) {
-        DWORD want = static_cast<DWORD>(limit - out.size() < sizeof chunk ? limit - out.size() : sizeof chunk);
-        DWORD got = 0;
-        if (!::ReadFile(h, chunk, want, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        out.append(chunk, got);
-    }
-    ::CloseHandle(h);
-    return ok;
 }
 
 }  // namespace citadel::sys

@@ -36,13 +36,9 @@ void startAdventure(GameState& game, Console& con) {
     game.monstersKilled = 0;
     game.chestSearched = 0;
 
-    WorldFile file = con.loadWorld();
-    if (!file.found) {
-        worldUnusable(con, "cannot find the world file zelkdata.txt (looked in: " + file.looked + ")");
-    }
     World world;
     std::string fault;
-    if (!parseWorld(file.contents, world, fault)) worldUnusable(con, file.name + ": " + fault);
+    if (!readWorld(con.loadWorld(), world, fault)) worldUnusable(con, fault);
 
     game.roomTable = world.roomTable;
     game.objectTable = world.objectTable;

@@ -1,16 +1,71 @@
 // citadel: a text adventure in a haunted castle.
+#include "console/program_output.h"
 #include "console/system_console.h"
+#include "console/world_files.h"
 #include "core/adventure.h"
+#include "core/options.h"
+#include "core/world_check.h"
+#include "core/world_file.h"
+#include "core/world_map.h"
 
-int main() {
-    std::unique_ptr<citadel::Console> con = citadel::makeSystemConsole();
-    citadel::GameState game;
-    int status = 0;
+namespace {
+
+using namespace citadel;
+
+// --check and --map: the report, or the map, of one world file.
+int examine(const Options& options) {
+    WorldFile file = findWorldFile(examinedWorld(options));
+    World world;
+    std::string message;
+    if (options.mode == ProgramMode::check && file.found) {
+        CheckReport report = checkWorld(file.contents, file.name);
+        printOut(report.text);
+        return report.status;
+    }
+    if (!readWorld(file, world, message)) {
+        printError("citadel: " + message + "\n");
+        return exitNoWorld;
+    }
+    printOut(worldMap(world));
+    return 0;
+}
+
+// The game, once its world has been read and checked: a faulty world is
+// reported before the console touches the terminal or the screen.
+int play(const Options& options) {
+    World world;
+    std::string message;
+    if (!readWorld(findWorldFile(options.console.world), world, message)) {
+        printError("citadel: " + message + "\n");
+        return exitNoWorld;
+    }
+    std::unique_ptr<Console> con = makeSystemConsole(options.console);
+    GameState game;
+    int status = exitInputEnded;
     try {
-        citadel::playGame(game, *con);
-    } catch (const citadel::ProgramEnd& end) {
+        playGame(game, *con);
+    } catch (const ProgramEnd& end) {
         status = end.status;
     }
     con.reset();  // gives the terminal back as it was
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        printError("citadel: " + error + "\n" + tryHelp);
+        return exitNoWorld;
+    }
+    switch (options.mode) {
+        case ProgramMode::help: printOut(usageText()); return 0;
+        case ProgramMode::version: printOut(versionText()); return 0;
+        case ProgramMode::check:
+        case ProgramMode::map: return examine(options);
+        case ProgramMode::play: break;
+    }
+    return play(options);
 }

@@ -5,23 +5,35 @@
 
 namespace citadel {
 
-int leadingNumber(std::string_view text) {
+WrittenNumber writtenNumber(std::string_view text) {
     std::size_t i = 0;
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
     while (i < text.size() && blank(text[i])) ++i;
+    std::size_t start = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
+    std::size_t digits = i;
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
     std::int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > limit) value = limit;
+        if (value > limit) value = limit + 1;  // too large, however many digits follow
     }
-    if (negative) return static_cast<int>(-value);
-    return value >= limit ? std::numeric_limits<int>::max() : static_cast<int>(value);
+    WrittenNumber number;
+    if (i > digits) number.text = text.substr(start, i - start);
+    if (negative) {
+        number.fits = value <= limit;
+        number.value = number.fits ? static_cast<int>(-value) : std::numeric_limits<int>::min();
+    } else {
+        number.fits = value < limit;
+        number.value = number.fits ? static_cast<int>(value) : std::numeric_limits<int>::max();
+    }
+    return number;
 }
+
+int leadingNumber(std::string_view text) { return writtenNumber(text).value; }
 
 }  // namespace citadel

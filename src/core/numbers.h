@@ -11,4 +11,14 @@ namespace citadel {
 // beyond the range of a 32-bit integer gives the nearest value in range.
 int leadingNumber(std::string_view text);
 
+// The leading decimal number of a text as it is written there: its sign and
+// digits, and whether it fits a 32-bit integer (value holds it when it does,
+// the nearest value in range when it does not).
+struct WrittenNumber {
+    int value = 0;
+    bool fits = true;
+    std::string_view text;  // the sign and the digits, empty without digits
+};
+WrittenNumber writtenNumber(std::string_view text);
+
 }  // namespace citadel

@@ -55,65 +55,114 @@ int& fieldOf(RoomRecord& r, int field) {
     }
 }
 
-bool inRange(int field, int value) {
+bool inRange(int room, int field, int value) {
     if (field <= 6) return value >= 0 && value <= roomCount;
     if (field == 8) return value >= 0 && value <= monsterCount;
-    if (field == 7 && (value == doorMarkerRoom8 || value == doorMarkerRoom34)) return true;
+    if (field == 7 && room == 8 && value == doorMarkerRoom8) return true;
+    if (field == 7 && room == 34 && value == doorMarkerRoom34) return true;
     return value >= 0 && value <= objectCount;
 }
 
-std::string_view allowedRange(int field) {
+std::string_view allowedRange(int room, int field) {
     if (field <= 6) return "0 to 44";
-    if (field == 8) return "0 to 20";
-    if (field == 7) return "0 to 20, or 99 or 100 for a locked door";
+    if (field == 7 && room == 8) return "0 to 20, or 99 for its locked door";
+    if (field == 7 && room == 34) return "0 to 20, or 100 for its locked door";
     return "0 to 20";
+}
+
+// The fault of a line too long, or none.
+bool tooLong(const std::string& text, int line, std::vector<WorldFault>& faults) {
+    if (text.size() <= maxDataLineLength) return false;
+    faults.push_back({line, "is " + std::to_string(text.size()) + " characters long; a line may hold at most " +
+                                std::to_string(maxDataLineLength)});
+    return true;
+}
+
+// Too few rooms free for placing in field: a fault on the line of the first
+// free-to-place room that the file filled.
+void checkFreeRooms(const RoomTable& rooms, int RoomRecord::*field, int fieldNumber, int needed,
+                    const std::string& what, std::vector<WorldFault>& faults) {
+    int free = freeRooms(rooms, field);
+    if (free >= needed) return;
+    int line = 1;
+    for (int r = 1; r <= roomCount; ++r) {
+        if (!neverPlacedIn(r) && rooms[r].*field != 0) {
+            line = (r - 1) * roomFieldCount + fieldNumber;
+            break;
+        }
+    }
+    faults.push_back({line,
+                      "only " + std::to_string(free) + " rooms are free for the " + std::to_string(needed) + " " +
+                          what + " placed at random (" + (fieldNumber == 7 ? "object1" : "monster") +
+                          " at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)",
+                      true});
 }
 
 }  // namespace
 
-bool parseWorld(std::string_view contents, World& world, std::string& fault) {
+std::vector<WorldFault> worldFaults(std::string_view contents, World& world) {
+    std::vector<WorldFault> faults;
     DataFile file(contents);
-    auto line = [&](std::string& text) {
-        text = file.readDataLine();
-        if (text.size() <= maxDataLineLength) return true;
-        fault = "line " + std::to_string(file.lineNumber()) + " (" + describeDataLine(file.lineNumber()) +
-                ") is " + std::to_string(text.size()) + " characters long; a line may hold at most " +
-                std::to_string(maxDataLineLength);
-        return false;
-    };
     std::string text;
     for (int r = 1; r <= roomCount; ++r) {
         for (int f = 1; f <= roomFieldCount; ++f) {
-            if (!line(text)) return false;
-            int value = leadingNumber(text);
-            if (!inRange(f, value)) {
-                fault = "line " + std::to_string(file.lineNumber()) + " (" + describeDataLine(file.lineNumber()) +
-                        ") holds " + std::to_string(value) + "; it must be " + std::string(allowedRange(f));
-                return false;
+            text = file.readDataLine();
+            if (tooLong(text, file.lineNumber(), faults)) continue;
+            WrittenNumber number = writtenNumber(text);
+            if (!number.fits || !inRange(r, f, number.value)) {
+                faults.push_back({file.lineNumber(), "holds " + std::string(number.text) + "; it must be " +
+                                                         std::string(allowedRange(r, f))});
+                continue;
             }
-            fieldOf(world.roomTable[r], f) = value;
+            fieldOf(world.roomTable[r], f) = number.value;
         }
     }
     for (int o = 1; o <= objectCount; ++o) {
-        if (!line(world.objectTable[o].name) || !line(text)) return false;
-        world.objectTable[o].value = leadingNumber(text);
+        world.objectTable[o].name = file.readDataLine();
+        tooLong(world.objectTable[o].name, file.lineNumber(), faults);
+        text = file.readDataLine();
+        if (tooLong(text, file.lineNumber(), faults)) continue;
+        WrittenNumber number = writtenNumber(text);
+        if (!number.fits) {
+            faults.push_back({file.lineNumber(), "holds " + std::string(number.text) +
+                                                     "; it must be a 32-bit number, -2147483648 to 2147483647"});
+        }
+        world.objectTable[o].value = number.value;
     }
     for (int m = 1; m <= monsterCount; ++m) {
-        if (!line(world.monsterTable[m])) return false;
+        world.monsterTable[m] = file.readDataLine();
+        tooLong(world.monsterTable[m], file.lineNumber(), faults);
     }
-    int objectRooms = freeRooms(world.roomTable, &RoomRecord::object1);
-    if (objectRooms < placedObjects) {
-        fault = "only " + std::to_string(objectRooms) + " rooms are free for the " + std::to_string(placedObjects) +
-                " objects placed at random (object1 at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)";
+    checkFreeRooms(world.roomTable, &RoomRecord::object1, 7, placedObjects, "objects", faults);
+    checkFreeRooms(world.roomTable, &RoomRecord::monster, 8, placedMonsters, "monsters", faults);
+    return faults;
+}
+
+std::string faultMessage(const WorldFault& fault) {
+    if (fault.wholeFile) return fault.what;
+    return "line " + std::to_string(fault.line) + " (" + describeDataLine(fault.line) + ") " + fault.what;
+}
+
+bool parseWorld(std::string_view contents, World& world, std::string& fault) {
+    std::vector<WorldFault> faults = worldFaults(contents, world);
+    if (faults.empty()) return true;
+    fault = faultMessage(faults.front());
+    return false;
+}
+
+bool readWorld(const WorldFile& file, World& world, std::string& message) {
+    if (!file.fault.empty()) {
+        message = file.name + ": " + file.fault;
         return false;
     }
-    int monsterRooms = freeRooms(world.roomTable, &RoomRecord::monster);
-    if (monsterRooms < placedMonsters) {
-        fault = "only " + std::to_string(monsterRooms) + " rooms are free for the " + std::to_string(placedMonsters) +
-                " monsters placed at random (monster at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)";
+    if (!file.found) {
+        message = "cannot find the world file zelkdata.txt (looked in: " + file.looked + ")";
         return false;
     }
-    return true;
+    std::string fault;
+    if (parseWorld(file.contents, world, fault)) return true;
+    message = file.name + ": " + fault;
+    return false;
 }
 
 }  // namespace citadel

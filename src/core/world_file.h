@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/console.h"
 
 #include "core/game_state.h"
 
@@ -43,9 +46,32 @@ std::string describeDataLine(int line);
 // The name of a field of a room record, in file order from 1.
 std::string_view roomFieldName(int field);
 
-// Read a world from the text of its file. On a fault (a value out of range,
-// a line too long, too few free rooms for placing objects and monsters)
-// returns false and puts a message naming the line and value in `fault`.
+// A fault that keeps a world file from being played: the line at fault, and
+// what is wrong with it ("holds 45; it must be 0 to 44"). A fault of the
+// whole file (too few free rooms) has wholeFile set, a message that stands
+// on its own, and the line of one of the values that cause it.
+struct WorldFault {
+    int line = 0;
+    std::string what;
+    bool wholeFile = false;
+};
+
+// Every fault of a world file, in the order of its lines; world receives
+// what could be read.
+std::vector<WorldFault> worldFaults(std::string_view contents, World& world);
+
+// A fault as the game reports it: "line 11 (room 2, north) holds 45; ...".
+std::string faultMessage(const WorldFault& fault);
+
+// Read a world from the text of its file. On a fault (a value out of range
+// or too large for a number, a door marker out of place, a line too long,
+// too few free rooms for placing objects and monsters) returns false and
+// puts the message of the first fault in `fault`.
 bool parseWorld(std::string_view contents, World& world, std::string& fault);
+
+// The world of a world file as a console found it. When it cannot be used
+// (not found, unreadable, faulty) returns false with the message for the
+// player in `message`, naming the file.
+bool readWorld(const WorldFile& file, World& world, std::string& message);
 
 }  // namespace citadel

@@ -21,5 +21,32 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
     for (const Case& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(WrittenNumber, KeepsTheNumberAsWrittenAndSaysWhetherItFits) {
+    struct Case {
+        const char* text;
+        const char* written;
+        bool fits;
+        int value;
+    } cases[] = {
+        {"  42 rooms", "42", true, 42},
+        {"+007", "+007", true, 7},
+        {"abc", "", true, 0},
+        {"-", "", true, 0},
+        {"2147483647", "2147483647", true, INT_MAX},
+        {"2147483648", "2147483648", false, INT_MAX},
+        {"-2147483648", "-2147483648", true, INT_MIN},
+        {"-2147483649", "-2147483649", false, INT_MIN},
+        {" 99999999999", "99999999999", false, INT_MAX},
+        {"-99999999999999999999999", "-99999999999999999999999", false, INT_MIN},
+        {"000000000000000000001", "000000000000000000001", true, 1},
+    };
+    for (const Case& c : cases) {
+        WrittenNumber n = writtenNumber(c.text);
+        EXPECT_EQ(n.text, c.written) << '"' << c.text << '"';
+        EXPECT_EQ(n.fits, c.fits) << '"' << c.text << '"';
+        EXPECT_EQ(n.value, c.value) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace
 }  // namespace citadel

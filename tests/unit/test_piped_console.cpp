@@ -18,11 +18,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/piped_console.h"
 #include "console/system_console.h"
 #include "console/terminal_console.h"
+#include "console/world_files.h"
 
 namespace citadel {
 namespace {
@@ -420,58 +422,169 @@ TEST(PipedConsoleRandom, SeedingUsesTheCalendarTimeInSeconds) {
     }
 }
 
-TEST(WorldFileSearch, TheFirstPlaceThatCanBeReadWins) {
-    TempDir dir;
-    std::string first = dir.path() + "/missing.txt";
-    std::string folder = dir.dir("a-folder.txt");
-    std::string second = dir.file("second.txt", "17\n0\n");
-    std::string third = dir.file("third.txt", "not this one\n");
-    WorldFile world = readWorldFile({first, folder, second, third});
-    EXPECT_TRUE(world.found);
-    EXPECT_EQ(world.name, second);
-    EXPECT_EQ(world.contents, "17\n0\n");
+// Runs body with the working directory set to folder.
+template <class Body>
+void inFolder(const std::string& folder, Body&& body) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    body();
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
-TEST(WorldFileSearch, WhenNoPlaceCanBeOpenedEveryPlaceIsNamed) {
+TEST(WorldFileSearch, TheWorkingDirectoryComesFirstThenTheShippedPlacesInOrder) {
+    TempDir dir;
+    std::string work = dir.dir("work");
+    std::string first = dir.path() + "/missing.txt";
+    std::string second = dir.file("second.txt", "17\n0\n");
+    std::string third = dir.file("third.txt", "not this one\n");
+    WorldFile shipped, local;
+    inFolder(work, [&] {
+        shipped = findWorldFile(std::nullopt, {first, second, third});
+        dir.file("work/zelkdata.txt", "1\n2\n3\n");
+        local = findWorldFile(std::nullopt, {first, second, third});
+    });
+    EXPECT_TRUE(shipped.found);
+    EXPECT_EQ(shipped.name, second);
+    EXPECT_EQ(shipped.contents, "17\n0\n");
+    EXPECT_EQ(shipped.fault, "");
+    EXPECT_TRUE(local.found);
+    EXPECT_EQ(local.name, "zelkdata.txt");
+    EXPECT_EQ(local.contents, "1\n2\n3\n");
+}
+
+TEST(WorldFileSearch, WhenNoPlaceHoldsOneEveryPlaceIsNamed) {
     TempDir dir;
     std::string a = dir.path() + "/a/zelkdata.txt", b = dir.path() + "/zelkdata.txt";
-    WorldFile world = readWorldFile({a, b});
+    WorldFile world;
+    inFolder(dir.path(), [&] { world = findWorldFile(std::nullopt, {a, b}); });
     EXPECT_FALSE(world.found);
-    EXPECT_EQ(world.looked, a + ", " + b);
+    EXPECT_EQ(world.fault, "");
+    EXPECT_EQ(world.looked, "zelkdata.txt, " + a + ", " + b);
     EXPECT_EQ(world.contents, "");
+}
+
+TEST(WorldFileSearch, OnlyARegularFileIsReadAndEveryOtherKindSaysWhy) {
+    TempDir dir;
+    std::string world = dir.file("world.txt", "44\n");
+    std::string folder = dir.dir("folder");
+    std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string dangling = dir.path() + "/dangling", loopA = dir.path() + "/loop-a", loopB = dir.path() + "/loop-b";
+    std::string link = dir.path() + "/link";
+    ASSERT_EQ(::symlink((dir.path() + "/nothing").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(::symlink(loopB.c_str(), loopA.c_str()), 0);
+    ASSERT_EQ(::symlink(loopA.c_str(), loopB.c_str()), 0);
+    ASSERT_EQ(::symlink(world.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string path;
+        FileFault fault;
+        std::string reason;
+    } cases[] = {
+        {world, FileFault::none, ""},
+        {link, FileFault::none, ""},
+        {dir.path() + "/nothing", FileFault::missing, "no such file"},
+        {world + "/zelkdata.txt", FileFault::missing, "no such file"},
+        {folder, FileFault::isDirectory, "is a directory"},
+        {fifo, FileFault::notRegular, "is not a regular file"},  // a FIFO without a writer: opening it would block
+        {"/dev/null", FileFault::notRegular, "is not a regular file"},
+        {dangling, FileFault::danglingLink, "is a dangling link"},
+        {loopA, FileFault::linkLoop, "too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        FileRead read = readRegularFile(c.path, maxWorldFileBytes);
+        EXPECT_EQ(read.fault, c.fault) << c.path;
+        EXPECT_EQ(faultReason(read), c.reason) << c.path;
+        EXPECT_EQ(read.contents, c.fault == FileFault::none ? "44\n" : "") << c.path;
+    }
+    ::unlink(fifo.c_str());
+    for (const std::string& l : {dangling, loopA, loopB, link}) ::unlink(l.c_str());
+}
+
+// The fault of reading path, read by a user other than root: root may read
+// a file whatever its permissions say, so as root the read runs in a child
+// that gives up root first.
+FileFault faultAsUser(const std::string& path) {
+    if (::geteuid() != 0) return readRegularFile(path, maxWorldFileBytes).fault;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        ::_exit(static_cast<int>(readRegularFile(path, maxWorldFileBytes).fault));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 100 ? static_cast<FileFault>(WEXITSTATUS(status))
+                                                            : FileFault::unreadable;
+}
+
+TEST(WorldFileSearch, AFileThatMayNotBeReadSaysSo) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    std::string locked = dir.file("locked.txt", "44\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    EXPECT_EQ(faultAsUser(locked), FileFault::permissionDenied);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
+    // A folder that may not be searched hides its files the same way.
+    EXPECT_EQ(faultAsUser(locked), FileFault::permissionDenied);
+    FileRead read;
+    read.fault = FileFault::permissionDenied;
+    EXPECT_EQ(faultReason(read), "permission denied");
+}
+
+TEST(WorldFileSearch, AFaultyFileInTheWorkingDirectoryIsReportedNotPassedOver) {
+    TempDir dir;
+    std::string shipped = dir.file("shipped.txt", "44\n");
+    std::string work = dir.dir("work");
+    dir.dir("work/zelkdata.txt");
+    WorldFile world;
+    inFolder(work, [&] { world = findWorldFile(std::nullopt, {shipped}); });
+    EXPECT_FALSE(world.found);
+    EXPECT_EQ(world.name, "zelkdata.txt");
+    EXPECT_EQ(world.fault, "is a directory");
+    EXPECT_EQ(world.contents, "");
+}
+
+TEST(WorldFileSearch, AGivenFileIsTheOnlyPlaceLooked) {
+    TempDir dir;
+    std::string given = dir.file("castle.txt", "12\n");
+    dir.file("zelkdata.txt", "not this one\n");
+    WorldFile found, missing;
+    inFolder(dir.path(), [&] {
+        found = findWorldFile(given, {dir.path() + "/zelkdata.txt"});
+        missing = findWorldFile(dir.path() + "/none.txt", {dir.path() + "/zelkdata.txt"});
+    });
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.name, given);
+    EXPECT_EQ(found.contents, "12\n");
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.name, dir.path() + "/none.txt");
+    EXPECT_EQ(missing.fault, "no such file");
 }
 
 TEST(WorldFileSearch, ABigFileIsReadOnlyAsFarAsMatters) {
     TempDir dir;
     std::string big(maxWorldFileBytes + 5000, '7');
-    WorldFile world = readWorldFile({dir.file("zelkdata.txt", big)});
-    ASSERT_TRUE(world.found);
-    EXPECT_EQ(world.contents.size(), maxWorldFileBytes);
-    EXPECT_EQ(world.contents, big.substr(0, maxWorldFileBytes));
+    FileRead read = readRegularFile(dir.file("zelkdata.txt", big), maxWorldFileBytes);
+    ASSERT_EQ(read.fault, FileFault::none);
+    EXPECT_EQ(read.contents.size(), maxWorldFileBytes);
+    EXPECT_EQ(read.contents, big.substr(0, maxWorldFileBytes));
 }
 
-TEST(WorldFileSearch, TheWorkingDirectoryComesFirstThenTheShippedFile) {
-    std::vector<std::string> places = worldFilePlaces();
-    ASSERT_EQ(places.size(), 3u);
-    EXPECT_EQ(places.front(), "zelkdata.txt");
-    EXPECT_EQ(places.back(), CITADEL_SOURCE_DATADIR "/zelkdata.txt");
-
-    TempDir dir;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    PipedRun run("");
-    WorldFile shipped = run.con().loadWorld();  // none here: the installed or the source tree's
-    dir.file("zelkdata.txt", "1\n2\n3\n");
-    WorldFile local = run.con().loadWorld();
-    ASSERT_EQ(::chdir(cwd), 0);
-
-    EXPECT_TRUE(local.found);
-    EXPECT_EQ(local.name, "zelkdata.txt");
-    EXPECT_EQ(local.contents, "1\n2\n3\n");
-    ASSERT_TRUE(shipped.found);
-    EXPECT_EQ(shipped.name == places[1] || shipped.name == places[2], true) << shipped.name;
-    EXPECT_NE(shipped.contents, "");
+TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
+    EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
+              (std::vector<std::string>{"/opt/citadel/bin/../share/citadel/zelkdata.txt",
+                                        "/opt/citadel/bin/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("/", "share"), (std::vector<std::string>{"/share/zelkdata.txt", "/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("", "../share/citadel"), std::vector<std::string>{}) << "no folder, no places";
+    EXPECT_EQ(shippedWorldPlaces("/opt/citadel", ""), std::vector<std::string>{"/opt/citadel/zelkdata.txt"})
+        << "a data folder that is the program's own is looked in once";
+    // The tests run from a program in the build tree.
+    std::string folder = programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    struct stat self {};
+    EXPECT_EQ(::stat((folder + "/test_piped_console").c_str(), &self), 0) << folder;
 }
 
 TEST(SystemConsole, PipedInputGetsThePipedConsole) {

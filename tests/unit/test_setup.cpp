@@ -2,6 +2,7 @@
 // the objects and monsters scattered at random.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "console/scripted_console.h"
@@ -204,8 +205,19 @@ TEST(WorldFile, FaultsStopTheProgramNamingTheLineAndValue) {
     } cases[] = {
         {roomLine(2, 1), "45", "line 11 (room 2, north) holds 45; it must be 0 to 44"},
         {roomLine(2, 6), "-1", "line 16 (room 2, down) holds -1; it must be 0 to 44"},
-        {roomLine(5, 7), "21", "line 47 (room 5, object1) holds 21; it must be 0 to 20, or 99 or 100 for a locked door"},
-        {roomLine(8, 7), "101", "line 77 (room 8, object1) holds 101; it must be 0 to 20, or 99 or 100 for a locked door"},
+        {roomLine(5, 7), "21", "line 47 (room 5, object1) holds 21; it must be 0 to 20"},
+        {roomLine(8, 7), "101", "line 77 (room 8, object1) holds 101; it must be 0 to 20, or 99 for its locked door"},
+        // A door marker only in the room of its own door.
+        {roomLine(8, 7), "100", "line 77 (room 8, object1) holds 100; it must be 0 to 20, or 99 for its locked door"},
+        {roomLine(34, 7), "99", "line 337 (room 34, object1) holds 99; it must be 0 to 20, or 100 for its locked door"},
+        {roomLine(9, 7), "99", "line 87 (room 9, object1) holds 99; it must be 0 to 20"},
+        {roomLine(9, 7), "100", "line 87 (room 9, object1) holds 100; it must be 0 to 20"},
+        // A number too large for 32 bits, as the file writes it.
+        {roomLine(2, 1), "99999999999", "line 11 (room 2, north) holds 99999999999; it must be 0 to 44"},
+        {roomLine(2, 1), "+004294967297 doors", "line 11 (room 2, north) holds +004294967297; it must be 0 to 44"},
+        {roomLine(3, 8), "-2147483649", "line 28 (room 3, monster) holds -2147483649; it must be 0 to 20"},
+        {444, "99999999999", "line 444 (object 2 value) holds 99999999999; it must be a 32-bit number, "
+                             "-2147483648 to 2147483647"},
         {roomLine(8, 9), "99", "line 79 (room 8, object2) holds 99; it must be 0 to 20"},
         {roomLine(44, 10), "21", "line 440 (room 44, object3) holds 21; it must be 0 to 20"},
         {roomLine(16, 8), "21", "line 158 (room 16, monster) holds 21; it must be 0 to 20"},
@@ -223,15 +235,20 @@ TEST(WorldFile, FaultsStopTheProgramNamingTheLineAndValue) {
 TEST(WorldFile, AcceptsLinesUpToTheLimitAndValuesAtTheEdgesOfTheirRanges) {
     auto lines = shippedLines();
     lines[roomLine(1, 1) - 1] = "44" + std::string(196, ' ');
-    lines[roomLine(9, 7) - 1] = "100";
     lines[roomLine(9, 8) - 1] = "20";
     lines[443 - 1] = std::string(198, 's');
+    lines[444 - 1] = "-2147483648";
+    lines[446 - 1] = "2147483647";
     World world;
     std::string fault;
     ASSERT_TRUE(parseWorld(joinLines(lines, "\r\n"), world, fault)) << fault;
     EXPECT_EQ(world.roomTable[1].north, 44);
-    EXPECT_EQ(world.roomTable[9].object1, 100);
+    EXPECT_EQ(world.roomTable[8].object1, 99);
+    EXPECT_EQ(world.roomTable[34].object1, 100);
+    EXPECT_EQ(world.roomTable[9].monster, 20);
     EXPECT_EQ(world.objectTable[2].name, std::string(198, 's'));
+    EXPECT_EQ(world.objectTable[2].value, INT_MIN);
+    EXPECT_EQ(world.objectTable[3].value, INT_MAX);
 }
 
 TEST(WorldFile, TooFewFreeRoomsForPlacingStopsTheProgram) {

@@ -1,0 +1,167 @@
+#include "core/options.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include <getopt.h>
+
+namespace citadel {
+
+namespace {
+
+enum LongOnly : int { checkOption = 256, mapOption = 257 };
+
+const option longOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"world", required_argument, nullptr, 'w'},
+    {"seed", required_argument, nullptr, 's'},
+    {"pace", required_argument, nullptr, 'p'},
+    {"check", optional_argument, nullptr, checkOption},
+    {"map", optional_argument, nullptr, mapOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole number written with digits alone, no greater than max.
+std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t max) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > max) return std::nullopt;
+    }
+    return value;
+}
+
+// The option as it was typed, for a message: "--name" without its value,
+// or "-x".
+std::string typedOption(const char* argument, int letter) {
+    std::string_view typed = argument != nullptr ? argument : "";
+    if (typed.starts_with("--")) return std::string(typed.substr(0, typed.find('=')));
+    if (letter > 0 && letter < 256) return std::string("-") + static_cast<char>(letter);
+    return std::string(typed);
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char* argv[], Options& options, std::string& error) {
+    options = Options{};
+    optind = 0;  // start afresh, whatever an earlier reading left
+    opterr = 0;  // the messages are the game's own
+    bool modeGiven = false;
+    auto setMode = [&](ProgramMode mode, const char* name) {
+        if (modeGiven && options.mode != mode) {
+            error = std::string("--") + name + " cannot be combined with --" +
+                    (options.mode == ProgramMode::check ? "check" : "map");
+            return false;
+        }
+        modeGiven = true;
+        options.mode = mode;
+        return true;
+    };
+    // '+': options end at the first argument that is not one; ':': a missing
+    // value is told apart from an unknown option.
+    for (;;) {
+        int at = optind == 0 ? 1 : optind;
+        int c = getopt_long(argc, argv, "+:hVw:s:p:", longOptions, nullptr);
+        if (c == -1) break;
+        const char* typed = at < argc ? argv[at] : nullptr;
+        switch (c) {
+            case 'h':
+                options.mode = ProgramMode::help;
+                return true;
+            case 'V':
+                options.mode = ProgramMode::version;
+                return true;
+            case 'w':
+                if (*optarg == '\0') {
+                    error = "the world file's name is empty";
+                    return false;
+                }
+                options.console.world = optarg;
+                break;
+            case 's': {
+                auto seed = wholeNumber(optarg, UINT32_MAX);
+                if (!seed) {
+                    error = "the seed must be a whole number from 0 to 4294967295, not '" + std::string(optarg) + "'";
+                    return false;
+                }
+                options.console.seed = static_cast<std::uint32_t>(*seed);
+                break;
+            }
+            case 'p': {
+                auto pace = wholeNumber(optarg, maxPacePercent);
+                if (!pace) {
+                    error = "the pace must be a whole number from 0 to 400 (percent), not '" + std::string(optarg) +
+                            "'";
+                    return false;
+                }
+                options.console.pacePercent = static_cast<int>(*pace);
+                break;
+            }
+            case checkOption:
+            case mapOption: {
+                if (!setMode(c == checkOption ? ProgramMode::check : ProgramMode::map,
+                             c == checkOption ? "check" : "map")) {
+                    return false;
+                }
+                // The file may follow as the next argument, not only after '='.
+                if (optarg == nullptr && optind < argc && argv[optind][0] != '-') optarg = argv[optind++];
+                if (optarg != nullptr) {
+                    if (*optarg == '\0') {
+                        error = "the world file's name is empty";
+                        return false;
+                    }
+                    options.examined = optarg;
+                }
+                break;
+            }
+            case ':':
+                error = "option '" + typedOption(typed, optopt) + "' needs a value";
+                return false;
+            default:
+                if (typed != nullptr && std::string_view(typed).starts_with("--") && optopt != 0) {
+                    error = "option '" + typedOption(typed, 0) + "' takes no value";
+                } else {
+                    error = "unknown option '" + typedOption(typed, optopt) + "'";
+                }
+                return false;
+        }
+    }
+    if (optind < argc) {
+        error = "unexpected argument '" + std::string(argv[optind]) + "'";
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> examinedWorld(const Options& options) {
+    return options.examined ? options.examined : options.console.world;
+}
+
+std::string usageText() {
+    return "Usage: citadel [--world FILE] [--seed N] [--pace PERCENT]\n"
+           "       citadel --check [FILE]\n"
+           "       citadel --map [FILE]\n"
+           "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
+           "the working directory, or on the world that comes with the game.\n"
+           "\n"
+           "  -w, --world FILE      play on this world file\n"
+           "  -s, --seed N          seed the first adventure with N, the next with N + 1,\n"
+           "                        and so on, instead of the clock\n"
+           "  -p, --pace PERCENT    scale every pause: 100 as written, 50 twice as fast,\n"
+           "                        0 no pauses, up to 400\n"
+           "      --check [FILE]    report the faults and warnings of a world file\n"
+           "      --map [FILE]      write the castle of a world file as a Graphviz graph\n"
+           "  -h, --help            show this help\n"
+           "  -V, --version         show the version\n"
+           "\n"
+           "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
+           "game cannot start; --check gives 0 for a clean world, 1 when it reports\n"
+           "something, 2 when the file cannot be read.\n";
+}
+
+std::string versionText() { return "citadel " CITADEL_VERSION "\n"; }
+
+}  // namespace citadel

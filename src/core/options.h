@@ -1,0 +1,37 @@
+// The command line: what the program is asked to do, and with which world,
+// seed and pace.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/console_settings.h"
+
+namespace citadel {
+
+enum class ProgramMode { play, help, version, check, map };
+
+struct Options {
+    ProgramMode mode = ProgramMode::play;
+    ConsoleSettings console;
+    // The file given to --check or --map.
+    std::optional<std::string> examined;
+};
+
+// Read the command line. On a fault (an unknown option, a missing or
+// malformed value, a stray argument) returns false with one line saying what
+// was wrong in `error`. --help and --version end the reading where they stand.
+bool parseOptions(int argc, char* argv[], Options& options, std::string& error);
+
+// The world file that --check or --map looks at: the one given to it, else
+// the one given to --world, else none (zelkdata.txt where it is looked for).
+std::optional<std::string> examinedWorld(const Options& options);
+
+// The text of --help and of --version.
+std::string usageText();
+std::string versionText();
+
+// The second line of every fault of the command line.
+inline constexpr const char* tryHelp = "Try 'citadel --help'.\n";
+
+}  // namespace citadel

@@ -1,0 +1,106 @@
+#include "core/world_map.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace citadel {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> directions = {"north", "south", "east", "west", "up", "down"};
+
+int exitOf(const RoomRecord& room, int d) {
+    const std::array<int, 6> exits = {room.north, room.south, room.east, room.west, room.up, room.down};
+    return exits[static_cast<std::size_t>(d)];
+}
+
+int opposite(int d) { return d ^ 1; }  // north-south, east-west, up-down
+
+// A name from the file inside a DOT string: quotes and backslashes escaped,
+// anything but printable ASCII shown as '?'.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') out += '\\';
+        out += u < 0x20 || u >= 0x7f ? '?' : c;
+    }
+    return out;
+}
+
+// The role of a room that the game's own rules fix.
+std::string_view roleOf(int room) {
+    switch (room) {
+        case 5: return "living stone";
+        case 27: return "start";
+        case 28: return "the way out";
+        case 29: return "traps";
+        case 30: return "pit of flames";
+        case 31: return "acid pool";
+        case 32: return "spider";
+        case 37: return "gargoyle";
+        default: return "";
+    }
+}
+
+bool deadly(int room) { return room == 5 || (room >= 29 && room <= 32) || room == 37; }
+
+// What the file puts in a room: locked doors, objects (chests and keys
+// among them) and the monster.
+std::vector<std::string> contentsOf(const World& world, int room) {
+    const RoomRecord& r = world.roomTable[room];
+    std::vector<std::string> lines;
+    for (int slot : {r.object1, r.object2, r.object3}) {
+        if (isDoorMarker(slot)) {
+            lines.push_back("locked door");
+        } else if (slot == chestOfRoom13 || slot == chestOfRoom40) {
+            lines.push_back("chest");
+        } else if (slot >= 1 && slot <= objectCount) {
+            lines.push_back(escaped(world.objectTable[slot].name));
+        }
+    }
+    if (r.monster == dwarf) {
+        lines.push_back("dwarf");
+    } else if (r.monster >= 1 && r.monster <= monsterCount) {
+        lines.push_back(escaped(world.monsterTable[r.monster]));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string worldMap(const World& world) {
+    std::string dot = "digraph castle {\n";
+    dot += "    node [shape=box, style=rounded, fontname=\"Helvetica\"];\n";
+    dot += "    edge [fontname=\"Helvetica\", fontsize=10];\n";
+    for (int room = 1; room <= roomCount; ++room) {
+        std::string label = std::to_string(room);
+        if (!roleOf(room).empty()) label += "\\n" + std::string(roleOf(room));
+        for (const std::string& line : contentsOf(world, room)) label += "\\n" + line;
+        std::string attributes = "label=\"" + label + "\"";
+        if (deadly(room)) attributes += ", color=red, fontcolor=red";
+        if (room == 28) attributes += ", shape=doubleoctagon, color=darkgreen";
+        if (room == startRoom) attributes += ", style=\"rounded,bold\"";
+        dot += "    r" + std::to_string(room) + " [" + attributes + "];\n";
+    }
+    for (int room = 1; room <= roomCount; ++room) {
+        for (int d = 0; d < 6; ++d) {
+            int to = exitOf(world.roomTable[room], d);
+            if (to < 1 || to > roomCount) continue;
+            std::string edge = "    r" + std::to_string(room) + " -> r" + std::to_string(to);
+            bool sameBack = exitOf(world.roomTable[to], opposite(d)) == room;
+            if (!sameBack) {
+                dot += edge + " [label=\"" + std::string(directions[static_cast<std::size_t>(d)]) + "\"];\n";
+            } else if (room < to || (room == to && d % 2 == 0)) {
+                // A passage the same both ways, drawn once from the lower room.
+                dot += edge + " [label=\"" + std::string(directions[static_cast<std::size_t>(d)]) + " / " +
+                       std::string(directions[static_cast<std::size_t>(opposite(d))]) + "\", dir=none];\n";
+            }
+        }
+    }
+    dot += "}\n";
+    return dot;
+}
+
+}  // namespace citadel

@@ -1,0 +1,252 @@
+// The real program's command line: help, version, the faults of a command
+// line, the seed that makes a game repeatable, and the pace of its pauses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "console/scripted_console.h"
+#include "core/adventure.h"
+#include "core/options.h"
+#include "support/pty_child.h"
+#include "support/run_program.h"
+
+namespace citadel {
+namespace {
+
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::RunSpec;
+using testing::ScratchFolder;
+
+const std::string shippedFolder = CITADEL_SOURCE_DATADIR;
+
+ProgramRun run(std::vector<std::string> args, std::string input = "") {
+    RunSpec spec;
+    spec.args = std::move(args);
+    spec.input = std::move(input);
+    spec.folder = shippedFolder;
+    return runProgram(spec);
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--help"}, usageText()},
+        {{"-h"}, usageText()},
+        {{"--he"}, usageText()},              // an unambiguous abbreviation
+        {{"-s", "3", "--help", "--bogus"}, usageText()},  // help ends the reading where it stands
+        {{"--version"}, "citadel 1.1.0\n"},
+        {{"-V"}, "citadel 1.1.0\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.args, "typed input is never read\n");
+        EXPECT_EQ(r.code(), 0) << joined(c.args);
+        EXPECT_EQ(r.out, c.out) << joined(c.args);
+        EXPECT_EQ(r.err, "") << joined(c.args);
+    }
+    std::string help = usageText();
+    for (const char* option : {"-w, --world FILE", "-s, --seed N", "-p, --pace PERCENT", "--check [FILE]",
+                               "--map [FILE]", "-h, --help", "-V, --version", "Exit status"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-Vx"}, ""},  // -V comes first and ends the reading: not a fault
+        {{"--help=now"}, "option '--help' takes no value"},
+        {{"--seed"}, "option '--seed' needs a value"},
+        {{"-s"}, "option '-s' needs a value"},
+        {{"--world"}, "option '--world' needs a value"},
+        {{"-p"}, "option '-p' needs a value"},
+        {{"--seed", "x"}, "the seed must be a whole number from 0 to 4294967295, not 'x'"},
+        {{"--seed", "-1"}, "the seed must be a whole number from 0 to 4294967295, not '-1'"},
+        {{"--seed", "4294967296"}, "the seed must be a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--seed=12x"}, "the seed must be a whole number from 0 to 4294967295, not '12x'"},
+        {{"-s", ""}, "the seed must be a whole number from 0 to 4294967295, not ''"},
+        {{"--pace", "401"}, "the pace must be a whole number from 0 to 400 (percent), not '401'"},
+        {{"-p", "50%"}, "the pace must be a whole number from 0 to 400 (percent), not '50%'"},
+        {{"--pace", " 50"}, "the pace must be a whole number from 0 to 400 (percent), not ' 50'"},
+        {{"--world", ""}, "the world file's name is empty"},
+        {{"--check="}, "the world file's name is empty"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"-s", "1", "stray", "-p", "0"}, "unexpected argument 'stray'"},
+        {{"--check", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
+        {{"--check", "--map"}, "--map cannot be combined with --check"},
+        {{"--map", "--check"}, "--check cannot be combined with --map"},
+    };
+    for (const Case& c : cases) {
+        if (c.message.empty()) continue;
+        ProgramRun r = run(c.args, "\n");
+        EXPECT_EQ(r.code(), 2) << joined(c.args);
+        EXPECT_EQ(r.out, "") << joined(c.args) << ": nothing is printed before the fault";
+        EXPECT_EQ(r.err, "citadel: " + c.message + "\nTry 'citadel --help'.\n") << joined(c.args);
+    }
+    ProgramRun versionFirst = run({"-Vx"});
+    EXPECT_EQ(versionFirst.code(), 0);
+    EXPECT_EQ(versionFirst.out, "citadel 1.1.0\n");
+}
+
+TEST(ProgramOptions, AFaultyCommandLineLeavesTheTerminalAlone) {
+    testing::PtyChild child([] {
+        ::setenv("TERM", "xterm", 1);
+        ::execl(CITADEL_BINARY, CITADEL_BINARY, "--pace", "fast", static_cast<char*>(nullptr));
+        return 96;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
+    // No screen clear, no key mode: only the two lines of the message.
+    EXPECT_EQ(child.screen(),
+              "citadel: the pace must be a whole number from 0 to 400 (percent), not 'fast'\r\n"
+              "Try 'citadel --help'.\r\n");
+    EXPECT_TRUE(testing::sameSettings(child.settings(), child.before()));
+}
+
+// The scripted console of the test runner, showing only what a program with
+// piped input shows: no echo of the typed lines.
+class Unechoed : public ScriptedConsole {
+public:
+    using ScriptedConsole::ScriptedConsole;
+
+protected:
+    void noteLine(const std::string&) override {}
+};
+
+// The screen of a game played on the runner's console with this seed.
+std::string runnerScreen(std::uint32_t seed, const std::vector<std::string>& lines, std::vector<int>* pauses = nullptr) {
+    Unechoed con(seed);
+    for (const std::string& l : lines) con.type(l);
+    GameState game;
+    try {
+        playGame(game, con);
+    } catch (const ProgramEnd&) {
+    }
+    if (pauses != nullptr) *pauses = con.pauses();
+    return con.screen();
+}
+
+std::string asInput(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// One adventure with fights, takes and a look round: it draws many random
+// numbers (attributes, placement, ambience, monster attacks, fights).
+const std::vector<std::string> oneAdventure = {"",     "d",   "e",          "take sword", "e", "n", "get axe",
+                                                "fight", "1", "1 2",        "n",          "e", "e", "open chest",
+                                                "s",   "w",   "look around", "s",         "s", "fight", "2", "3 4"};
+
+TEST(ProgramSeed, TheSeedGivesTheRunnersGameByteForByte) {
+    for (std::uint32_t seed : {1u, 24u, 977u, 4294967295u}) {
+        ProgramRun r = run({"--seed", std::to_string(seed), "--pace", "0"}, asInput(oneAdventure));
+        EXPECT_EQ(r.code(), 0) << seed;
+        EXPECT_EQ(r.err, "") << seed;
+        std::string expected = runnerScreen(seed, oneAdventure);
+        EXPECT_EQ(r.out, expected) << "seed " << seed;
+        EXPECT_GT(expected.size(), 2000u);
+    }
+    // Without a seed the clock decides; with one, two runs are the same.
+    ProgramRun a = run({"-s", "5", "-p", "0"}, asInput(oneAdventure));
+    ProgramRun b = run({"-s5", "-p0"}, asInput(oneAdventure));
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, run({"-s", "6", "-p", "0"}, asInput(oneAdventure)).out) << "another seed, another game";
+}
+
+TEST(ProgramSeed, EachAdventureAfterTheFirstGetsTheNextSeed) {
+    // Quit at once and play again: the second adventure is the first one of
+    // a game seeded one higher.
+    std::vector<std::string> twice = {"", "quit", "y"};
+    twice.insert(twice.end(), oneAdventure.begin(), oneAdventure.end());
+    ProgramRun second = run({"--seed", "41", "--pace", "0"}, asInput(twice));
+    ProgramRun first = run({"--seed", "42", "--pace", "0"}, asInput(oneAdventure));
+    const std::string thanks = "Thanks, I knew you would.\n";
+    std::size_t at = second.out.find(thanks);
+    ASSERT_NE(at, std::string::npos) << second.out;
+    EXPECT_EQ(second.out.substr(at + thanks.size()), first.out);
+}
+
+// A real run whose sleeps a loaded library writes down instead of sleeping:
+// one line of milliseconds for each.
+struct TimedRun {
+    ProgramRun run;
+    std::vector<int> sleeps;
+};
+
+TimedRun withoutSleeping(const std::vector<std::string>& args, const std::string& input) {
+    ScratchFolder scratch;
+    RunSpec spec;
+    spec.args = args;
+    spec.input = input;
+    spec.folder = shippedFolder;
+    spec.env = {{"LD_PRELOAD", CITADEL_SLEEP_LOG_LIBRARY},
+                {"CITADEL_SLEEP_LOG", scratch / "sleeps"},
+                {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    TimedRun timed{runProgram(spec), {}};
+    EXPECT_EQ(timed.run.code(), 0) << timed.run.err;
+    std::ifstream log(scratch / "sleeps");
+    for (int ms; log >> ms;) timed.sleeps.push_back(ms);
+    return timed;
+}
+
+std::vector<int> sleepsOf(const std::vector<std::string>& args, const std::string& input) {
+    return withoutSleeping(args, input).sleeps;
+}
+
+TEST(ProgramPace, EveryPauseIsScaledByThePace) {
+    std::vector<int> written;
+    runnerScreen(3, oneAdventure, &written);
+    ASSERT_GT(written.size(), 20u);
+    struct Case {
+        std::vector<std::string> args;
+        int percent;
+    } cases[] = {
+        {{"--seed", "3"}, 100},
+        {{"--seed", "3", "--pace", "100"}, 100},
+        {{"--seed", "3", "--pace", "50"}, 50},
+        {{"-s", "3", "-p", "25"}, 25},
+        {{"--seed", "3", "--pace=400"}, 400},
+        {{"--seed", "3", "--pace", "1"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> slept = sleepsOf(c.args, asInput(oneAdventure));
+        std::vector<int> expected;
+        for (int ms : written) {
+            if (ms * c.percent / 100 > 0) expected.push_back(ms * c.percent / 100);
+        }
+        ASSERT_EQ(slept.size(), expected.size()) << joined(c.args);
+        for (std::size_t i = 0; i < slept.size(); ++i) {
+            // The program aims at whole milliseconds of its own clock.
+            EXPECT_LE(slept[i], expected[i]) << joined(c.args) << ", pause " << i;
+            EXPECT_GE(slept[i], expected[i] - 5) << joined(c.args) << ", pause " << i;
+        }
+    }
+    EXPECT_EQ(sleepsOf({"--seed", "3", "--pace", "0"}, asInput(oneAdventure)), std::vector<int>{})
+        << "no pauses at all";
+}
+
+TEST(ProgramPace, AtAnyPaceTheGameIsTheSame) {
+    std::string input = asInput(oneAdventure);
+    std::string atFull = withoutSleeping({"--seed", "8"}, input).run.out;
+    EXPECT_GT(atFull.size(), 2000u);
+    for (const char* pace : {"0", "50", "400"}) {
+        EXPECT_EQ(withoutSleeping({"--seed", "8", "--pace", pace}, input).run.out, atFull) << pace;
+    }
+}
+
+}  // namespace
+}  // namespace citadel

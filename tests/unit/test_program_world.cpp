@@ -1,0 +1,221 @@
+// The real program and its world file: a file in the working directory that
+// cannot be read or holds a fault stops the program before anything is
+// shown; --world plays a file of its own; and the shipped world is found
+// beside the program, wherever it was copied.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "support/pty_child.h"
+#include "support/run_program.h"
+#include "support/world_lines.h"
+
+namespace citadel {
+namespace {
+
+using testing::joinLines;
+using testing::ProgramRun;
+using testing::roomLine;
+using testing::runProgram;
+using testing::RunSpec;
+using testing::ScratchFolder;
+using testing::shippedLines;
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A world whose way out lies right below the start.
+std::string escapeWorld() {
+    auto lines = shippedLines();
+    lines[roomLine(27, 6) - 1] = "28";
+    return joinLines(lines);
+}
+
+ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, bool asOtherUser = false) {
+    RunSpec spec;
+    spec.folder = folder;
+    spec.args = std::move(args);
+    spec.input = "\nd\n";
+    spec.asOtherUser = asOtherUser;
+    return runProgram(spec);
+}
+
+TEST(ProgramWorld, AZelkdataThatCannotBeReadStopsTheProgramNamingTheReason) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        std::string reason;
+    } cases[] = {
+        {"a directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory"},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "is not a regular file"},
+        {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "is not a regular file"},
+        {"a dangling link", [](const std::string& p) { fs::create_symlink("gone.txt", p); }, "is a dangling link"},
+        {"a link loop",
+         [](const std::string& p) {
+             fs::create_symlink("zelkdata.txt", p);
+         },
+         "too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        c.make(folder / "zelkdata.txt");
+        ProgramRun r = runIn(folder.path());
+        // A FIFO nobody writes to would block an open for ever: the program
+        // must not hang on it.
+        EXPECT_EQ(r.code(), 2) << c.what << ": status " << r.status;
+        EXPECT_EQ(r.err, "citadel: zelkdata.txt: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what << ": nothing is shown before the fault";
+    }
+}
+
+TEST(ProgramWorld, AZelkdataThatMayNotBeReadStopsTheProgram) {
+    // Root may read any file: the program runs as nobody when the test runs
+    // as root.
+    ScratchFolder folder;
+    writeFile(folder / "zelkdata.txt", escapeWorld());
+    ASSERT_EQ(::chmod((folder / "zelkdata.txt").c_str(), 0), 0);
+    ProgramRun r = runIn(folder.path(), {}, true);
+    EXPECT_EQ(r.code(), 2) << r.err;
+    EXPECT_EQ(r.err, "citadel: zelkdata.txt: permission denied\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ProgramWorld, AFaultOfTheWorldIsReportedBeforeAnythingIsShown) {
+    struct Case {
+        int line;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {roomLine(4, 2), "45", "line 32 (room 4, south) holds 45; it must be 0 to 44"},
+        {roomLine(4, 2), "99999999999", "line 32 (room 4, south) holds 99999999999; it must be 0 to 44"},
+        {446, "4294967296", "line 446 (object 3 value) holds 4294967296; it must be a 32-bit number, "
+                            "-2147483648 to 2147483647"},
+        {roomLine(12, 7), "99", "line 117 (room 12, object1) holds 99; it must be 0 to 20"},
+        {roomLine(8, 7), "100", "line 77 (room 8, object1) holds 100; it must be 0 to 20, or 99 for its locked door"},
+        {roomLine(34, 9), "100", "line 339 (room 34, object2) holds 100; it must be 0 to 20"},
+        {490, std::string(200, 'g'), "line 490 (monster 10 name) is 200 characters long; a line may hold at most 198"},
+    };
+    for (const Case& c : cases) {
+        auto lines = shippedLines();
+        lines[c.line - 1] = c.text;
+        ScratchFolder folder;
+        writeFile(folder / "zelkdata.txt", joinLines(lines));
+        ProgramRun r = runIn(folder.path());
+        EXPECT_EQ(r.code(), 2) << c.message;
+        EXPECT_EQ(r.err, "citadel: zelkdata.txt: " + c.message + "\n");
+        EXPECT_EQ(r.out, "") << c.message;
+    }
+}
+
+TEST(ProgramWorld, AFaultyWorldLeavesTheScreenAndTheTerminalAsTheyWere) {
+    ScratchFolder folder;
+    fs::create_directory(folder / "zelkdata.txt");
+    std::string path = folder.path();
+    testing::PtyChild child([path] {
+        if (::chdir(path.c_str()) != 0) return 97;
+        ::setenv("TERM", "xterm", 1);
+        ::execl(CITADEL_BINARY, CITADEL_BINARY, static_cast<char*>(nullptr));
+        return 96;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
+    EXPECT_EQ(child.screen(), "citadel: zelkdata.txt: is a directory\r\n") << "no screen clear, nothing else";
+    EXPECT_TRUE(testing::sameSettings(child.settings(), child.before()));
+}
+
+TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
+    ScratchFolder folder;
+    writeFile(folder / "castle.txt", escapeWorld());
+    fs::create_directory(folder / "zelkdata.txt");  // not looked at
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--world", "castle.txt", "--pace", "0"},
+                                                 {"-w", folder / "castle.txt", "-p", "0"},
+                                                 {"--world=castle.txt", "--pace=0"}}) {
+        ProgramRun r = runIn(folder.path(), args);
+        EXPECT_EQ(r.code(), 1) << args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find("           BRAVO!\n"), std::string::npos) << args[0];
+    }
+
+    struct Case {
+        std::string file;
+        std::string reason;
+    } faults[] = {
+        {"missing.txt", "no such file"},
+        {"zelkdata.txt", "is a directory"},
+        {"/dev/null", "is not a regular file"},
+    };
+    for (const Case& c : faults) {
+        ProgramRun r = runIn(folder.path(), {"--world", c.file});
+        EXPECT_EQ(r.code(), 2) << c.file;
+        EXPECT_EQ(r.err, "citadel: " + c.file + ": " + c.reason + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(ProgramWorld, TheWorldOptionsFileIsReadAnewAtEveryAdventure) {
+    // The first adventure is played on the shipped world; at the replay
+    // question the file turns faulty, and the second adventure stops on it.
+    ScratchFolder folder;
+    writeFile(folder / "castle.txt", joinLines(shippedLines()));
+    std::string path = folder.path();
+    testing::PtyChild game([path] {
+        if (::chdir(path.c_str()) != 0) return 97;
+        ::setenv("TERM", "xterm", 1);
+        ::execl(CITADEL_BINARY, CITADEL_BINARY, "--world", "castle.txt", "--pace", "0", static_cast<char*>(nullptr));
+        return 96;
+    });
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
+    game.type("k");
+    ASSERT_TRUE(game.waitFor("What do you want to do? ")) << game.screen();
+    game.type("quit\r");
+    ASSERT_TRUE(game.waitFor("play again?(y/n)")) << game.screen();
+    auto lines = shippedLines();
+    lines[roomLine(1, 1) - 1] = "50";
+    writeFile(folder / "castle.txt", joinLines(lines));
+    game.type("y");
+    EXPECT_TRUE(testing::exitedWith(game.finish(), 2)) << game.screen();
+    EXPECT_NE(game.screen().find("citadel: castle.txt: line 1 (room 1, north) holds 50; it must be 0 to 44\r\n"),
+              std::string::npos)
+        << game.screen();
+    EXPECT_TRUE(testing::sameSettings(game.settings(), game.before()));
+}
+
+TEST(ProgramWorld, WithoutAZelkdataTheShippedWorldBesideTheProgramIsPlayed) {
+    ScratchFolder empty;
+    ProgramRun r = runIn(empty.path(), {"--pace", "0"});
+    EXPECT_EQ(r.code(), 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Please stand by...\n"), std::string::npos);
+    EXPECT_NE(r.out.find("What do you want to do? "), std::string::npos);
+}
+
+TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
+    ScratchFolder alone, work;
+    fs::copy_file(CITADEL_BINARY, alone / "citadel");
+    RunSpec spec;
+    spec.program = alone / "citadel";
+    spec.folder = work.path();
+    spec.input = "\n";
+    ProgramRun r = runProgram(spec);
+    EXPECT_EQ(r.code(), 2);
+    EXPECT_EQ(r.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
+                         alone.path() + "/../share/citadel/zelkdata.txt, " + alone.path() + "/zelkdata.txt)\n");
+    EXPECT_EQ(r.out, "");
+
+    // A world beside the copied program is enough, and one in the
+    // working directory comes first.
+    writeFile(alone / "zelkdata.txt", escapeWorld());
+    spec.input = "\nd\n";
+    spec.args = {"-p", "0"};
+    EXPECT_EQ(runProgram(spec).code(), 1);
+    writeFile(work / "zelkdata.txt", joinLines(shippedLines()));
+    EXPECT_EQ(runProgram(spec).code(), 0);
+}
+
+}  // namespace
+}  // namespace citadel
