@@ -13,27 +13,23 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 
 }  // namespace
 
-// ReadFile on the handle. A pipe whose writer has gone (ERROR_BROKEN_PIPE)
-// or any other failure ends the input; so does a read of nothing from a file
-// or a console (the console's end-of-file, Ctrl-Z then Enter, reads as
-// nothing). A pipe can carry a write of nothing, which ends nothing. A
-// console read that Ctrl-C broke off is read again: the Ctrl-C handler is
-// ending the program meanwhile.
+// ReadFile on the handle. A read of nothing is the end of the input, as the
+// C runtime takes it: the end of a file, a pipe whose writer has gone (which
+// Wine reports that way for a pipe of the host), and a console's
+// end-of-file (Ctrl-Z then Enter). A failure ends it too. A console read
+// that Ctrl-C broke off is read again: the Ctrl-C handler is ending the
+// program meanwhile.
 std::size_t readSome(int fd, char* buf, std::size_t size) {
     HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return 0;
-    const bool pipe = ::GetFileType(h) == FILE_TYPE_PIPE;
     DWORD want = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
     for (;;) {
         DWORD got = 0;
         ::SetLastError(ERROR_SUCCESS);
         if (!::ReadFile(h, buf, want, &got, nullptr)) return 0;
         if (got > 0) return got;
-        if (::GetLastError() == ERROR_OPERATION_ABORTED) {
-            ::Sleep(10);
-            continue;
-        }
-        if (!pipe) return 0;
+        if (::GetLastError() != ERROR_OPERATION_ABORTED) return 0;
+        ::Sleep(10);
     }
 }
 

@@ -162,9 +162,11 @@ bool WindowsConsole::keyPending() {
     return peekKey(static_cast<HANDLE>(input_)) != noKey;
 }
 
+// The keys go before the queued text (a prompt) goes out, so that no key
+// typed after the player sees it is lost.
 void WindowsConsole::flushKeys() {
-    flush();
     ::FlushConsoleInputBuffer(static_cast<HANDLE>(input_));
+    flush();
 }
 
 // Sleep on the console handle until a key waits; it stays pending for
