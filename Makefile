@@ -64,3 +64,28 @@ fuzz-long:
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage
+
+# Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.
+# See the README's Windows section.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TESTS := $(if $(wildcard /usr/src/googletest/CMakeLists.txt),ON,OFF)
+.PHONY: windows windows-package windows-test windows-measure
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=$(WINDOWS_TESTS) $(CMAKE_FLAGS)
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
+
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# Wine's folder is made once, before the tests start Wine side by side.
+windows-test: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows-measure: windows
+	bench/measure-windows.sh $(WINDOWS_BUILD)/citadel.exe

@@ -29,3 +29,15 @@ set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_
 function(citadel_windows_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# The real citadel.exe under Wine, from outside: piped games, the world
+# file's places, and the Windows console in a pseudo-terminal.
+find_program(CITADEL_PYTHON NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
+if(CITADEL_PYTHON AND TARGET citadel)
+  add_test(NAME program.wine
+    COMMAND ${CITADEL_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows/program_under_wine.py
+            $<TARGET_FILE:citadel> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(program.wine PROPERTIES TIMEOUT 600)
+else()
+  message(WARNING "python3 not found: the tests of citadel.exe under Wine are left out")
+endif()
