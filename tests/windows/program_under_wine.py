@@ -188,7 +188,9 @@ def normalise(screen):
 class WineTerminal:
     """citadel.exe under Wine on a pseudo-terminal of its own."""
 
-    def __init__(self, folder, args=()):
+    def __init__(self, folder, args=(), moves=None):
+        """moves, when given, is piped to the program's standard input; the
+        screen is still the console."""
         self.before = None
         self.raw = b""
         self.status = None
@@ -198,6 +200,12 @@ class WineTerminal:
         if self.pid == 0:
             try:
                 os.chdir(folder)
+                if moves is not None:
+                    read, write = os.pipe()
+                    os.write(write, moves)
+                    os.close(write)
+                    os.dup2(read, 0)
+                    os.close(read)
                 os.execve(WINE_RUN, [WINE_RUN, EXE, *args], env)
             finally:
                 os._exit(96)
@@ -333,6 +341,24 @@ class ConsoleWindowEscape(unittest.TestCase):
                 game.type(b"n\r")
                 self.assertTrue(game.wait_for("           BRAVO!\n"), game.screen[-500:])
                 self.assertEqual(game.finish(), 1, game.screen[-300:])
+                self.assertEqual(game.settings(), game.before)
+            finally:
+                game.close()
+
+
+class PipedIntoAConsoleWindow(unittest.TestCase):
+    """Piped input, the screen a console window: the piped console's rules,
+    with the screen cleared and the console given back as it was."""
+
+    def test_a_piped_game_clears_the_console_and_ends_by_its_input(self):
+        with Folder(world_text(SHIPPED)) as d:
+            game = WineTerminal(d.path, args=["--pace", "0"], moves=b"x\nhelp\nquit\nn\n")
+            try:
+                self.assertEqual(game.finish(), 0, game.screen[-500:])
+                screen = game.screen
+                self.assertIn("\x1b[H\x1b[2J", screen)
+                self.assertIn("What do you want to do? NO HELP FOR MORTALS", screen, "piped lines are not echoed")
+                self.assertTrue(screen.endswith("play again?(y/n)please?\n\n"), screen[-200:])
                 self.assertEqual(game.settings(), game.before)
             finally:
                 game.close()
