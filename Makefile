@@ -12,9 +12,12 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Start the game on the shipped world (found beside the build when the
-# working directory has no zelkdata.txt of its own).
-play: build
+# Build the game alone (the tests are for `make test`), without make's
+# directory chatter from the build's own makes, then start it on the shipped
+# world (found beside the build when the working directory has no
+# zelkdata.txt of its own).
+play: $(BUILD)/CMakeCache.txt
+	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target citadel
 	$(BUILD)/citadel
 
 test: build

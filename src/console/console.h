@@ -59,7 +59,9 @@ public:
     virtual void pause(int ms) = 0;
     // Whether a key press is waiting, without taking it.
     virtual bool keyPending() = 0;
-    // Throw away every key press that is waiting.
+    // Throw away every key press that is waiting, and send the queued text.
+    // A prompt among that text reaches the screen only once the keys before
+    // it are gone, so that no key typed in answer to it is thrown away.
     virtual void flushKeys() = 0;
     // Block until a key press is waiting; it stays waiting.
     virtual void waitForKey() = 0;

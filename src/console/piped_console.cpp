@@ -15,13 +15,15 @@ namespace {
 
 // Whether the screen on fd understands the clearing sequence: a terminal,
 // and not one that says it is dumb.
-bool screenClears(int fd) {
-    if (!sys::isTerminal(fd)) return false;
-    const char* term = std::getenv("TERM");
-    return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
+bool screenClears(int fd) { return sys::isTerminal(fd) && !dumbTerminal(); }
 
 }  // namespace
+
+// An unset TERM says nothing: the terminal is taken to be like any other.
+bool dumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
 
 // Read more input into the buffer, dropping what was used; false once input
 // has ended.

@@ -40,6 +40,10 @@ private:
 // are ignored: a closed output is the end of the game.
 void writeAll(int fd, std::string_view text);
 
+// Whether the TERM variable says the terminal knows no control sequences
+// ("dumb"): no clearing, no cursor movement.
+bool dumbTerminal();
+
 class PipedConsole : public LineInputConsole {
 public:
     // Keys and lines from inFd, the screen on outFd.

@@ -1,17 +1,26 @@
-// The console of a run at a terminal. Between line reads the terminal is in
-// key mode: no line editing and no echo (Ctrl-C and the other signal keys
+// The console of a run at a terminal. The terminal is in key mode: no line
+// editing and no echo by the terminal (Ctrl-C and the other signal keys
 // still work), so a key pressed during a pause waits, unseen, until the game
-// takes it or throws it away. A line read switches to the terminal's own
-// line editing with echo for the length of the read.
+// takes it or throws it away. A line is read with the game's own line editor
+// (see line_editor.h for its keys), which echoes what is typed; command
+// lines go into a history that Up and Down walk through. A terminal that
+// says it is dumb (TERM=dumb) knows no cursor movement, and a screen that is
+// not a terminal must not get the echo: there a line read switches to the
+// terminal's own line editing with echo for the length of the read.
+//
+// Keys pressed before a line prompt are thrown away before the prompt is
+// shown, so nothing typed once it is on the screen is lost.
 //
 // The terminal's settings are put back on every way out: the console's
 // destruction, the end of input, and the signals that end the process
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE). Ctrl-Z puts them back while
-// the game is stopped, and `fg` brings key mode back.
+// the game is stopped, and `fg` brings key mode back; continued in the middle
+// of a line, the game draws the prompt and the line so far again.
 #pragma once
 
 #include <string>
 
+#include "console/line_editor.h"
 #include "console/piped_console.h"
 
 namespace citadel {
@@ -31,14 +40,29 @@ public:
     std::string readLine(LineUse use) override;
     using Console::readLine;
 
+protected:
+    // Notes the text since the last line end: the prompt to draw again.
+    void emit(std::string_view text) override;
+
 private:
     // Ends the input when the key is the terminal's end-of-file key.
     void checkEndOfFile(unsigned char key);
+    // A line with the terminal's own editing (a dumb terminal).
+    std::string readPlainLine();
+    // A line with the game's line editor.
+    std::string editLine(LineUse use);
 
     int fd_;
-    // A key that a key wait took from the terminal to see it, and that still
-    // counts as pending: -1 when there is none.
-    int waiting_ = -1;
+    bool editing_;
+    // Bytes taken from the terminal and not used yet: a key that a key wait
+    // took to see it, or what came after the Enter of an edited line. They
+    // count as pending keys.
+    std::string unread_;
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    History history_;
+    // What the screen shows on the cursor's row before a line is typed.
+    std::string prompt_;
 };
 
 }  // namespace citadel

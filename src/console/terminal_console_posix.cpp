@@ -23,6 +23,9 @@ struct TerminalModes {
     termios lines{};     // a line read: line editing and echo
     volatile std::sig_atomic_t active = 0;
     volatile std::sig_atomic_t readingLine = 0;
+    // Set when the game is continued; an edited line read then draws its
+    // prompt and line again.
+    volatile std::sig_atomic_t continued = 0;
 };
 
 TerminalModes modes;
@@ -96,6 +99,7 @@ extern "C" void onStopSignal(int) {
 // SIGCONT (fg): the game's mode comes back, when the game owns the terminal.
 extern "C" void onContinue(int) {
     int savedErrno = errno;
+    modes.continued = 1;
     if (modes.active && inForeground()) applyGameMode();
     errno = savedErrno;
 }
@@ -131,7 +135,8 @@ void removeHandlers() {
 
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
-TerminalConsole::TerminalConsole(int fd, int outFd) : PipedConsole(fd, outFd), fd_(fd) {
+TerminalConsole::TerminalConsole(int fd, int outFd)
+    : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && ::isatty(outFd) == 1) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
@@ -161,11 +166,11 @@ TerminalConsole::~TerminalConsole() {
     modes.active = 0;
 }
 
-// A key is waiting when a read would not block (a hangup counts: the read
-// that follows ends the game).
+// A key is waiting when one was taken and not used, or when a read would
+// not block (a hangup counts: the read that follows ends the game).
 bool TerminalConsole::keyPending() {
     flush();
-    if (waiting_ >= 0) return true;
+    if (!unread_.empty()) return true;
     pollfd p{fd_, POLLIN, 0};
     int ready;
     while ((ready = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
@@ -173,11 +178,14 @@ bool TerminalConsole::keyPending() {
     return ready > 0 && p.revents != 0;
 }
 
-// Discard every key typed and not yet read, with tcflush.
+// Discard every key typed and not yet read (tcflush), and only then send
+// the queued text: a prompt among it is on the screen only once the keys
+// before it are gone, so no key typed in answer to it is thrown away.
 void TerminalConsole::flushKeys() {
-    flush();
-    waiting_ = -1;
+    unread_.clear();
+    decoder_.reset();
     ::tcflush(fd_, TCIFLUSH);
+    flush();
 }
 
 // Sleep in poll until a key waits; it stays pending for readKey or
@@ -186,7 +194,10 @@ void TerminalConsole::flushKeys() {
 // the end of input too.
 void TerminalConsole::waitForKey() {
     flush();
-    if (waiting_ >= 0) return;
+    if (!unread_.empty()) {
+        checkEndOfFile(static_cast<unsigned char>(unread_[0]));
+        return;
+    }
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, -1);
@@ -199,7 +210,7 @@ void TerminalConsole::waitForKey() {
             ssize_t got = ::read(fd_, &key, 1);
             if (got == 1) {
                 checkEndOfFile(key);
-                waiting_ = key;
+                unread_.assign(1, static_cast<char>(key));
                 return;
             }
             if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
@@ -218,12 +229,13 @@ void TerminalConsole::checkEndOfFile(unsigned char key) {
 // terminal's end-of-file key), end of file and read errors end the input.
 char TerminalConsole::readKey() {
     flush();
-    if (waiting_ >= 0) {
-        char key = static_cast<char>(waiting_);
-        waiting_ = -1;
-        return key;
-    }
     unsigned char key = 0;
+    if (!unread_.empty()) {
+        key = static_cast<unsigned char>(unread_[0]);
+        unread_.erase(0, 1);
+        checkEndOfFile(key);
+        return static_cast<char>(key);
+    }
     for (;;) {
         ssize_t got = ::read(fd_, &key, 1);
         if (got == 1) break;
@@ -238,22 +250,46 @@ char TerminalConsole::readKey() {
     return static_cast<char>(key);
 }
 
+std::string TerminalConsole::readLine(LineUse use) {
+    std::string line = editing_ ? editLine(use) : readPlainLine();
+    prompt_.clear();  // the line end of the line leaves the cursor on a new row
+    return line;
+}
+
+// What the cursor's row shows: the text after the last line end (or screen
+// clear) that went out.
+void TerminalConsole::emit(std::string_view text) {
+    std::size_t lineEnd = text.rfind('\n');
+    std::size_t clear = text.rfind("\x1b[2J");
+    std::size_t cut = std::string_view::npos;
+    if (lineEnd != std::string_view::npos) cut = lineEnd + 1;
+    if (clear != std::string_view::npos && (cut == std::string_view::npos || clear + 4 > cut)) cut = clear + 4;
+    if (cut == std::string_view::npos) {
+        prompt_.append(text);
+    } else {
+        prompt_.assign(text.substr(cut));
+    }
+    PipedConsole::emit(text);
+}
+
 // One line with the terminal's own editing and echo (backspace works), then
 // back to key mode. In line mode a read returns at most one line, so nothing
 // typed after it is taken early. Ctrl-D on an empty line ends the input.
-std::string TerminalConsole::readLine(LineUse) {
-    // A key that a key wait left pending begins the line (the game throws
+std::string TerminalConsole::readPlainLine() {
+    // Keys that a key wait left pending begin the line (the game throws
     // such keys away before it asks for a line, so this is for completeness).
     std::string first;
-    if (waiting_ >= 0) {
-        char key = static_cast<char>(waiting_);
-        waiting_ = -1;
-        if (key == '\r' || key == '\n') {
-            write("\n");
+    if (!unread_.empty()) {
+        std::size_t end = unread_.find_first_of("\r\n");
+        if (end != std::string::npos) {
+            std::string line = unread_.substr(0, end);
+            unread_.erase(0, end + 1);
+            write(line + "\n");
             flush();
-            return {};
+            cutLine(line);
+            return line;
         }
-        first.assign(1, key);
+        first.swap(unread_);
         write(first);
     }
     flush();
@@ -269,6 +305,97 @@ std::string TerminalConsole::readLine(LineUse) {
         cutLine(line);
     }
     return line;
+}
+
+namespace {
+
+// How long the bytes of a key sequence may lag behind its ESC before the ESC
+// counts as the Escape key alone.
+constexpr long escapeWaitMs = 100;
+
+// SIGCONT is held back while an edited line is read, except while waiting
+// for keys: so the wait wakes at every continue, and no continue slips in
+// between the look at the flag and the wait.
+class HoldContinue {
+public:
+    HoldContinue() {
+        sigset_t cont;
+        sigemptyset(&cont);
+        sigaddset(&cont, SIGCONT);
+        ::sigprocmask(SIG_BLOCK, &cont, &before_);
+        waiting_ = before_;
+        sigdelset(&waiting_, SIGCONT);
+    }
+    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HoldContinue(const HoldContinue&) = delete;
+    HoldContinue& operator=(const HoldContinue&) = delete;
+    const sigset_t* whileWaiting() const { return &waiting_; }
+
+private:
+    sigset_t before_, waiting_;
+};
+
+}  // namespace
+
+// Keys through the decoder into the editor, the editor's screen bytes out
+// in one write for all the keys of one read, until Enter or Ctrl-D on an
+// empty line. The terminal stays in key mode throughout.
+std::string TerminalConsole::editLine(LineUse use) {
+    // A continue from here on draws the line again, the prompt included.
+    HoldContinue hold;
+    modes.continued = 0;
+    flush();
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    std::string screen;
+    std::size_t used = 0;
+    for (;;) {
+        while (used < unread_.size()) {
+            std::optional<EditKey> key = decoder_.feed(static_cast<unsigned char>(unread_[used++]));
+            if (!key) continue;
+            LineEditor::Outcome outcome = editor_.apply(*key, screen);
+            if (outcome == LineEditor::Outcome::bell) screen += '\a';
+            if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
+                unread_.erase(0, used);
+                writeAll(outFd(), screen);
+                if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
+                if (use == LineUse::command) history_.add(editor_.line());
+                return editor_.line();
+            }
+        }
+        unread_.clear();
+        used = 0;
+        if (!screen.empty()) {
+            writeAll(outFd(), screen);
+            screen.clear();
+        }
+        if (modes.continued) {
+            modes.continued = 0;
+            if (inForeground()) writeAll(outFd(), editor_.redraw(prompt_));
+        }
+
+        pollfd p{fd_, POLLIN, 0};
+        timespec escapeWait{0, escapeWaitMs * 1000000L};
+        int ready = ::ppoll(&p, 1, decoder_.afterEscape() ? &escapeWait : nullptr, hold.whileWaiting());
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            inputEnded();
+        }
+        if (ready == 0) {
+            decoder_.escapeAlone();
+            continue;
+        }
+        if (p.revents & POLLIN) {
+            char chunk[256];
+            ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got > 0) {
+                unread_.assign(chunk, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            inputEnded();
+        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputEnded();
+    }
 }
 
 }  // namespace citadel

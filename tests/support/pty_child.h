@@ -163,6 +163,56 @@ private:
     std::string screen_;
 };
 
+// body as a job of a small shell on a terminal of its own, as a game started
+// at a shell prompt runs: a stop signal only stops a process whose shell can
+// resume it. The job has its own process group, which owns the terminal.
+// The shell reports "<job PID>\n" before the job starts, "<stopped>\n" and
+// "<continued>\n" as they happen, and ends with the job's exit status (100
+// plus the signal for a job that a signal ended).
+inline PtyChild asJobOfAShell(const std::function<int()>& body) {
+    return PtyChild([body] {
+        int go[2];
+        if (::pipe(go) != 0) return 90;
+        pid_t job = ::fork();
+        if (job == 0) {
+            ::close(go[1]);
+            ::setpgid(0, 0);
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            int code = 98;
+            try {
+                code = body();
+            } catch (const ProgramEnd& end) {
+                code = end.status;
+            }
+            ::_exit(code);
+        }
+        ::close(go[0]);
+        ::setpgid(job, job);
+        ::tcsetpgrp(0, job);
+        std::string started = "<job " + std::to_string(job) + ">\n";
+        ::write(1, started.data(), started.size());
+        ::write(go[1], "g", 1);
+        ::close(go[1]);
+        for (;;) {
+            int status = 0;
+            if (::waitpid(job, &status, WUNTRACED | WCONTINUED) < 0) return 91;
+            if (WIFSTOPPED(status)) ::write(1, "<stopped>\n", 10);
+            else if (WIFCONTINUED(status)) ::write(1, "<continued>\n", 12);
+            else return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+        }
+    });
+}
+
+// The job's process id from its shell's report; 0 when none came.
+inline pid_t jobOf(PtyChild& shell) {
+    if (!shell.waitFor(">\r\n")) return 0;
+    std::size_t at = shell.screen().find("<job ");
+    if (at == std::string::npos) return 0;
+    return static_cast<pid_t>(std::stol(shell.screen().substr(at + 5)));
+}
+
 inline ::testing::AssertionResult exitedWith(int status, int code) {
     if (status == -1) return ::testing::AssertionFailure() << "the child did not end";
     if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();

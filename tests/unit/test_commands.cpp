@@ -180,6 +180,42 @@ TEST(CommandReader, UnknownVerbsGetOneOfThreeRefusals) {
     EXPECT_EQ(game.currentRoom, 1);
 }
 
+// A typed line may hold control characters (from a pipe or a file): the
+// replies show them in caret form, and the line itself keeps them.
+TEST(CommandReader, RepliesShowTypedControlCharactersInCaretForm) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        int draw;
+        std::string reply;
+    } cases[] = {
+        {"the first one-word reply", "lo\x01k", 0, "lo^Ak    IS JUST ONE WORD\nI NEED TWO\n"},
+        {"the second one-word reply", "lo\x01k", 9, "      BY ITSELF, lo^Ak   \n      CAN'T BE ACHIEVED\n"},
+        {"a refusal", "zap \x1b[2J", 2, "I DON'T UNDERSTAND zap ^[[2J\n"},
+        {"a refusal with a line end inside", "zap a\rb\x7f", 0, "IT WOULD NOT BE WISE TO zap a^Mb^?\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameState game = castle();
+        ScriptedConsole con;
+        con.forceRandom({c.draw});
+        con.type({c.typed, "qui"});
+        promptForCommand(game, con);
+        std::string shown = con.screen();
+        std::size_t echo = shown.find(c.typed + "\n");
+        ASSERT_NE(echo, std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(echo + c.typed.size() + 1, c.reply.size()), c.reply);
+    }
+    // The command keeps what was typed: only the showing changes.
+    GameState game = castle();
+    ScriptedConsole con;
+    con.forceRandom({0});
+    command(game, con, {"zap \x1b[2J"});
+    EXPECT_EQ(game.commandLine, "zap \x1b[2J");
+    EXPECT_EQ(game.verb, "zap");
+    EXPECT_EQ(game.noun, "\x1b[2");
+}
+
 TEST(LockedDoor, AnswersEveryVerbButUnlockAndTheKicksAndStabs) {
     struct Case {
         const char* line;

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -103,8 +105,11 @@ TEST(TerminalConsole, ReadKeyTakesOneKeyWithoutEnterAndWithoutEcho) {
     EXPECT_TRUE(sameSettings(child.settings(), child.before()));
 }
 
-TEST(TerminalConsole, ReadLineEchoesHonoursBackspaceAndReturnsToKeyMode) {
+// A dumb terminal knows no cursor movement: a line is read with the
+// terminal's own editing.
+TEST(TerminalConsole, OnADumbTerminalReadLineEchoesHonoursBackspaceAndReturnsToKeyMode) {
     PtyChild child([] {
+        ::setenv("TERM", "dumb", 1);
         TerminalConsole con;
         say(con, "What do you want to do? ");
         std::string line = con.readLine();
@@ -124,8 +129,9 @@ TEST(TerminalConsole, ReadLineEchoesHonoursBackspaceAndReturnsToKeyMode) {
     EXPECT_EQ(child.screen(), "What do you want to do? get swx\b \bord\r\n[get sword]\r\nkey=z\r\n");
 }
 
-TEST(TerminalConsole, ALongTypedLineIsCutAndItsRestIsNotTheNextLine) {
+TEST(TerminalConsole, OnADumbTerminalALongTypedLineIsCutAndItsRestIsNotTheNextLine) {
     PtyChild child([] {
+        ::setenv("TERM", "dumb", 1);
         TerminalConsole con;
         say(con, "ready\n");
         std::string first = con.readLine();
@@ -149,7 +155,12 @@ TEST(TerminalConsole, ALongTypedLineIsCutAndItsRestIsNotTheNextLine) {
 
 // Every way out of the game gives the player the terminal settings back.
 TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
-    enum class Read { key, line, wait };
+    enum class Read { key, line, wait, editedLine };
+    // Type part of a line and wait for its echo.
+    auto midLine = [](PtyChild& c) {
+        c.type("go no");
+        ASSERT_TRUE(c.waitFor("go no")) << c.screen();
+    };
     struct Case {
         const char* what;
         Read read;
@@ -165,6 +176,22 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
         {"Ctrl-D at a key read", Read::key, [](PtyChild& c) { c.type("\x04"); }, 0, 0, "ready\r\n\r\n"},
         {"Ctrl-C", Read::wait, [](PtyChild& c) { c.type("\x03"); }, 0, SIGINT, "ready\r\n"},
         {"Ctrl-C during a line read", Read::line, [](PtyChild& c) { c.type("\x03"); }, 0, SIGINT, nullptr},
+        {"Ctrl-D at an edited line read", Read::editedLine, [](PtyChild& c) { c.type("\x04"); }, 0, 0,
+         "ready\r\n\r\n"},
+        {"Ctrl-D after a line was typed and erased", Read::editedLine,
+         [](PtyChild& c) { c.type("ab\x15\x04"); }, 0, 0, "ready\r\nab\b\b\x1b[K\r\n"},
+        {"Ctrl-C in the middle of an edited line", Read::editedLine,
+         [&](PtyChild& c) {
+             midLine(c);
+             c.type("\x03");
+         },
+         0, SIGINT, "ready\r\ngo no"},
+        {"SIGTERM in the middle of an edited line", Read::editedLine,
+         [&](PtyChild& c) {
+             midLine(c);
+             ::kill(c.pid(), SIGTERM);
+         },
+         0, SIGTERM, "ready\r\ngo no"},
         {"Ctrl-\\", Read::wait, [](PtyChild& c) { c.type("\x1c"); }, 0, SIGQUIT, "ready\r\n"},
         {"SIGTERM", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGTERM); }, 0, SIGTERM, "ready\r\n"},
         {"SIGHUP", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGHUP); }, 0, SIGHUP, "ready\r\n"},
@@ -174,9 +201,10 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
         SCOPED_TRACE(c.what);
         Read read = c.read;
         PtyChild child([read] {
+            ::setenv("TERM", read == Read::line ? "dumb" : "xterm", 1);
             TerminalConsole con;
             say(con, "ready\n");
-            if (read == Read::line) {
+            if (read == Read::line || read == Read::editedLine) {
                 con.readLine();
             } else if (read == Read::key) {
                 if (con.readKey() == 'e') con.endProgram(1);
@@ -209,14 +237,15 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
 // Under nohup a hangup sends no signal that ends the game: the terminal that
 // went away is then the end of input, whatever the game was waiting for.
 TEST(TerminalConsole, AHangupWithSighupIgnoredEndsTheInput) {
-    enum class Read { key, line, wait };
-    for (Read read : {Read::key, Read::line, Read::wait}) {
+    enum class Read { key, line, wait, editedLine };
+    for (Read read : {Read::key, Read::line, Read::wait, Read::editedLine}) {
         SCOPED_TRACE(static_cast<int>(read));
         PtyChild child([read] {
             ::signal(SIGHUP, SIG_IGN);
+            ::setenv("TERM", read == Read::line ? "dumb" : "xterm", 1);
             TerminalConsole con;
             say(con, "ready\n");
-            if (read == Read::line) con.readLine();
+            if (read == Read::line || read == Read::editedLine) con.readLine();
             else if (read == Read::key) con.readKey();
             else con.waitForKey();
             return 3;  // the input went on
@@ -368,6 +397,258 @@ TEST(TerminalConsole, TheWelcomeKeyWaitEndsAtOnceOnAPendingKeyAndLeavesNonePendi
     EXPECT_TRUE(exitedWith(child.finish(), 0));
     EXPECT_NE(child.screen().find("(press any key)\r\n\r\nWhile out walking"), std::string::npos) << child.screen();
     EXPECT_TRUE(child.screen().ends_with("pending=0\r\n")) << child.screen();
+}
+
+}  // namespace
+}  // namespace citadel
+
+// The game's line editor at a terminal (any terminal but a dumb one).
+namespace citadel {
+namespace {
+
+using testing::asJobOfAShell;
+using testing::exitedWith;
+using testing::inKeyMode;
+using testing::inLineMode;
+using testing::jobOf;
+using testing::PtyChild;
+using testing::sameSettings;
+
+const std::string left = "\x1b[D", up = "\x1b[A";
+
+// A child that reads lines on a terminal that is not dumb: for each use, the
+// prompt "N? ", the keys thrown away, a line read, and "[LINE]" shown.
+PtyChild readingLines(std::vector<LineUse> uses) {
+    return PtyChild([uses] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        say(con, "ready\n");
+        for (std::size_t i = 0; i < uses.size(); ++i) {
+            con.write(std::to_string(i + 1) + "? ");
+            con.flushKeys();
+            std::string line = con.readLine(uses[i]);
+            say(con, "[" + line + "]\n");
+        }
+        return 0;
+    });
+}
+
+TEST(LineEditing, AnEditInTheMiddleOfTheLineEchoesOnlyWhatChanged) {
+    PtyChild child = readingLines({LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("go nrth");
+    ASSERT_TRUE(child.waitFor("go nrth")) << child.screen();
+    EXPECT_TRUE(inKeyMode(child.settings())) << "the terminal neither edits nor echoes";
+    child.type(left + left + left + "o\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\n1? go nrth\b\b\borth\b\b\b\r\n[go north]\r\n");
+    EXPECT_TRUE(sameSettings(child.settings(), child.before()));
+}
+
+TEST(LineEditing, UpRecallsCommandsButNotAnswers) {
+    PtyChild child = readingLines({LineUse::command, LineUse::answer, LineUse::command, LineUse::answer});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("take sword\r");
+    ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
+    child.type("3 4\r");
+    ASSERT_TRUE(child.waitFor("3? ")) << child.screen();
+    child.type(up + "\r");
+    ASSERT_TRUE(child.waitFor("4? ")) << child.screen();
+    child.type(up + "5\r");  // an answer has no history: Up only rings
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("3? take sword\r\n[take sword]\r\n"), std::string::npos) << child.screen();
+    EXPECT_NE(child.screen().find("4? \a5\r\n[5]\r\n"), std::string::npos) << child.screen();
+}
+
+TEST(LineEditing, FunctionKeysAndAltCombinationsAreNotInserted) {
+    PtyChild child = readingLines({LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    // F5, Page Up, Alt-x, F1, Ctrl-Right.
+    child.type("go\x1b[15~ \x1b[5~n\x1bxor\x1bOPth\x1b[1;5C\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\n1? go north\r\n[go north]\r\n");
+}
+
+TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
+    PtyChild child = readingLines({LineUse::command, LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type(std::string(250, 'a') + "\r");
+    ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
+    child.type("next\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    const std::string expected = "1? " + std::string(maxLineLength, 'a') + std::string(250 - maxLineLength, '\a') +
+                                 "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
+    EXPECT_NE(child.screen().find(expected), std::string::npos) << child.screen();
+}
+
+TEST(LineEditing, CtrlDInALineDeletesAndDoesNotEndTheInput) {
+    PtyChild child = readingLines({LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("abc" + left + left + "\x04\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("[ac]\r\n"), std::string::npos) << child.screen();
+}
+
+TEST(LineEditing, LinesTypedAheadInOneGoAreReadOneByOne) {
+    PtyChild child([] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        say(con, "ready\n");
+        std::string first = con.readLine();
+        std::string second = con.readLine();
+        char key = con.readKey();
+        say(con, "[" + first + "][" + second + "] key=" + key + "\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    child.type("first\rsecond\ry");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("[first][second] key=y\r\n"), std::string::npos) << child.screen();
+}
+
+// Keys typed before the prompt are thrown away; every key typed once the
+// prompt is on the screen is kept, however soon after it arrives.
+TEST(LineEditing, NoKeyTypedAfterThePromptIsLost) {
+    constexpr int rounds = 50;
+    PtyChild child = readingLines(std::vector<LineUse>(rounds, LineUse::command));
+    ASSERT_TRUE(child.started());
+    for (int i = 1; i <= rounds; ++i) {
+        std::string prompt = "\n" + std::to_string(i) + "? ";
+        ASSERT_TRUE(child.waitFor(prompt)) << child.screen();
+        child.type("line " + std::to_string(i) + "\r");
+    }
+    EXPECT_TRUE(exitedWith(child.finish(), 0)) << child.screen();
+    for (int i = 1; i <= rounds; ++i)
+        EXPECT_NE(child.screen().find("[line " + std::to_string(i) + "]\r\n"), std::string::npos) << i;
+}
+
+TEST(LineEditing, KeysTypedBeforeThePromptAreThrownAway) {
+    PtyChild child([] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        say(con, "ready\n");
+        con.waitForKey();  // the keys typed during the game's pause
+        con.write("1? ");
+        con.flushKeys();
+        say(con, "[" + con.readLine() + "]\n");
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    child.type("early\r");
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("late\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\n1? late\r\n[late]\r\n");
+}
+
+// A screen that is not a terminal gets no echo from the game: the line is
+// read with the terminal's own editing.
+TEST(LineEditing, WithTheScreenElsewhereTheTerminalEditsTheLine) {
+    PtyChild child([] {
+        ::setenv("TERM", "xterm", 1);
+        int devNull = ::open("/dev/null", O_WRONLY);
+        TerminalConsole con(0, devNull);
+        ::write(1, "ready\n", 6);
+        std::string line = con.readLine();
+        std::string shown = "[" + line + "]\n";
+        ::write(1, shown.data(), shown.size());
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
+    ASSERT_TRUE(child.waitForSettings(inLineMode));
+    child.type("go\n");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_EQ(child.screen(), "ready\r\ngo\r\n[go]\r\n");
+}
+
+TEST(LineEditing, AContinueDrawsThePromptAndTheLineAgain) {
+    PtyChild child = readingLines({LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("go nrth" + left + left);
+    ASSERT_TRUE(child.waitFor("go nrth\b\b")) << child.screen();
+    std::size_t before = child.screen().size();
+    ::kill(child.pid(), SIGCONT);
+    ASSERT_TRUE(child.waitFor("\r\x1b[K1? go nrth\b\b", before)) << child.screen();
+    child.type(left + "o\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    EXPECT_NE(child.screen().find("[go north]\r\n"), std::string::npos) << child.screen();
+}
+
+// Ctrl-Z and fg at a shell: stopped in the middle of a line, the game gives
+// the terminal back; continued, it takes it again and draws the prompt and
+// the line so far.
+TEST(LineEditing, StoppedAndContinuedMidLineTheLineIsDrawnAgain) {
+    PtyChild shell = asJobOfAShell([] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        con.write("\nWhat? ");
+        con.flushKeys();
+        std::string line = con.readLine();
+        say(con, "[" + line + "]\n");
+        return 0;
+    });
+    ASSERT_TRUE(shell.started());
+    pid_t job = jobOf(shell);
+    ASSERT_GT(job, 0) << shell.screen();
+    ASSERT_TRUE(shell.waitFor("What? ")) << shell.screen();
+    shell.type("go no");
+    ASSERT_TRUE(shell.waitFor("What? go no")) << shell.screen();
+
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
+    EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+    std::size_t before = shell.screen().size();
+    ::kill(job, SIGCONT);
+    ASSERT_TRUE(shell.waitFor("\r\x1b[KWhat? go no", before)) << shell.screen();
+    EXPECT_TRUE(shell.waitForSettings(inKeyMode));
+
+    shell.type("rth\r");
+    EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
+    EXPECT_NE(shell.screen().find("[go north]\r\n"), std::string::npos) << shell.screen();
+    EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+}
+
+// Stopped and continued during a pause, the game goes on with nothing drawn
+// again.
+TEST(LineEditing, StoppedAndContinuedInAPauseTheGameGoesOn) {
+    PtyChild shell = asJobOfAShell([] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        say(con, "ready\n");
+        con.readKey();  // the test's go-ahead
+        say(con, "pausing\n");
+        con.pause(1500);
+        con.write("What? ");
+        con.flushKeys();
+        std::string line = con.readLine();
+        say(con, "[" + line + "]\n");
+        return 0;
+    });
+    ASSERT_TRUE(shell.started());
+    pid_t job = jobOf(shell);
+    ASSERT_GT(job, 0) << shell.screen();
+    ASSERT_TRUE(shell.waitFor("ready\r\n")) << shell.screen();
+    shell.type("k");
+    ASSERT_TRUE(shell.waitFor("pausing\r\n")) << shell.screen();
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
+    ::kill(job, SIGCONT);
+    ASSERT_TRUE(shell.waitFor("<continued>")) << shell.screen();
+    ASSERT_TRUE(shell.waitFor("What? ")) << shell.screen();
+    shell.type("go\r");
+    EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
+    std::size_t at = shell.screen().find("pausing\r\n");
+    EXPECT_NE(shell.screen().find("What? go\r\n[go]\r\n", at), std::string::npos) << shell.screen();
+    EXPECT_EQ(shell.screen().find("\x1b[K"), std::string::npos) << "nothing is drawn again";
 }
 
 }  // namespace

@@ -265,5 +265,13 @@ TEST(Drink, TheRefusalRepeatsTheNoun) {
     }
 }
 
+TEST(Drink, TheRefusalShowsATypedControlCharacterInCaretForm) {
+    GameState game;
+    game.noun = "\x01\x1b[";
+    ScriptedConsole con;
+    EXPECT_EQ(run(drinkCommand, game, con), "YOU CAN'T DRINK ^A^[[\n");
+    EXPECT_EQ(game.noun, "\x01\x1b[");
+}
+
 }  // namespace
 }  // namespace citadel
