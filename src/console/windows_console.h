@@ -5,9 +5,14 @@
 // still work), so a key pressed during a pause waits, unseen, until the game
 // takes it or throws it away. A key is a key-down event that carries a
 // character; every other event (a key without one, the mouse, a resize) is
-// skipped. A line read switches to the console's own line input with echo
+// skipped. A line is read with the game's own line editor (see
+// line_editor.h for its keys), driven by the console's key events and
+// echoing with virtual-terminal sequences; command lines go into a history
+// that Up and Down walk through. Where the window cannot take those
+// sequences, a line read switches to the console's own line input with echo
 // for the length of the read. Ctrl-Z ends the input: at a key, or at the
-// start of a line followed by Enter.
+// start of a line followed by Enter; Ctrl-D on an empty line ends it too, as
+// at a terminal.
 //
 // PipedWindowsConsole: standard input is a pipe or a file and the screen is
 // a console window; the piped console's rules hold, and the window's output
@@ -22,6 +27,7 @@
 
 #include <string>
 
+#include "console/line_editor.h"
 #include "console/piped_console.h"
 
 namespace citadel {
@@ -44,8 +50,23 @@ public:
     using Console::readLine;
 
 private:
+    // A line with the game's line editor.
+    std::string editLine(LineUse use);
+    // A line with the console's own line input.
+    std::string readPlainLine();
+
     void* input_;  // the console's input handle
+    LineEditor editor_;
+    History history_;
 };
+
+// What a console key event is to the line editor, from the event's virtual
+// key code, its character (UTF-16) and its control-key state: the keys that
+// move and delete by their key codes (alone: with Ctrl or Alt held they are
+// combinations, which the editor ignores, as at a terminal), the rest by
+// the character they carry. Only the printable characters of ASCII are
+// typed into a line; the game's words are all made of them.
+EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys);
 
 class PipedWindowsConsole : public PipedConsole {
 public:

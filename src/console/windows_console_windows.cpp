@@ -205,12 +205,98 @@ char WindowsConsole::readKey() {
     }
 }
 
+// The line editor where the screen takes its sequences, the console's own
+// line input otherwise.
+std::string WindowsConsole::readLine(LineUse use) {
+    return modes.virtualTerminal ? editLine(use) : readPlainLine();
+}
+
+EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
+    using Kind = EditKey::Kind;
+    const bool held = (controlKeys & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    switch (virtualKey) {
+        case VK_LEFT: return EditKey::of(held ? Kind::ignored : Kind::left);
+        case VK_RIGHT: return EditKey::of(held ? Kind::ignored : Kind::right);
+        case VK_UP: return EditKey::of(held ? Kind::ignored : Kind::up);
+        case VK_DOWN: return EditKey::of(held ? Kind::ignored : Kind::down);
+        case VK_HOME: return EditKey::of(held ? Kind::ignored : Kind::home);
+        case VK_END: return EditKey::of(held ? Kind::ignored : Kind::end);
+        case VK_DELETE: return EditKey::of(held ? Kind::ignored : Kind::del);
+        default: break;
+    }
+    switch (character) {
+        case 0x01: return EditKey::of(Kind::home);         // Ctrl-A
+        case 0x05: return EditKey::of(Kind::end);          // Ctrl-E
+        case 0x08:                                         // Backspace, Ctrl-H
+        case 0x7f: return EditKey::of(Kind::backspace);
+        case 0x0d: return EditKey::of(Kind::enter);
+        case 0x15: return EditKey::of(Kind::killToStart);  // Ctrl-U
+        case 0x0b: return EditKey::of(Kind::killToEnd);    // Ctrl-K
+        case 0x17: return EditKey::of(Kind::killWord);     // Ctrl-W
+        case 0x04: return EditKey::of(Kind::endOrDelete);  // Ctrl-D
+        default: break;
+    }
+    if (character >= 0x20 && character < 0x7f) return EditKey::character(std::string(1, static_cast<char>(character)));
+    return EditKey::of(Kind::ignored);
+}
+
+// Key events go to the editor, and what it answers to the screen at once.
+// Ctrl-Z at the start of an empty line shows as ^Z: Enter after it is the
+// end of the input, Backspace takes it back, and every other key is ignored
+// until one of the two.
+std::string WindowsConsole::editLine(LineUse use) {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    bool endOfFile = false;  // ^Z is shown
+    std::string screen;
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) inputEnded();
+        if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
+        const KEY_EVENT_RECORD& event = r.Event.KeyEvent;
+        const EditKey key = editKeyOf(event.wVirtualKeyCode, event.uChar.UnicodeChar, event.dwControlKeyState);
+        const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
+        for (WORD i = 0; i < repeats; ++i) {
+            if (endOfFile) {
+                if (key.kind == EditKey::Kind::enter) {
+                    writeAll(outFd(), screen);
+                    inputEnded();
+                }
+                if (key.kind == EditKey::Kind::backspace) {
+                    screen += "\b\b  \b\b";
+                    endOfFile = false;
+                }
+                continue;
+            }
+            if (event.uChar.UnicodeChar == endOfFileKey && editor_.line().empty()) {
+                screen += "^Z";
+                endOfFile = true;
+                continue;
+            }
+            LineEditor::Outcome outcome = editor_.apply(key, screen);
+            if (outcome == LineEditor::Outcome::bell) screen += '\a';
+            if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
+                writeAll(outFd(), screen);
+                if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
+                if (use == LineUse::command) history_.add(editor_.line());
+                return editor_.line();
+            }
+        }
+        if (!screen.empty()) {
+            writeAll(outFd(), screen);
+            screen.clear();
+        }
+    }
+}
+
 // One line with the console's own line input and echo, then back to key
 // mode. In line mode a read returns at most one line, so nothing typed after
 // it is taken early; the line reader cuts it and drops its CR LF. A line
 // that begins with Ctrl-Z (Enter after it) is the end of the input, and so
 // is a console that went away.
-std::string WindowsConsole::readLine(LineUse) {
+std::string WindowsConsole::readPlainLine() {
     flush();
     HANDLE input = static_cast<HANDLE>(input_);
     ::SetConsoleMode(input, modes.lines);

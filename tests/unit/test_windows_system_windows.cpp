@@ -216,6 +216,48 @@ TEST(WindowsPipes, APipedConsoleTakesKeysAndLinesAndWritesTheScreen) {
     EXPECT_EQ(out.drain(), "(press any key)\nWhat do you want to do? bye\n\n");
 }
 
+TEST(WindowsConsoles, KeyEventsBecomeTheLineEditorKeys) {
+    using Kind = EditKey::Kind;
+    constexpr unsigned long none = 0, ctrl = LEFT_CTRL_PRESSED, altGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED,
+                            shift = SHIFT_PRESSED;
+    struct Case {
+        unsigned short vk;
+        wchar_t c;
+        unsigned long state;
+        EditKey key;
+        const char* what;
+    };
+    const Case cases[] = {
+        {'H', L'h', none, EditKey::character("h"), "a letter"},
+        {'H', L'H', shift, EditKey::character("H"), "Shift is part of the character"},
+        {VK_SPACE, L' ', none, EditKey::character(" "), "a blank"},
+        {'Q', L'@', altGr, EditKey::character("@"), "AltGr (Ctrl and right Alt) types characters"},
+        {VK_OEM_3, L'\u00f6', none, EditKey::of(Kind::ignored), "a letter beyond ASCII"},
+        {VK_LEFT, 0, none, EditKey::of(Kind::left), "Left"},
+        {VK_RIGHT, 0, none, EditKey::of(Kind::right), "Right"},
+        {VK_UP, 0, none, EditKey::of(Kind::up), "Up"},
+        {VK_DOWN, 0, none, EditKey::of(Kind::down), "Down"},
+        {VK_HOME, 0, none, EditKey::of(Kind::home), "Home"},
+        {VK_END, 0, none, EditKey::of(Kind::end), "End"},
+        {VK_DELETE, 0, none, EditKey::of(Kind::del), "Delete"},
+        {VK_LEFT, 0, ctrl, EditKey::of(Kind::ignored), "Ctrl-Left: a combination"},
+        {VK_DELETE, 0, LEFT_ALT_PRESSED, EditKey::of(Kind::ignored), "Alt-Delete: a combination"},
+        {VK_BACK, 0x08, none, EditKey::of(Kind::backspace), "Backspace"},
+        {VK_RETURN, 0x0d, none, EditKey::of(Kind::enter), "Enter"},
+        {'A', 0x01, ctrl, EditKey::of(Kind::home), "Ctrl-A"},
+        {'E', 0x05, ctrl, EditKey::of(Kind::end), "Ctrl-E"},
+        {'U', 0x15, ctrl, EditKey::of(Kind::killToStart), "Ctrl-U"},
+        {'K', 0x0b, ctrl, EditKey::of(Kind::killToEnd), "Ctrl-K"},
+        {'W', 0x17, ctrl, EditKey::of(Kind::killWord), "Ctrl-W"},
+        {'D', 0x04, ctrl, EditKey::of(Kind::endOrDelete), "Ctrl-D"},
+        {VK_F1, 0, none, EditKey::of(Kind::ignored), "a function key"},
+        {VK_ESCAPE, 0x1b, none, EditKey::of(Kind::ignored), "Escape"},
+        {VK_TAB, L'\t', none, EditKey::of(Kind::ignored), "Tab"},
+        {VK_SHIFT, 0, shift, EditKey::of(Kind::ignored), "Shift alone"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(editKeyOf(c.vk, c.c, c.state), c.key) << c.what;
+}
+
 TEST(WindowsConsoles, TheWindowsConsoleWantsAConsoleToReadFrom) {
     Pipe in, out;
     EXPECT_THROW(WindowsConsole(in.read, out.write), std::runtime_error);

@@ -9,8 +9,9 @@ In a pseudo-terminal Wine presents the terminal to the program as a
 Windows console, and its console writes the screen back with decorations
 of its own: cursor show/hide (ESC [?25l, ESC [?25h), erase-to-end-of-line
 (ESC [K), cursor moves (ESC [nC for a run of blanks, ESC [r;cH) and CR CR LF
-line ends. normalise() takes them away before the screen is compared; the
-game's own clearing sequence, ESC [H ESC [2J, is kept.
+line ends. normalise() takes them away before the screen is compared (and
+follows the line editor's backspaces); the game's own clearing sequence,
+ESC [H ESC [2J, is kept.
 """
 import os
 import pty
@@ -178,11 +179,26 @@ DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H")
 BLANKS = re.compile(rb"\x1b\[(\d*)C")
 
 
+CURSOR_LEFT = re.compile(rb"\x1b\[\d*D")
+
+
 def normalise(screen):
-    """The screen without Wine's cursor decorations (see the top of the file)."""
+    """The screen without Wine's cursor decorations (see the top of the file).
+    The line editor's echo moves the cursor back with backspaces, then
+    writes the rest of the line again: a backspace here takes back the
+    character before it, and a cursor move to the left is dropped, which
+    leaves the line as it stands once it is done."""
     screen = DECORATION.sub(b"", screen)
     screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
-    return re.sub(rb"\r+\n", b"\n", screen).decode("latin-1")
+    screen = CURSOR_LEFT.sub(b"", screen)
+    text = []
+    for c in re.sub(rb"\r+\n", b"\n", screen).decode("latin-1"):
+        if c == "\b":
+            if text and text[-1] != "\n":
+                text.pop()
+        else:
+            text.append(c)
+    return "".join(text)
 
 
 class WineTerminal:
@@ -296,6 +312,26 @@ class ConsoleWindow(unittest.TestCase):
         self.assertTrue(self.game.wait_for(
             "help\nNO HELP FOR MORTALS IN THIS GAME!\n...although reading and drinking\nmay help...\n" + PROMPT,
             start), self.game.screen[start:])
+
+    def test_a_line_is_edited_with_the_arrow_keys_and_recalled_from_the_history(self):
+        # Wine turns the terminal's key sequences into the console's key
+        # events, which drive the game's line editor.
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"hlp\x1b[D\x1b[De\r")  # h l p, Left, Left, e: "help"
+        self.assertTrue(self.game.wait_for("help\nNO HELP FOR MORTALS IN THIS GAME!\n", start), self.game.screen[start:])
+        again = len(self.game.screen)
+        self.game.type(b"\x1b[A")  # Up: the last command
+        self.assertTrue(self.game.wait_for("help", again), self.game.screen[again:])
+        self.game.type(b"\r")
+        self.assertTrue(self.game.wait_for("NO HELP FOR MORTALS IN THIS GAME!\n", again), self.game.screen[again:])
+
+    def test_ctrl_d_on_an_empty_line_ends_the_input_with_status_zero(self):
+        self.to_first_prompt()
+        self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertTrue(self.game.screen.endswith(PROMPT + "\n"), self.game.screen[-100:])
+        self.assertEqual(self.game.settings(), self.game.before)
 
     def test_keys_typed_during_a_pause_are_thrown_away(self):
         self.to_first_prompt()
