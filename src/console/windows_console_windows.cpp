@@ -28,7 +28,7 @@ struct ConsoleModes {
     DWORD outputOriginal = 0;
     DWORD keys = 0;   // key mode: no line input, no echo
     DWORD lines = 0;  // a line read: line input and echo
-    bool virtualTerminal = false;  // the screen takes the clearing sequence
+    bool virtualTerminal = false;  // the screen takes the sequences: clearing, the line editor's echo
     volatile LONG active = 0;
 };
 
