@@ -32,6 +32,7 @@ WINE_RUN = ""
 TIMEOUT = 30  # seconds: Wine starts slowly on a busy machine
 
 PROMPT = "What do you want to do? "
+HELP = "NO HELP FOR MORTALS IN THIS GAME!\n...although reading and drinking\nmay help...\n"
 # Windows' status for a program that Ctrl-C ended (STATUS_CONTROL_C_EXIT);
 # Wine hands its low byte to the Unix parent.
 CTRL_C_STATUS = 0xC000013A & 0xFF
@@ -180,14 +181,17 @@ BLANKS = re.compile(rb"\x1b\[(\d*)C")
 
 
 CURSOR_LEFT = re.compile(rb"\x1b\[\d*D")
+ERASE_LEFT = re.compile(rb"\x1b\[(\d*)D\x1b\[K")  # back n columns and erase from there: n characters taken back
 
 
 def normalise(screen):
     """The screen without Wine's cursor decorations (see the top of the file).
     The line editor's echo moves the cursor back with backspaces, then
     writes the rest of the line again: a backspace here takes back the
-    character before it, and a cursor move to the left is dropped, which
-    leaves the line as it stands once it is done."""
+    character before it, and so does each column of a move to the left
+    that is followed by an erase; any other move to the left is dropped,
+    which leaves the line as it stands once it is done."""
+    screen = ERASE_LEFT.sub(lambda m: b"\b" * int(m.group(1) or b"1"), screen)
     screen = DECORATION.sub(b"", screen)
     screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
     screen = CURSOR_LEFT.sub(b"", screen)
@@ -271,6 +275,24 @@ class WineTerminal:
     def settings(self):
         return termios.tcgetattr(self.fd)
 
+    def wait_for_settings(self, test):
+        """Wait until the terminal's settings pass test."""
+        end = time.monotonic() + TIMEOUT
+        while not test(self.settings()):
+            if time.monotonic() > end:
+                return False
+            self._read(0.05)
+        return True
+
+    def keys_not_signals(self):
+        """Wine leaves the terminal's signal keys on, so Ctrl-Z would stop
+        Wine itself. With them off, Ctrl-Z reaches the console as a key, as
+        on Windows. Wine puts the terminal back as it found it when it took
+        it over, so this must come after that."""
+        t = termios.tcgetattr(self.fd)
+        t[3] &= ~termios.ISIG
+        termios.tcsetattr(self.fd, termios.TCSANOW, t)
+
     def close(self):
         if self.status is None:
             try:
@@ -309,9 +331,7 @@ class ConsoleWindow(unittest.TestCase):
         self.to_first_prompt()
         start = len(self.game.screen)
         self.game.type(b"help\r")
-        self.assertTrue(self.game.wait_for(
-            "help\nNO HELP FOR MORTALS IN THIS GAME!\n...although reading and drinking\nmay help...\n" + PROMPT,
-            start), self.game.screen[start:])
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
 
     def test_a_line_is_edited_with_the_arrow_keys_and_recalled_from_the_history(self):
         # Wine turns the terminal's key sequences into the console's key
@@ -319,18 +339,39 @@ class ConsoleWindow(unittest.TestCase):
         self.to_first_prompt()
         start = len(self.game.screen)
         self.game.type(b"hlp\x1b[D\x1b[De\r")  # h l p, Left, Left, e: "help"
-        self.assertTrue(self.game.wait_for("help\nNO HELP FOR MORTALS IN THIS GAME!\n", start), self.game.screen[start:])
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
         again = len(self.game.screen)
         self.game.type(b"\x1b[A")  # Up: the last command
         self.assertTrue(self.game.wait_for("help", again), self.game.screen[again:])
         self.game.type(b"\r")
-        self.assertTrue(self.game.wait_for("NO HELP FOR MORTALS IN THIS GAME!\n", again), self.game.screen[again:])
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, again), self.game.screen[again:])
 
     def test_ctrl_d_on_an_empty_line_ends_the_input_with_status_zero(self):
         self.to_first_prompt()
         self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again
         self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
         self.assertTrue(self.game.screen.endswith(PROMPT + "\n"), self.game.screen[-100:])
+        self.assertEqual(self.game.settings(), self.game.before)
+
+    def test_ctrl_z_then_enter_on_an_empty_line_ends_the_input_with_status_zero(self):
+        self.to_first_prompt()
+        self.game.keys_not_signals()
+        start = len(self.game.screen)
+        self.game.type(b"\x1ax\x7f")  # Ctrl-Z shows as ^Z; x is ignored after it; Backspace takes it back
+        self.game.type(b"help\r")
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+        self.game.type(b"\x1a\r")
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertTrue(self.game.screen.endswith(PROMPT + "^Z\n"), self.game.screen[-100:])
+        self.assertEqual(self.game.settings(), self.game.before)
+
+    def test_ctrl_z_at_the_key_wait_ends_the_input_with_status_zero(self):
+        self.assertTrue(self.game.wait_for("(press any key)\n"), self.game.screen)
+        self.assertTrue(self.game.wait_for_settings(lambda t: t != self.game.before), "Wine takes the terminal over")
+        self.game.keys_not_signals()
+        self.game.type(b"\x1a")
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertNotIn("While out walking", self.game.screen)
         self.assertEqual(self.game.settings(), self.game.before)
 
     def test_keys_typed_during_a_pause_are_thrown_away(self):
