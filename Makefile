@@ -66,7 +66,26 @@ fuzz-long:
 	tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package
+
+# The shipped castle drawn by Graphviz's dot (Debian's graphviz).
+.PHONY: map package
+map: build
+	$(BUILD)/citadel --map data/zelkdata.txt > $(BUILD)/castle.dot
+	dot -Tsvg -o $(BUILD)/castle.svg $(BUILD)/castle.dot
+	@echo "wrote $(BUILD)/castle.svg"
+
+# The packages, in build-package/: a Debian package (the program in
+# /usr/games, the world in /usr/share/games/citadel) and a .tar.gz.
+package:
+	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=OFF -DCITADEL_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
+	cmake --build build-package/deb -j $(JOBS)
+	cd build-package/deb && cpack -B $(CURDIR)/build-package
+	cmake -S . -B build-package/tgz -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-package/tgz -j $(JOBS)
+	cd build-package/tgz && cpack -B $(CURDIR)/build-package
+	rm -rf build-package/_CPack_Packages
+	@ls build-package/*.deb build-package/*.tar.gz
 
 # Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.
 # See the README's Windows section.

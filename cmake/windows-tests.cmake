@@ -18,11 +18,16 @@ foreach(target gtest gtest_main gmock gmock_main)
 endforeach()
 # GoogleTest names its targets GTest::gtest and GTest::gtest_main itself.
 
+# MinGW's GCC 12 warns falsely of overlapping copies in std::string
+# concatenations that it has inlined at -O3 (a known fault of GCC 12); the tests build
+# with that warning off, the game itself with every warning on.
+add_compile_options(-Wno-restrict)
+
 # The unit tests that drive a POSIX terminal or pipe, or the real program
 # (pseudo-terminals, fork and exec, signals, preloaded libraries) have no
 # Windows build; the real program's Windows console
 # is tested from outside, under Wine (tests/windows/).
-set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty|test_program_options|test_program_world")
+set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty|test_program_options|test_program_world|test_program_check|test_install")
 
 # One ctest test for each test program, run whole under Wine: starting Wine
 # once for each test case would cost minutes.

@@ -79,14 +79,18 @@ bool tooLong(const std::string& text, int line, std::vector<WorldFault>& faults)
 }
 
 // Too few rooms free for placing in field: a fault on the line of the first
-// free-to-place room that the file filled.
+// free-to-place room that the file filled with something other than what
+// the game wants there (a door, a chest, the dwarf).
 void checkFreeRooms(const RoomTable& rooms, int RoomRecord::*field, int fieldNumber, int needed,
                     const std::string& what, std::vector<WorldFault>& faults) {
     int free = freeRooms(rooms, field);
     if (free >= needed) return;
     int line = 1;
     for (int r = 1; r <= roomCount; ++r) {
-        if (!neverPlacedIn(r) && rooms[r].*field != 0) {
+        int held = rooms[r].*field;
+        bool wanted = fieldNumber == 7 ? isDoorMarker(held) || held == chestOfRoom13 || held == chestOfRoom40
+                                       : held == dwarf;
+        if (!neverPlacedIn(r) && held != 0 && !wanted) {
             line = (r - 1) * roomFieldCount + fieldNumber;
             break;
         }

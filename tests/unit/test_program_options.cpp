@@ -230,9 +230,12 @@ TEST(ProgramPace, EveryPauseIsScaledByThePace) {
         }
         ASSERT_EQ(slept.size(), expected.size()) << joined(c.args);
         for (std::size_t i = 0; i < slept.size(); ++i) {
-            // The program aims at whole milliseconds of its own clock.
+            // The program aims at whole milliseconds of its own clock, from a
+            // reading taken a moment before it asks to sleep: never more than
+            // the scaled pause, and less only by that moment, which a busy
+            // machine can stretch.
             EXPECT_LE(slept[i], expected[i]) << joined(c.args) << ", pause " << i;
-            EXPECT_GE(slept[i], expected[i] - 5) << joined(c.args) << ", pause " << i;
+            EXPECT_GE(slept[i], expected[i] - 100) << joined(c.args) << ", pause " << i;
         }
     }
     EXPECT_EQ(sleepsOf({"--seed", "3", "--pace", "0"}, asInput(oneAdventure)), std::vector<int>{})

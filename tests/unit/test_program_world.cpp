@@ -41,6 +41,12 @@ ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, 
     spec.args = std::move(args);
     spec.input = "\nd\n";
     spec.asOtherUser = asOtherUser;
+    if (asOtherUser) {
+        // A coverage build writes its counts as the other user, where it may.
+        fs::create_directory(folder + "/counts");
+        fs::permissions(folder + "/counts", fs::perms::all);
+        spec.env = {{"GCOV_PREFIX", folder + "/counts"}};
+    }
     return runProgram(spec);
 }
 

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# CI: the manual page renders without a warning, the shipped world passes
+# its check and its map renders, the program holds no path of the build
+# machine, and the Debian package, unpacked with dpkg-deb into a temporary
+# folder and copied elsewhere, plays a short game from another folder with
+# the source tree out of reach.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_tree=$PWD
+
+packages=(cmake make g++ graphviz groff mandoc dpkg-dev file binutils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+echo "== manual page"
+warnings=$( { groff -man -ww -z doc/citadel.6 2>&1; mandoc -T lint -W warning doc/citadel.6 2>&1; } || true)
+if [ -n "$warnings" ]; then
+  echo "$warnings"
+  echo "the manual page has warnings" >&2
+  exit 1
+fi
+
+echo "== world check and map"
+make build
+build/citadel --check data/zelkdata.txt
+make map
+grep -q '<svg' build/castle.svg
+
+echo "== no path of the build machine in the program"
+if strings build/citadel | grep -F -e "$source_tree" -e "$PWD/build"; then
+  echo "build/citadel names a path of this machine" >&2
+  exit 1
+fi
+
+echo "== packages"
+make package
+deb=$(ls build-package/citadel_*.deb)
+tgz=$(ls build-package/citadel-*.tar.gz)
+scratch=$(mktemp -d /tmp/citadel-package-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/unpacked"
+test -x "$scratch/unpacked/usr/games/citadel"
+test -f "$scratch/unpacked/usr/share/games/citadel/zelkdata.txt"
+test -f "$scratch/unpacked/usr/share/man/man6/citadel.6.gz"
+test -f "$scratch/unpacked/usr/share/doc/citadel/copyright"
+dpkg-deb -f "$deb" Depends | grep -q libc6
+file "$scratch/unpacked/usr/games/citadel" | grep -q ', stripped'
+if strings "$scratch/unpacked/usr/games/citadel" | grep -F "$source_tree"; then
+  echo "the packaged program names a path of this machine" >&2
+  exit 1
+fi
+
+# Copied elsewhere and run from a folder of its own: nothing of the source
+# tree or the unpacked folder can be found.
+mv "$scratch/unpacked" "$scratch/moved"
+mkdir "$scratch/play"
+play() {
+  (cd "$scratch/play" && printf '\nd\nw\nquit\n' | "$1" --seed 3 --pace 0 > "$scratch/screen"; echo $? > "$scratch/status") || true
+  if [ "$(cat "$scratch/status")" != 0 ] || ! grep -q 'Your score for this adventure is' "$scratch/screen"; then
+    cat "$scratch/screen"
+    echo "$1 did not play" >&2
+    exit 1
+  fi
+}
+play "$scratch/moved/usr/games/citadel"
+mkdir "$scratch/tgz"
+tar -xzf "$tgz" -C "$scratch/tgz"
+play "$(ls -d "$scratch"/tgz/citadel-*)/bin/citadel"
+echo "the unpacked programs found their world"
