@@ -19,8 +19,8 @@ endforeach()
 # GoogleTest names its targets GTest::gtest and GTest::gtest_main itself.
 
 # MinGW's GCC 12 warns falsely of overlapping copies in std::string
-# concatenations that it has inlined at -O3 (a known fault of GCC 12); the tests build
-# with that warning off, the game itself with every warning on.
+# concatenations that it has inlined at -O3 (a known fault of GCC 12): the
+# tests build with that warning off, the game itself with every warning on.
 add_compile_options(-Wno-restrict)
 
 # The unit tests that drive a POSIX terminal or pipe, or the real program
