@@ -87,6 +87,31 @@ package:
 	rm -rf build-package/_CPack_Packages
 	@ls build-package/*.deb build-package/*.tar.gz
 
+# Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.
+# See the README's Windows section.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TESTS := $(if $(wildcard /usr/src/googletest/CMakeLists.txt),ON,OFF)
+.PHONY: windows windows-package windows-test windows-measure
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=$(WINDOWS_TESTS) $(CMAKE_FLAGS)
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
+
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# Wine's folder is made once, before the tests start Wine side by side.
+windows-test: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows-measure: windows
+	bench/measure-windows.sh $(WINDOWS_BUILD)/citadel.exe
+
 # The game in a web page. `make web` builds the page's folder,
 # build-web/site/; `make web-serve` serves it at http://127.0.0.1:8000/;
 # `make web-test` plays it in headless Chromium (web/test/).

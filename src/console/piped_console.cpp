@@ -3,51 +3,19 @@
 #include "console/world_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include "console/system_io.h"
 
 namespace citadel {
 
 namespace {
 
-// Block until fd can be read or written (events), for a descriptor that was
-// left in non-blocking mode by whoever handed it to us.
-void awaitFd(int fd, short events) {
-    pollfd p{fd, events, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
-}
-
-// Now on the monotonic clock.
-timespec monotonicNow() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return t;
-}
-
-// The time ms milliseconds after start.
-timespec addMs(timespec start, long long ms) {
-    timespec t = start;
-    t.tv_sec += static_cast<time_t>(ms / 1000);
-    t.tv_nsec += static_cast<long>((ms % 1000) * 1000000);
-    if (t.tv_nsec >= 1000000000L) {
-        t.tv_sec += 1;
-        t.tv_nsec -= 1000000000L;
-    } else if (t.tv_nsec < 0) {
-        t.tv_sec -= 1;
-        t.tv_nsec += 1000000000L;
-    }
-    return t;
-}
-
 // Whether the screen on fd understands the clearing sequence: a terminal,
 // and not one that says it is dumb.
-bool screenClears(int fd) { return ::isatty(fd) == 1 && !dumbTerminal(); }
+bool screenClears(int fd) { return sys::isTerminal(fd) && !dumbTerminal(); }
 
 }  // namespace
 
@@ -58,27 +26,19 @@ bool dumbTerminal() {
 }
 
 // Read more input into the buffer, dropping what was used; false once input
-// has ended: end of file, or a read error (EIO from a terminal that hung up).
-// Interrupted reads are retried.
+// has ended.
 bool LineReader::fill() {
     if (ended_) return false;
     buffer_.erase(0, pos_);
     pos_ = 0;
     char chunk[4096];
-    for (;;) {
-        ssize_t got = ::read(fd_, chunk, sizeof chunk);
-        if (got > 0) {
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-            return true;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            awaitFd(fd_, POLLIN);
-            continue;
-        }
+    std::size_t got = sys::readSome(fd_, chunk, sizeof chunk);
+    if (got == 0) {
         ended_ = true;
         return false;
     }
+    buffer_.append(chunk, got);
+    return true;
 }
 
 // Gather bytes up to the next line feed, keeping one more than a line may
@@ -109,40 +69,18 @@ bool LineReader::next(std::string& line) {
     return true;
 }
 
-// Write every byte of text to fd: partial writes go on where they stopped,
-// interrupted ones are retried, a non-blocking output is waited for; any
-// other error (EPIPE included) gives up silently.
-void writeAll(int fd, std::string_view text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t put = ::write(fd, p, left);
-        if (put > 0) {
-            p += put;
-            left -= static_cast<std::size_t>(put);
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            awaitFd(fd, POLLOUT);
-            continue;
-        }
-        return;
-    }
-}
+void writeAll(int fd, std::string_view text) { sys::writeAll(fd, text); }
 
 // The clock starts now; whether the screen can be cleared is settled now.
 PipedConsole::PipedConsole(int inFd, int outFd)
-    : inFd_(inFd), outFd_(outFd), clearsScreen_(screenClears(outFd)), start_(monotonicNow()), reader_(inFd) {}
+    : inFd_(inFd), outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()), reader_(inFd) {}
 
 // What is still queued reaches the screen.
 PipedConsole::~PipedConsole() { flush(); }
 
-// Milliseconds on CLOCK_MONOTONIC since the console was made, rounded down.
-long long PipedConsole::elapsedMs() const {
-    timespec now = monotonicNow();
-    return static_cast<long long>(now.tv_sec - start_.tv_sec) * 1000 + (now.tv_nsec - start_.tv_nsec) / 1000000;
-}
+// Milliseconds on the monotonic clock since the console was made, rounded
+// down.
+long long PipedConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
 
 // One write of everything queued.
 void PipedConsole::emit(std::string_view text) { writeAll(outFd_, text); }
@@ -153,16 +91,13 @@ void PipedConsole::clearScreen() {
     if (clearsScreen_) write("\x1b[H\x1b[2J");
 }
 
-// Flush, then sleep with clock_nanosleep until the absolute time of the
-// program's clock reading now plus ms; a signal that wakes the sleep early
-// only sends it back to sleep.
+// Flush, then sleep until the program's clock reads its reading now plus
+// ms.
 void PipedConsole::pause(int ms) {
     flush();
     long long scaled = static_cast<long long>(ms) * settings_.pacePercent / 100;
     if (scaled <= 0) return;
-    timespec deadline = addMs(start_, elapsedMs() + scaled);
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    sys::sleepUntilNs(startNs_ + (elapsedMs() + scaled) * 1000000);
 }
 
 // Seed with the calendar time in seconds, or with the given seed, one more
@@ -171,7 +106,7 @@ void PipedConsole::seedRandom() {
     if (settings_.seed) {
         random_.seed(*settings_.seed + seedings_++);
     } else {
-        random_.seed(static_cast<std::uint32_t>(::time(nullptr)));
+        random_.seed(static_cast<std::uint32_t>(std::time(nullptr)));
     }
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +37,7 @@ private:
 };
 
 // Write all of text to fd, through partial writes and interruptions. Errors
-// are ignored: a closed output is the end of the game, and SIGPIPE deals
-// with it.
+// are ignored: a closed output is the end of the game.
 void writeAll(int fd, std::string_view text);
 
 // Whether the TERM variable says the terminal knows no control sequences
@@ -81,7 +80,7 @@ private:
     int inFd_;
     int outFd_;
     bool clearsScreen_;
-    timespec start_{};
+    std::int64_t startNs_;  // the monotonic clock when the console was made
     RandomSource random_;
     LineReader reader_;
     ConsoleSettings settings_;

@@ -20,13 +20,15 @@ std::string faultReason(const FileRead& read) {
 
 std::string joinPath(std::string_view folder, std::string_view relative) {
     std::string path(folder);
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    const bool backslashes = folder.find('\\') != std::string_view::npos && folder.find('/') == std::string_view::npos;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += backslashes ? '\\' : '/';
     path += relative;
     return path;
 }
 
 std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string_view relativeDataDir) {
     if (folder.empty()) return {};
+    if (relativeDataDir.empty()) return {joinPath(folder, "zelkdata.txt")};
     return {joinPath(joinPath(folder, relativeDataDir), "zelkdata.txt"), joinPath(folder, "zelkdata.txt")};
 }
 

@@ -46,13 +46,16 @@ std::string programFolder();
 // The reason of a fault as the game words it: "is a directory", ...
 std::string faultReason(const FileRead& read);
 
-// folder and a relative path joined by '/', which every platform accepts;
-// an empty folder gives the relative path alone.
+// folder and a relative path joined by '/', which every platform accepts,
+// or by '\' when the folder is written with backslashes alone (a Windows
+// folder, shown to the player as Windows writes it); an empty folder gives
+// the relative path alone.
 std::string joinPath(std::string_view folder, std::string_view relative);
 
 // The places where the shipped world may stand, for a program in folder:
 // the data folder of the install layout (relativeDataDir from the program's
-// folder), then the program's own folder, where a build puts it.
+// folder), then the program's own folder, where a build puts it. When the
+// data folder is the program's own (relativeDataDir empty), that one place.
 std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string_view relativeDataDir);
 
 // The world file to play: the given file when there is one; otherwise

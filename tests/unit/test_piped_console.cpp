@@ -577,6 +577,8 @@ TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
                                         "/opt/citadel/bin/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("/", "share"), (std::vector<std::string>{"/share/zelkdata.txt", "/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("", "../share/citadel"), std::vector<std::string>{}) << "no folder, no places";
+    EXPECT_EQ(shippedWorldPlaces("/opt/citadel", ""), std::vector<std::string>{"/opt/citadel/zelkdata.txt"})
+        << "a data folder that is the program's own is looked in once";
     // The tests run from a program in the build tree.
     std::string folder = programFolder();
     ASSERT_FALSE(folder.empty());

@@ -1,0 +1,24 @@
+#include "console/system_console.h"
+
+#include "console/system_io.h"
+#include "console/windows_console.h"
+
+namespace citadel {
+
+// The Windows console when standard input is a console window; the piped
+// console otherwise, with the window's output modes kept when the screen is
+// one.
+std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
+    std::unique_ptr<PipedConsole> con;
+    if (sys::isTerminal(0)) {
+        con = std::make_unique<WindowsConsole>(0, 1);
+    } else if (sys::isTerminal(1)) {
+        con = std::make_unique<PipedWindowsConsole>(0, 1);
+    } else {
+        con = std::make_unique<PipedConsole>(0, 1);
+    }
+    con->applySettings(settings);
+    return con;
+}
+
+}  // namespace citadel

@@ -1,0 +1,34 @@
+// The operating system's calls under the real consoles, in one small set
+// that every platform provides: reading and writing a file descriptor, the
+// monotonic clock and sleeping on it, and whether a descriptor is a
+// terminal. The consoles hold the rules; these only carry bytes
+// and time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace citadel::sys {
+
+// Read at most size bytes from fd into buf, waiting as long as it takes
+// (through interruptions, and for a descriptor left non-blocking). The count
+// read; 0 once input has ended: end of file, a read error, a terminal or
+// console that went away.
+std::size_t readSome(int fd, char* buf, std::size_t size);
+
+// Write every byte of text to fd, through partial writes and interruptions.
+// Errors are ignored: a closed output is the end of the game.
+void writeAll(int fd, std::string_view text);
+
+// Nanoseconds on a monotonic clock, from an arbitrary start.
+std::int64_t monotonicNs();
+
+// Sleep until the monotonic clock reads at least deadlineNs; an
+// interruption only sends the sleep back to bed.
+void sleepUntilNs(std::int64_t deadlineNs);
+
+// Whether fd is a terminal (a console window on Windows).
+bool isTerminal(int fd);
+
+}  // namespace citadel::sys

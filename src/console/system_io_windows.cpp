@@ -1,0 +1,81 @@
+#include "console/system_io.h"
+
+#include <windows.h>
+
+#include <io.h>
+
+namespace citadel::sys {
+
+namespace {
+
+// The Windows handle behind a C runtime descriptor.
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+}  // namespace
+
+// ReadFile on the handle. A read of nothing is the end of the input, as the
+// C runtime takes it: the end of a file, a pipe whose writer has gone (which
+// Wine reports that way for a pipe of the host), and a console's
+// end-of-file (Ctrl-Z then Enter). A failure ends it too. A console read
+// that Ctrl-C broke off is read again: the Ctrl-C handler is ending the
+// program meanwhile.
+std::size_t readSome(int fd, char* buf, std::size_t size) {
+    HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    DWORD want = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
+    for (;;) {
+        DWORD got = 0;
+        ::SetLastError(ERROR_SUCCESS);
+        if (!::ReadFile(h, buf, want, &got, nullptr)) return 0;
+        if (got > 0) return got;
+        if (::GetLastError() != ERROR_OPERATION_ABORTED) return 0;
+        ::Sleep(10);
+    }
+}
+
+// WriteFile until every byte is out; a failure gives up silently.
+void writeAll(int fd, std::string_view text) {
+    HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
+        DWORD put = 0;
+        if (!::WriteFile(h, p, chunk, &put, nullptr) || put == 0) return;
+        p += put;
+        left -= put;
+    }
+}
+
+// The performance counter, converted without overflow.
+std::int64_t monotonicNs() {
+    static const std::int64_t frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return static_cast<std::int64_t>(f.QuadPart);
+    }();
+    LARGE_INTEGER c;
+    ::QueryPerformanceCounter(&c);
+    const std::int64_t count = c.QuadPart;
+    return count / frequency * 1000000000 + count % frequency * 1000000000 / frequency;
+}
+
+// Sleep for what is left, rounded up to whole milliseconds, until the
+// deadline has passed: Sleep may wake a little early or late, never busy.
+void sleepUntilNs(std::int64_t deadlineNs) {
+    for (;;) {
+        std::int64_t left = deadlineNs - monotonicNs();
+        if (left <= 0) return;
+        ::Sleep(static_cast<DWORD>((left + 999999) / 1000000));
+    }
+}
+
+// A console handle is the Windows terminal: it has a console mode.
+bool isTerminal(int fd) {
+    DWORD mode = 0;
+    HANDLE h = handleOf(fd);
+    return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
+}
+
+}  // namespace citadel::sys

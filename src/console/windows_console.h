@@ -1,0 +1,81 @@
+// The consoles of a run in a Windows console window.
+//
+// WindowsConsole: standard input is the console. Between line reads the
+// console is in key mode: no line input and no echo (Ctrl-C and Ctrl-Break
+// still work), so a key pressed during a pause waits, unseen, until the game
+// takes it or throws it away. A key is a key-down event that carries a
+// character; every other event (a key without one, the mouse, a resize) is
+// skipped. A line is read with the game's own line editor (see
+// line_editor.h for its keys), driven by the console's key events and
+// echoing with virtual-terminal sequences; command lines go into a history
+// that Up and Down walk through. Where the window cannot take those
+// sequences, a line read switches to the console's own line input with echo
+// for the length of the read. Ctrl-Z ends the input: at a key, or at the
+// start of a line followed by Enter; Ctrl-D on an empty line ends it too, as
+// at a terminal.
+//
+// PipedWindowsConsole: standard input is a pipe or a file and the screen is
+// a console window; the piped console's rules hold, and the window's output
+// mode is kept and restored as with the other.
+//
+// The console's input and output modes are saved when either is made and
+// put back on every way out: its destruction, the end of input, Ctrl-C,
+// Ctrl-Break and the closing of the window. The screen is cleared with the
+// virtual-terminal sequence where the window can be switched to it, and
+// with the screen-buffer functions otherwise.
+#pragma once
+
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/piped_console.h"
+
+namespace citadel {
+
+class WindowsConsole : public PipedConsole {
+public:
+    // Takes over the console on inFd (the game's standard input), with the
+    // screen on outFd. Only one of the consoles of this file may exist at a
+    // time; throws std::runtime_error when inFd is not a console or another
+    // one exists.
+    explicit WindowsConsole(int inFd = 0, int outFd = 1);
+    ~WindowsConsole() override;
+
+    void clearScreen() override;
+    bool keyPending() override;
+    void flushKeys() override;
+    void waitForKey() override;
+    char readKey() override;
+    std::string readLine(LineUse use) override;
+    using Console::readLine;
+
+private:
+    // A line with the game's line editor.
+    std::string editLine(LineUse use);
+    // A line with the console's own line input.
+    std::string readPlainLine();
+
+    void* input_;  // the console's input handle
+    LineEditor editor_;
+    History history_;
+};
+
+// What a console key event is to the line editor, from the event's virtual
+// key code, its character (UTF-16) and its control-key state: the keys that
+// move and delete by their key codes (alone: with Ctrl or Alt held they are
+// combinations, which the editor ignores, as at a terminal), the rest by
+// the character they carry. Only the printable characters of ASCII are
+// typed into a line; the game's words are all made of them.
+EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys);
+
+class PipedWindowsConsole : public PipedConsole {
+public:
+    // Piped input on inFd; outFd is a console window. Throws
+    // std::runtime_error when another console of this file exists.
+    explicit PipedWindowsConsole(int inFd = 0, int outFd = 1);
+    ~PipedWindowsConsole() override;
+
+    void clearScreen() override;
+};
+
+}  // namespace citadel

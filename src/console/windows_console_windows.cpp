@@ -1,0 +1,321 @@
+#include "console/windows_console.h"
+
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace citadel {
+
+namespace {
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
+
+// The console's modes as the Ctrl handler needs them. There is one console
+// of this file at a time, so one set, filled in before the handler is
+// installed and not changed while it may run.
+struct ConsoleModes {
+    HANDLE input = INVALID_HANDLE_VALUE;   // the console input, when the game reads it
+    HANDLE output = INVALID_HANDLE_VALUE;  // the console screen, when the game writes to one
+    DWORD inputOriginal = 0;               // as the player had them
+    DWORD outputOriginal = 0;
+    DWORD keys = 0;   // key mode: no line input, no echo
+    DWORD lines = 0;  // a line read: line input and echo
+    bool virtualTerminal = false;  // the screen takes the sequences: clearing, the line editor's echo
+    volatile LONG active = 0;
+};
+
+ConsoleModes modes;
+bool exitHookRegistered = false;
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// Put the player's modes back. Safe to call from the Ctrl handler's thread
+// and more than once.
+void restoreModes() {
+    if (!modes.active) return;
+    if (modes.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.input, modes.inputOriginal);
+    if (modes.output != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.output, modes.outputOriginal);
+}
+
+// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back, then
+// the process ends. Ctrl-C and Ctrl-Break end it with the status Windows
+// gives a program that Ctrl-C stopped (STATUS_CONTROL_C_EXIT, as its own
+// handler would; Wine's would give 0, the status of an ended input); the
+// closing window is the end of the input, status 0.
+BOOL WINAPI onControl(DWORD event) {
+    restoreModes();
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    case CTRL_CLOSE_EVENT:
+        ::ExitProcess(0);
+    default:
+        return FALSE;
+    }
+}
+
+extern "C" void restoreAtExit() { restoreModes(); }
+
+// Save the modes of the console handles given (INVALID_HANDLE_VALUE for one
+// the game does not use), try the virtual-terminal mode on the screen, and
+// arm the Ctrl handler.
+void takeOver(HANDLE input, HANDLE output) {
+    if (modes.active) throw std::runtime_error("the console is already in use by a console");
+    modes = ConsoleModes{};
+    if (input != INVALID_HANDLE_VALUE) {
+        if (!::GetConsoleMode(input, &modes.inputOriginal)) throw std::runtime_error("standard input is not a console");
+        modes.input = input;
+        const DWORD common = modes.inputOriginal & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+        modes.keys = (common | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+        modes.lines = common | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    }
+    DWORD outputMode = 0;
+    if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &outputMode)) {
+        modes.output = output;
+        modes.outputOriginal = outputMode;
+        modes.virtualTerminal =
+            ::SetConsoleMode(output, outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    }
+    if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
+    ::SetConsoleCtrlHandler(onControl, TRUE);
+    modes.active = 1;
+    if (modes.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.input, modes.keys);
+}
+
+// The player's modes, and the Ctrl handler taken away again.
+void giveBack() {
+    restoreModes();
+    ::SetConsoleCtrlHandler(onControl, FALSE);
+    modes.active = 0;
+}
+
+// Clear a console screen: the sequence, queued with the text before it, or
+// the screen-buffer functions once that text is out. A screen that is not a
+// console is left alone.
+void clearConsole(Console& con) {
+    if (modes.output == INVALID_HANDLE_VALUE) return;
+    if (modes.virtualTerminal) {
+        con.write("\x1b[H\x1b[2J");
+        return;
+    }
+    con.flush();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(modes.output, &info)) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD home{0, 0};
+    DWORD done = 0;
+    ::FillConsoleOutputCharacterA(modes.output, ' ', cells, home, &done);
+    ::FillConsoleOutputAttribute(modes.output, info.wAttributes, cells, home, &done);
+    ::SetConsoleCursorPosition(modes.output, home);
+}
+
+// A key press the game counts: a key going down that carries a character.
+bool isKey(const INPUT_RECORD& r) {
+    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.AsciiChar != 0;
+}
+
+constexpr char endOfFileKey = 0x1a;  // Ctrl-Z
+
+enum : int { noKey = -1, consoleGone = -2 };
+
+// The first pending key, left pending; the events before it that are not
+// keys are taken away. noKey when none waits, consoleGone when the console
+// cannot be read.
+int peekKey(HANDLE input) {
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::PeekConsoleInputA(input, &r, 1, &n)) return consoleGone;
+        if (n == 0) return noKey;
+        if (isKey(r)) return static_cast<unsigned char>(r.Event.KeyEvent.uChar.AsciiChar);
+        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) return consoleGone;
+    }
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd), input_(handleOf(inFd)) {
+    takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
+}
+
+// The last output, then the player's modes.
+WindowsConsole::~WindowsConsole() {
+    flush();
+    giveBack();
+}
+
+void WindowsConsole::clearScreen() { clearConsole(*this); }
+
+// A console that cannot be read counts as a pending key: the read that
+// follows ends the game.
+bool WindowsConsole::keyPending() {
+    flush();
+    return peekKey(static_cast<HANDLE>(input_)) != noKey;
+}
+
+// The keys go before the queued text (a prompt) goes out, so that no key
+// typed after the player sees it is lost.
+void WindowsConsole::flushKeys() {
+    ::FlushConsoleInputBuffer(static_cast<HANDLE>(input_));
+    flush();
+}
+
+// Sleep on the console handle until a key waits; it stays pending for
+// readKey or flushKeys. Ctrl-Z is taken and ends the input here as at a key
+// read; so does a console that went away.
+void WindowsConsole::waitForKey() {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    for (;;) {
+        int key = peekKey(input);
+        if (key == consoleGone) inputEnded();
+        if (key == endOfFileKey) {
+            INPUT_RECORD r;
+            DWORD n = 0;
+            ::ReadConsoleInputA(input, &r, 1, &n);
+            inputEnded();
+        }
+        if (key != noKey) return;
+        if (::WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) inputEnded();
+    }
+}
+
+// One key, no Enter needed. Enter is a line end, as a terminal gives it.
+// Ctrl-Z and a console that went away end the input.
+char WindowsConsole::readKey() {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) inputEnded();
+        if (!isKey(r)) continue;
+        char key = r.Event.KeyEvent.uChar.AsciiChar;
+        if (key == endOfFileKey) inputEnded();
+        return key == '\r' ? '\n' : key;
+    }
+}
+
+// The line editor where the screen takes its sequences, the console's own
+// line input otherwise.
+std::string WindowsConsole::readLine(LineUse use) {
+    return modes.virtualTerminal ? editLine(use) : readPlainLine();
+}
+
+EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
+    using Kind = EditKey::Kind;
+    const bool held = (controlKeys & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    switch (virtualKey) {
+        case VK_LEFT: return EditKey::of(held ? Kind::ignored : Kind::left);
+        case VK_RIGHT: return EditKey::of(held ? Kind::ignored : Kind::right);
+        case VK_UP: return EditKey::of(held ? Kind::ignored : Kind::up);
+        case VK_DOWN: return EditKey::of(held ? Kind::ignored : Kind::down);
+        case VK_HOME: return EditKey::of(held ? Kind::ignored : Kind::home);
+        case VK_END: return EditKey::of(held ? Kind::ignored : Kind::end);
+        case VK_DELETE: return EditKey::of(held ? Kind::ignored : Kind::del);
+        default: break;
+    }
+    switch (character) {
+        case 0x01: return EditKey::of(Kind::home);         // Ctrl-A
+        case 0x05: return EditKey::of(Kind::end);          // Ctrl-E
+        case 0x08:                                         // Backspace, Ctrl-H
+        case 0x7f: return EditKey::of(Kind::backspace);
+        case 0x0d: return EditKey::of(Kind::enter);
+        case 0x15: return EditKey::of(Kind::killToStart);  // Ctrl-U
+        case 0x0b: return EditKey::of(Kind::killToEnd);    // Ctrl-K
+        case 0x17: return EditKey::of(Kind::killWord);     // Ctrl-W
+        case 0x04: return EditKey::of(Kind::endOrDelete);  // Ctrl-D
+        default: break;
+    }
+    if (character >= 0x20 && character < 0x7f) return EditKey::character(std::string(1, static_cast<char>(character)));
+    return EditKey::of(Kind::ignored);
+}
+
+// Key events go to the editor, and what it answers to the screen at once.
+// Ctrl-Z at the start of an empty line shows as ^Z: Enter after it is the
+// end of the input, Backspace takes it back, and every other key is ignored
+// until one of the two.
+std::string WindowsConsole::editLine(LineUse use) {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    bool endOfFile = false;  // ^Z is shown
+    std::string screen;
+    for (;;) {
+        INPUT_RECORD r;
+        DWORD n = 0;
+        if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) inputEnded();
+        if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
+        const KEY_EVENT_RECORD& event = r.Event.KeyEvent;
+        const EditKey key = editKeyOf(event.wVirtualKeyCode, event.uChar.UnicodeChar, event.dwControlKeyState);
+        const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
+        for (WORD i = 0; i < repeats; ++i) {
+            if (endOfFile) {
+                if (key.kind == EditKey::Kind::enter) {
+                    writeAll(outFd(), screen);
+                    inputEnded();
+                }
+                if (key.kind == EditKey::Kind::backspace) {
+                    screen += "\b\b  \b\b";
+                    endOfFile = false;
+                }
+                continue;
+            }
+            if (event.uChar.UnicodeChar == endOfFileKey && editor_.line().empty()) {
+                screen += "^Z";
+                endOfFile = true;
+                continue;
+            }
+            LineEditor::Outcome outcome = editor_.apply(key, screen);
+            if (outcome == LineEditor::Outcome::bell) screen += '\a';
+            if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
+                writeAll(outFd(), screen);
+                if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
+                if (use == LineUse::command) history_.add(editor_.line());
+                return editor_.line();
+            }
+        }
+        if (!screen.empty()) {
+            writeAll(outFd(), screen);
+            screen.clear();
+        }
+    }
+}
+
+// One line with the console's own line input and echo, then back to key
+// mode. In line mode a read returns at most one line, so nothing typed after
+// it is taken early; the line reader cuts it and drops its CR LF. A line
+// that begins with Ctrl-Z (Enter after it) is the end of the input, and so
+// is a console that went away.
+std::string WindowsConsole::readPlainLine() {
+    flush();
+    HANDLE input = static_cast<HANDLE>(input_);
+    ::SetConsoleMode(input, modes.lines);
+    std::string line;
+    bool got = fetchLine(line);
+    ::SetConsoleMode(input, modes.keys);
+    if (!got || (!line.empty() && line[0] == endOfFileKey)) inputEnded();
+    return line;
+}
+
+PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd) {
+    takeOver(INVALID_HANDLE_VALUE, handleOf(outFd));
+}
+
+PipedWindowsConsole::~PipedWindowsConsole() {
+    flush();
+    giveBack();
+}
+
+void PipedWindowsConsole::clearScreen() { clearConsole(*this); }
+
+}  // namespace citadel

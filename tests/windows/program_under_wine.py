@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""The real citadel.exe under Wine: piped games, the world file's places,
+and the Windows console driven from a pseudo-terminal.
+
+    program_under_wine.py CITADEL_EXE SOURCE_DIR [unittest options]
+
+Wine runs through cmake/wine-run.sh (a private Wine folder, no display).
+In a pseudo-terminal Wine presents the terminal to the program as a
+Windows console, and its console writes the screen back with decorations
+of its own: cursor show/hide (ESC [?25l, ESC [?25h), erase-to-end-of-line
+(ESC [K), cursor moves (ESC [nC for a run of blanks, ESC [r;cH) and CR CR LF
+line ends. normalise() takes them away before the screen is compared (and
+follows the line editor's backspaces); the game's own clearing sequence,
+ESC [H ESC [2J, is kept.
+"""
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+EXE = ""
+SOURCE = ""
+WINE_RUN = ""
+TIMEOUT = 30  # seconds: Wine starts slowly on a busy machine
+
+PROMPT = "What do you want to do? "
+HELP = "NO HELP FOR MORTALS IN THIS GAME!\n...although reading and drinking\nmay help...\n"
+# Windows' status for a program that Ctrl-C ended (STATUS_CONTROL_C_EXIT);
+# Wine hands its low byte to the Unix parent.
+CTRL_C_STATUS = 0xC000013A & 0xFF
+
+
+def world_text(name):
+    with open(os.path.join(SOURCE, name), "rb") as f:
+        return f.read()
+
+
+SHORTCUTS = "tests/transcripts/shortcuts.txt"  # the way out lies north of the start
+SHIPPED = "data/zelkdata.txt"
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    return env
+
+
+def run_piped(moves, cwd, exe=None, args=("--pace", "0")):
+    """citadel.exe with moves on a pipe; (status, stdout, stderr). By default
+    without its pauses: the games here are about what is read and shown.
+
+    The output goes to files, not pipes: a Wine server started by this run
+    would keep a pipe open after the program has ended. The messages printed
+    before a game starts go through the C runtime's text mode, which ends
+    their lines with CR LF on Windows; they are compared with LF."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen([WINE_RUN, exe or EXE, *args], stdin=subprocess.PIPE, stdout=out, stderr=err,
+                                   cwd=cwd, env=wine_env())
+        try:
+            process.stdin.write(moves)
+            process.stdin.close()
+            status = process.wait(timeout=120)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        out.seek(0)
+        err.seek(0)
+        return status, out.read(), err.read().replace(b"\r\n", b"\n")
+
+
+class Folder:
+    """A temporary folder, with a world file in it when given one."""
+
+    def __init__(self, world=None):
+        self.path = tempfile.mkdtemp(prefix="citadel-wine-")
+        if world is not None:
+            self.put("zelkdata.txt", world)
+
+    def put(self, name, data):
+        with open(os.path.join(self.path, name), "wb") as f:
+            f.write(data)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class PipedGames(unittest.TestCase):
+    """Standard input a pipe: one line a key press, the piped console's rules."""
+
+    def test_a_short_game_to_the_escape_ends_with_status_one(self):
+        with Folder(world_text(SHORTCUTS)) as d:
+            status, out, err = run_piped(b"x\nn\n", d.path)
+        self.assertEqual(status, 1, out[-400:])
+        self.assertTrue(out.endswith(b"You have now completed a very hard game\nand I must reward you.\n"
+                                     b"           BRAVO!\n"), out[-300:])
+        self.assertEqual(err, b"")
+        self.assertNotIn(b"\x1b[", out, "a pipe is never cleared")
+
+    def test_moves_with_cr_lf_line_ends_play_the_same_game(self):
+        # A file of moves written on Windows; the seed makes both games alike.
+        moves = [b"x", b"d", b"w", b"n", b"help", b"get sword", b"s", b"quit", b"n", b"y", b"x"]
+        with Folder(world_text(SHIPPED)) as d:
+            lf = run_piped(b"\n".join(moves) + b"\n", d.path, args=["--seed", "5", "--pace", "0"])
+            crlf = run_piped(b"\r\n".join(moves) + b"\r\n", d.path, args=["--seed", "5", "--pace", "0"])
+        self.assertEqual(lf[0], 0, lf[1][-400:])
+        self.assertEqual(crlf, lf)
+        self.assertNotIn(b"\r", lf[1])
+        self.assertIn(b"NO HELP FOR MORTALS", lf[1])
+
+    def test_a_game_whose_input_ends_ends_with_status_zero(self):
+        with Folder(world_text(SHIPPED)) as d:
+            status, out, err = run_piped(b"x\nquit\nn\n", d.path)
+        self.assertEqual(status, 0, out[-400:])
+        self.assertIn(b"play again?(y/n)", out)
+        self.assertTrue(out.endswith(b"please?\n\n"), out[-200:])
+        self.assertEqual(err, b"")
+
+    def test_a_faulty_world_ends_with_status_two_and_its_message(self):
+        lines = world_text(SHIPPED).split(b"\n")
+        lines[0] = b"45"
+        with Folder(b"\n".join(lines)) as d:
+            status, out, err = run_piped(b"x\n", d.path)
+        self.assertEqual(status, 2)
+        self.assertEqual(err, b"citadel: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n")
+        self.assertEqual(out, b"", "nothing is shown before the world is checked")
+
+    def test_a_world_file_with_cr_lf_line_ends_is_read_as_with_lf(self):
+        crlf = world_text(SHORTCUTS).replace(b"\n", b"\r\n")
+        with Folder(crlf) as d:
+            status, out, _ = run_piped(b"x\nn\n", d.path)
+        self.assertEqual(status, 1, out[-400:])
+
+
+class WorldPlaces(unittest.TestCase):
+    """The working directory's zelkdata.txt first, then the one beside citadel.exe."""
+
+    def setUp(self):
+        self.program = Folder(world_text(SHORTCUTS))
+        shutil.copy(EXE, os.path.join(self.program.path, "citadel.exe"))
+        self.exe = os.path.join(self.program.path, "citadel.exe")
+
+    def tearDown(self):
+        self.program.__exit__()
+
+    def test_the_world_beside_the_program_serves_any_folder(self):
+        with Folder() as elsewhere:
+            status, out, err = run_piped(b"x\nn\n", elsewhere.path, exe=self.exe)
+        self.assertEqual(status, 1, err + out[-300:])  # the shortcut world's way out
+
+    def test_the_working_directory_comes_first(self):
+        with Folder(world_text(SHIPPED)) as here:
+            status, out, err = run_piped(b"x\nn\n", here.path, exe=self.exe)
+        self.assertEqual(status, 0, err + out[-300:])  # no way out north in the shipped world
+
+    def test_with_no_world_anywhere_both_places_are_named(self):
+        os.remove(os.path.join(self.program.path, "zelkdata.txt"))
+        with Folder() as elsewhere:
+            status, out, err = run_piped(b"x\n", elsewhere.path, exe=self.exe)
+        self.assertEqual(status, 2)
+        self.assertEqual(out, b"")
+        m = re.fullmatch(rb"citadel: cannot find the world file zelkdata.txt \(looked in: zelkdata.txt, "
+                         rb"([A-Z]:\\[^\n]*)\\zelkdata.txt\)\n", err)
+        self.assertIsNotNone(m, err)
+        self.assertTrue(m.group(1).endswith(os.path.basename(self.program.path).encode()), err)
+
+
+DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H")
+BLANKS = re.compile(rb"\x1b\[(\d*)C")
+
+
+CURSOR_LEFT = re.compile(rb"\x1b\[\d*D")
+ERASE_LEFT = re.compile(rb"\x1b\[(\d*)D\x1b\[K")  # back n columns and erase from there: n characters taken back
+
+
+def normalise(screen):
+    """The screen without Wine's cursor decorations (see the top of the file).
+    The line editor's echo moves the cursor back with backspaces, then
+    writes the rest of the line again: a backspace here takes back the
+    character before it, and so does each column of a move to the left
+    that is followed by an erase; any other move to the left is dropped,
+    which leaves the line as it stands once it is done."""
+    screen = ERASE_LEFT.sub(lambda m: b"\b" * int(m.group(1) or b"1"), screen)
+    screen = DECORATION.sub(b"", screen)
+    screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
+    screen = CURSOR_LEFT.sub(b"", screen)
+    text = []
+    for c in re.sub(rb"\r+\n", b"\n", screen).decode("latin-1"):
+        if c == "\b":
+            if text and text[-1] != "\n":
+                text.pop()
+        else:
+            text.append(c)
+    return "".join(text)
+
+
+class WineTerminal:
+    """citadel.exe under Wine on a pseudo-terminal of its own."""
+
+    def __init__(self, folder, args=(), moves=None):
+        """moves, when given, is piped to the program's standard input; the
+        screen is still the console."""
+        self.before = None
+        self.raw = b""
+        self.status = None
+        env = wine_env()
+        env["TERM"] = "xterm"
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(folder)
+                if moves is not None:
+                    read, write = os.pipe()
+                    os.write(write, moves)
+                    os.close(write)
+                    os.dup2(read, 0)
+                    os.close(read)
+                os.execve(WINE_RUN, [WINE_RUN, EXE, *args], env)
+            finally:
+                os._exit(96)
+        self.before = termios.tcgetattr(self.fd)
+
+    @property
+    def screen(self):
+        return normalise(self.raw)
+
+    def _read(self, seconds):
+        ready, _, _ = select.select([self.fd], [], [], seconds)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 4096)
+        except OSError:
+            return False
+        self.raw += data
+        return bool(data)
+
+    def type(self, keys):
+        os.write(self.fd, keys)
+
+    def wait_for(self, text, start=0):
+        """Read the screen until text shows after position start."""
+        end = time.monotonic() + TIMEOUT
+        while self.screen.find(text, start) < 0:
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            self._read(min(left, 0.5))
+        return True
+
+    def finish(self):
+        """Wait for the program to end; its exit code, or None after the time-out."""
+        end = time.monotonic() + TIMEOUT
+        while time.monotonic() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                while self._read(0.2):
+                    pass
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
+            self._read(0.1)
+        return None
+
+    def settings(self):
+        return termios.tcgetattr(self.fd)
+
+    def wait_for_settings(self, test):
+        """Wait until the terminal's settings pass test."""
+        end = time.monotonic() + TIMEOUT
+        while not test(self.settings()):
+            if time.monotonic() > end:
+                return False
+            self._read(0.05)
+        return True
+
+    def keys_not_signals(self):
+        """Wine leaves the terminal's signal keys on, so Ctrl-Z would stop
+        Wine itself. With them off, Ctrl-Z reaches the console as a key, as
+        on Windows. Wine puts the terminal back as it found it when it took
+        it over, so this must come after that."""
+        t = termios.tcgetattr(self.fd)
+        t[3] &= ~termios.ISIG
+        termios.tcsetattr(self.fd, termios.TCSANOW, t)
+
+    def close(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except OSError:
+                pass
+        os.close(self.fd)
+
+
+class ConsoleWindow(unittest.TestCase):
+    """Standard input a Windows console (Wine's, on a pseudo-terminal)."""
+
+    world = SHIPPED
+
+    def setUp(self):
+        self.folder = Folder(world_text(self.world))
+        self.game = WineTerminal(self.folder.path)
+
+    def tearDown(self):
+        self.game.close()
+        self.folder.__exit__()
+
+    def to_first_prompt(self):
+        game = self.game
+        self.assertTrue(game.wait_for("(press any key)\n"), game.screen)
+        time.sleep(0.5)
+        game._read(0.1)
+        self.assertNotIn("While out walking", game.screen, "the welcome waits for a key")
+        game.type(b"k")  # one key, no Enter
+        self.assertTrue(game.wait_for(PROMPT), game.screen)
+        self.assertNotIn("(press any key)\nk", game.screen, "the key is not echoed")
+        self.assertIn("\x1b[H\x1b[2J", game.screen, "the screen is cleared")
+
+    def test_a_command_is_read_with_echo_and_carried_out(self):
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"help\r")
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+
+    def test_a_line_is_edited_with_the_arrow_keys_and_recalled_from_the_history(self):
+        # Wine turns the terminal's key sequences into the console's key
+        # events, which drive the game's line editor.
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"hlp\x1b[D\x1b[De\r")  # h l p, Left, Left, e: "help"
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+        again = len(self.game.screen)
+        self.game.type(b"\x1b[A")  # Up: the last command
+        self.assertTrue(self.game.wait_for("help", again), self.game.screen[again:])
+        self.game.type(b"\r")
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, again), self.game.screen[again:])
+
+    def test_ctrl_d_on_an_empty_line_ends_the_input_with_status_zero(self):
+        self.to_first_prompt()
+        self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertTrue(self.game.screen.endswith(PROMPT + "\n"), self.game.screen[-100:])
+        self.assertEqual(self.game.settings(), self.game.before)
+
+    def test_ctrl_z_then_enter_on_an_empty_line_ends_the_input_with_status_zero(self):
+        self.to_first_prompt()
+        self.game.keys_not_signals()
+        start = len(self.game.screen)
+        self.game.type(b"\x1ax\x7f")  # Ctrl-Z shows as ^Z; x is ignored after it; Backspace takes it back
+        self.game.type(b"help\r")
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+        self.game.type(b"\x1a\r")
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertTrue(self.game.screen.endswith(PROMPT + "^Z\n"), self.game.screen[-100:])
+        self.assertEqual(self.game.settings(), self.game.before)
+
+    def test_ctrl_z_at_the_key_wait_ends_the_input_with_status_zero(self):
+        self.assertTrue(self.game.wait_for("(press any key)\n"), self.game.screen)
+        self.assertTrue(self.game.wait_for_settings(lambda t: t != self.game.before), "Wine takes the terminal over")
+        self.game.keys_not_signals()
+        self.game.type(b"\x1a")
+        self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
+        self.assertNotIn("While out walking", self.game.screen)
+        self.assertEqual(self.game.settings(), self.game.before)
+
+    def test_keys_typed_during_a_pause_are_thrown_away(self):
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"d\r")
+        self.assertTrue(self.game.wait_for("d\n", start), self.game.screen[start:])
+        # The move, then pauses of 500, 1000 and 1000 ms before the next prompt.
+        self.game.type(b"help\r")
+        self.assertTrue(self.game.wait_for(PROMPT, start), self.game.screen[start:])
+        after = len(self.game.screen)
+        self.game.type(b"quit\r")
+        self.assertTrue(self.game.wait_for("play again?(y/n)", after), self.game.screen[start:])
+        self.assertNotIn("NO HELP", self.game.screen[start:])
+        self.assertNotIn("help", self.game.screen[start:], "the keys were not echoed either")
+
+    def test_the_replay_question_takes_single_keys(self):
+        self.to_first_prompt()
+        self.game.type(b"quit\r")
+        self.assertTrue(self.game.wait_for("play again?(y/n)"), self.game.screen)
+        start = len(self.game.screen)
+        self.game.type(b"n")
+        self.assertTrue(self.game.wait_for("please?\n", start), self.game.screen[start:])
+        self.game.type(b"Yy")
+        self.assertTrue(self.game.wait_for("please?\nThanks, I knew you would.\n", start), self.game.screen[start:])
+        self.assertTrue(self.game.wait_for("(press any key)\n", start), self.game.screen[start:])
+
+    def test_ctrl_c_ends_the_program_and_leaves_the_terminal_as_it_was(self):
+        self.to_first_prompt()
+        self.assertNotEqual(self.game.settings(), self.game.before, "the game has the terminal in its own mode")
+        self.game.type(b"\x03")
+        self.assertEqual(self.game.finish(), CTRL_C_STATUS, self.game.screen[-300:])
+        self.assertEqual(self.game.settings(), self.game.before)
+
+
+class ConsoleWindowEscape(unittest.TestCase):
+    def test_the_escape_ends_with_status_one_and_the_terminal_as_it_was(self):
+        with Folder(world_text(SHORTCUTS)) as d:
+            game = WineTerminal(d.path)
+            try:
+                self.assertTrue(game.wait_for("(press any key)\n"), game.screen)
+                game.type(b"k")
+                self.assertTrue(game.wait_for(PROMPT), game.screen)
+                game.type(b"n\r")
+                self.assertTrue(game.wait_for("           BRAVO!\n"), game.screen[-500:])
+                self.assertEqual(game.finish(), 1, game.screen[-300:])
+                self.assertEqual(game.settings(), game.before)
+            finally:
+                game.close()
+
+
+class PipedIntoAConsoleWindow(unittest.TestCase):
+    """Piped input, the screen a console window: the piped console's rules,
+    with the screen cleared and the console given back as it was."""
+
+    def test_a_piped_game_clears_the_console_and_ends_by_its_input(self):
+        with Folder(world_text(SHIPPED)) as d:
+            game = WineTerminal(d.path, args=["--pace", "0"], moves=b"x\nhelp\nquit\nn\n")
+            try:
+                self.assertEqual(game.finish(), 0, game.screen[-500:])
+                screen = game.screen
+                self.assertIn("\x1b[H\x1b[2J", screen)
+                self.assertIn("What do you want to do? NO HELP FOR MORTALS", screen, "piped lines are not echoed")
+                self.assertTrue(screen.endswith("play again?(y/n)please?\n\n"), screen[-200:])
+                self.assertEqual(game.settings(), game.before)
+            finally:
+                game.close()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    EXE = os.path.abspath(sys.argv[1])
+    SOURCE = os.path.abspath(sys.argv[2])
+    WINE_RUN = os.path.join(SOURCE, "cmake", "wine-run.sh")
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
