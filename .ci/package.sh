@@ -8,17 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_tree=$PWD
 
-packages=(cmake make g++ graphviz groff mandoc dpkg-dev file binutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+.ci/install-missing cmake make g++ graphviz groff mandoc dpkg-dev file binutils
 
 echo "== manual page"
 warnings=$( { groff -man -ww -z doc/citadel.6 2>&1; mandoc -T lint -W warning doc/citadel.6 2>&1; } || true)
