@@ -90,7 +90,7 @@ bool BrowserConsole::keyPending() {
 void BrowserConsole::flushKeys() {
     gather();
     typed_.clear();
-    decoder_.reset();
+    reading_.forgetPartialKey();
     flush();
 }
 
@@ -107,40 +107,28 @@ char BrowserConsole::readKey() {
     return key == '\r' ? '\n' : key;
 }
 
-// Bytes go through the key decoder to the editor, whose screen changes are
-// the echo, sent whenever the typed bytes run out. An ESC with nothing after
-// it is the Escape key on its own: the page hands over a key's whole
-// sequence at once.
+// Bytes go to the line reading, whose screen changes are the echo, sent
+// whenever the typed bytes run out. An ESC with nothing after it is the
+// Escape key on its own: the page hands over a key's whole sequence at once.
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    reading_.begin(use);
     for (;;) {
         awaitByte();
         unsigned char byte = static_cast<unsigned char>(typed_.front());
         typed_.pop_front();
-        std::optional<EditKey> key = decoder_.feed(byte);
-        if (!key) {
-            gather();
-            if (decoder_.afterEscape() && typed_.empty()) decoder_.escapeAlone();
-            continue;
-        }
         std::string screen;
-        LineEditor::Outcome outcome = editor_.apply(*key, screen);
+        LineEditor::Outcome outcome = reading_.feed(byte, screen);
         write(screen);
-        switch (outcome) {
-            case LineEditor::Outcome::done: {
-                std::string line = editor_.line();
-                if (use == LineUse::command) history_.add(line);
-                flush();
-                return line;
-            }
-            case LineEditor::Outcome::endOfInput:
-                inputEnded();
-            case LineEditor::Outcome::bell:
-                write("\a");
-                break;
-            case LineEditor::Outcome::goOn:
-                break;
+        if (outcome == LineEditor::Outcome::done) {
+            std::string line = reading_.finish();
+            flush();
+            return line;
+        }
+        if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
+        if (reading_.afterEscape()) {
+            gather();
+            if (typed_.empty()) reading_.escapeAlone();
         }
     }
 }

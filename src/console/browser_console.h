@@ -102,9 +102,7 @@ private:
     RandomSource random_;
     std::uint32_t adventures_ = 0;
     std::deque<char> typed_;
-    KeyDecoder decoder_;
-    LineEditor editor_;
-    History history_;
+    LineReading reading_;
 };
 
 }  // namespace citadel
