@@ -1,13 +1,13 @@
 #include "console/browser_console.h"
 
 #include <charconv>
+#include <utility>
 
 namespace citadel {
 
 namespace {
 
 constexpr char endOfFileKey = '\x04';  // Ctrl-D
-constexpr int maxPagePace = 400;  // pauses at most four times as long
 
 // A whole decimal number without sign, in [0, limit]; nothing else.
 std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t limit) {
@@ -20,8 +20,8 @@ std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t li
 
 }  // namespace
 
-PageOptions parsePageOptions(std::string_view query) {
-    PageOptions options;
+ConsoleSettings parsePageOptions(std::string_view query) {
+    ConsoleSettings options;
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     while (!query.empty()) {
         std::size_t amp = query.find('&');
@@ -34,7 +34,7 @@ PageOptions parsePageOptions(std::string_view query) {
         if (name == "seed") {
             if (auto n = plainNumber(value, UINT32_MAX)) options.seed = static_cast<std::uint32_t>(*n);
         } else if (name == "pace") {
-            if (auto n = plainNumber(value, maxPagePace)) options.pacePercent = static_cast<int>(*n);
+            if (auto n = plainNumber(value, maxPacePercent)) options.pacePercent = static_cast<int>(*n);
         }
     }
     return options;
@@ -50,8 +50,8 @@ std::string terminalLineEnds(std::string_view text) {
     return out;
 }
 
-BrowserConsole::BrowserConsole(BrowserPage& page, PageOptions options, std::string_view world)
-    : page_(page), options_(options), world_(world.substr(0, maxWorldFileBytes)) {}
+BrowserConsole::BrowserConsole(BrowserPage& page, ConsoleSettings settings, std::string_view world)
+    : page_(page), settings_(std::move(settings)), world_(world.substr(0, maxWorldFileBytes)) {}
 
 // What is still queued reaches the terminal.
 BrowserConsole::~BrowserConsole() { flush(); }
@@ -62,8 +62,7 @@ void BrowserConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
 
 void BrowserConsole::pause(int ms) {
     flush();
-    long long scaled = static_cast<long long>(ms < 0 ? 0 : ms) * options_.pacePercent / 100;
-    page_.sleep(static_cast<int>(scaled));
+    page_.sleep(static_cast<int>(pacedMs(settings_, ms)));
 }
 
 void BrowserConsole::gather() {
@@ -134,10 +133,7 @@ std::string BrowserConsole::readLine(LineUse use) {
 }
 
 void BrowserConsole::seedRandom() {
-    if (options_.seed)
-        random_.seed(*options_.seed + adventures_++);
-    else
-        random_.seed(static_cast<std::uint32_t>(page_.calendarSeconds()));
+    random_.seed(seeds_.next(settings_, [this] { return page_.calendarSeconds(); }));
 }
 
 int BrowserConsole::random() { return random_.next(); }
