@@ -58,7 +58,7 @@ BrowserConsole::~BrowserConsole() { flush(); }
 
 void BrowserConsole::emit(std::string_view text) { page_.show(terminalLineEnds(text)); }
 
-void BrowserConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
+void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
 void BrowserConsole::pause(int ms) {
     flush();
@@ -103,7 +103,7 @@ char BrowserConsole::readKey() {
     waitForKey();
     char key = typed_.front();
     typed_.pop_front();
-    return key == '\r' ? '\n' : key;
+    return enterAsLineFeed(key);
 }
 
 // Bytes go to the line reading, whose screen changes are the echo, sent

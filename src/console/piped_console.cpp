@@ -88,7 +88,7 @@ void PipedConsole::emit(std::string_view text) { writeAll(outFd_, text); }
 // Home the cursor and clear the screen; the sequence leaves with the text
 // queued before it, in the same write.
 void PipedConsole::clearScreen() {
-    if (clearsScreen_) write("\x1b[H\x1b[2J");
+    if (clearsScreen_) write(clearScreenSequence);
 }
 
 // Flush, then sleep until the program's clock reads its reading now plus

@@ -104,7 +104,7 @@ void giveBack() {
 void clearConsole(Console& con) {
     if (modes.output == INVALID_HANDLE_VALUE) return;
     if (modes.virtualTerminal) {
-        con.write("\x1b[H\x1b[2J");
+        con.write(clearScreenSequence);
         return;
     }
     con.flush();
@@ -201,7 +201,7 @@ char WindowsConsole::readKey() {
         if (!isKey(r)) continue;
         char key = r.Event.KeyEvent.uChar.AsciiChar;
         if (key == endOfFileKey) inputEnded();
-        return key == '\r' ? '\n' : key;
+        return enterAsLineFeed(key);
     }
 }
 
