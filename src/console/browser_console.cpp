@@ -1,13 +1,13 @@
 #include "console/browser_console.h"
 
 #include <charconv>
+#include <utility>
 
 namespace citadel {
 
 namespace {
 
 constexpr char endOfFileKey = '\x04';  // Ctrl-D
-constexpr int maxPagePace = 400;  // pauses at most four times as long
 
 // A whole decimal number without sign, in [0, limit]; nothing else.
 std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t limit) {
@@ -20,8 +20,8 @@ std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t li
 
 }  // namespace
 
-PageOptions parsePageOptions(std::string_view query) {
-    PageOptions options;
+ConsoleSettings parsePageOptions(std::string_view query) {
+    ConsoleSettings options;
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     while (!query.empty()) {
         std::size_t amp = query.find('&');
@@ -34,7 +34,7 @@ PageOptions parsePageOptions(std::string_view query) {
         if (name == "seed") {
             if (auto n = plainNumber(value, UINT32_MAX)) options.seed = static_cast<std::uint32_t>(*n);
         } else if (name == "pace") {
-            if (auto n = plainNumber(value, maxPagePace)) options.pacePercent = static_cast<int>(*n);
+            if (auto n = plainNumber(value, maxPacePercent)) options.pacePercent = static_cast<int>(*n);
         }
     }
     return options;
@@ -50,20 +50,19 @@ std::string terminalLineEnds(std::string_view text) {
     return out;
 }
 
-BrowserConsole::BrowserConsole(BrowserPage& page, PageOptions options, std::string_view world)
-    : page_(page), options_(options), world_(world.substr(0, maxWorldFileBytes)) {}
+BrowserConsole::BrowserConsole(BrowserPage& page, ConsoleSettings settings, std::string_view world)
+    : page_(page), settings_(std::move(settings)), world_(world.substr(0, maxWorldFileBytes)) {}
 
 // What is still queued reaches the terminal.
 BrowserConsole::~BrowserConsole() { flush(); }
 
 void BrowserConsole::emit(std::string_view text) { page_.show(terminalLineEnds(text)); }
 
-void BrowserConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
+void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
 void BrowserConsole::pause(int ms) {
     flush();
-    long long scaled = static_cast<long long>(ms < 0 ? 0 : ms) * options_.pacePercent / 100;
-    page_.sleep(static_cast<int>(scaled));
+    page_.sleep(static_cast<int>(pacedMs(settings_, ms)));
 }
 
 void BrowserConsole::gather() {
@@ -90,7 +89,7 @@ bool BrowserConsole::keyPending() {
 void BrowserConsole::flushKeys() {
     gather();
     typed_.clear();
-    decoder_.reset();
+    reading_.forgetPartialKey();
     flush();
 }
 
@@ -104,52 +103,37 @@ char BrowserConsole::readKey() {
     waitForKey();
     char key = typed_.front();
     typed_.pop_front();
-    return key == '\r' ? '\n' : key;
+    return enterAsLineFeed(key);
 }
 
-// Bytes go through the key decoder to the editor, whose screen changes are
-// the echo, sent whenever the typed bytes run out. An ESC with nothing after
-// it is the Escape key on its own: the page hands over a key's whole
-// sequence at once.
+// Bytes go to the line reading, whose screen changes are the echo, sent
+// whenever the typed bytes run out. An ESC with nothing after it is the
+// Escape key on its own: the page hands over a key's whole sequence at once.
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    reading_.begin(use);
     for (;;) {
         awaitByte();
         unsigned char byte = static_cast<unsigned char>(typed_.front());
         typed_.pop_front();
-        std::optional<EditKey> key = decoder_.feed(byte);
-        if (!key) {
-            gather();
-            if (decoder_.afterEscape() && typed_.empty()) decoder_.escapeAlone();
-            continue;
-        }
         std::string screen;
-        LineEditor::Outcome outcome = editor_.apply(*key, screen);
+        LineEditor::Outcome outcome = reading_.feed(byte, screen);
         write(screen);
-        switch (outcome) {
-            case LineEditor::Outcome::done: {
-                std::string line = editor_.line();
-                if (use == LineUse::command) history_.add(line);
-                flush();
-                return line;
-            }
-            case LineEditor::Outcome::endOfInput:
-                inputEnded();
-            case LineEditor::Outcome::bell:
-                write("\a");
-                break;
-            case LineEditor::Outcome::goOn:
-                break;
+        if (outcome == LineEditor::Outcome::done) {
+            std::string line = reading_.finish();
+            flush();
+            return line;
+        }
+        if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
+        if (reading_.afterEscape()) {
+            gather();
+            if (typed_.empty()) reading_.escapeAlone();
         }
     }
 }
 
 void BrowserConsole::seedRandom() {
-    if (options_.seed)
-        random_.seed(*options_.seed + adventures_++);
-    else
-        random_.seed(static_cast<std::uint32_t>(page_.calendarSeconds()));
+    random_.seed(seeds_.next(settings_, [this] { return page_.calendarSeconds(); }));
 }
 
 int BrowserConsole::random() { return random_.next(); }

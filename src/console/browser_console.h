@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_settings.h"
 #include "console/line_editor.h"
 
 namespace citadel {
@@ -39,18 +40,13 @@ public:
     virtual void reportError(std::string_view message) = 0;
 };
 
-// The settings a page's address can carry after its "?":
+// The settings in a page address's query ("?seed=7&pace=0", the "?"
+// optional):
 //   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
 //   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
-struct PageOptions {
-    std::optional<std::uint32_t> seed;
-    int pacePercent = 100;
-};
-
-// The settings in an address's query ("?seed=7&pace=0", the "?" optional).
 // Unknown names are ignored; a value that is not a number in range leaves
-// its setting as it was.
-PageOptions parsePageOptions(std::string_view query);
+// its setting as it was. The page sets no world file: its world is built in.
+ConsoleSettings parsePageOptions(std::string_view query);
 
 // Text for the terminal: every line feed becomes a carriage return and a
 // line feed, as a terminal's output processing would make it.
@@ -59,7 +55,8 @@ std::string terminalLineEnds(std::string_view text);
 class BrowserConsole : public Console {
 public:
     // The game on page, with the world file's text built into the program.
-    BrowserConsole(BrowserPage& page, PageOptions options, std::string_view world);
+    // The settings' seed and pace hold; its world file is not looked for.
+    BrowserConsole(BrowserPage& page, ConsoleSettings settings, std::string_view world);
     ~BrowserConsole() override;
     BrowserConsole(const BrowserConsole&) = delete;
     BrowserConsole& operator=(const BrowserConsole&) = delete;
@@ -97,14 +94,12 @@ private:
     void awaitByte();
 
     BrowserPage& page_;
-    PageOptions options_;
+    ConsoleSettings settings_;
     std::string world_;
     RandomSource random_;
-    std::uint32_t adventures_ = 0;
+    AdventureSeeds seeds_;
     std::deque<char> typed_;
-    KeyDecoder decoder_;
-    LineEditor editor_;
-    History history_;
+    LineReading reading_;
 };
 
 }  // namespace citadel

@@ -35,6 +35,13 @@ inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
 // The longest typed line kept; the rest of a longer line is thrown away.
 inline constexpr std::size_t maxLineLength = 199;
 
+// The ANSI sequence that clears a screen: cursor home, then erase it all.
+inline constexpr std::string_view clearScreenSequence = "\x1b[H\x1b[2J";
+
+// A key as a key read gives it: Enter, which a keyboard sends as a carriage
+// return, is a line feed, as a terminal in key mode makes it.
+inline char enterAsLineFeed(char key) { return key == '\r' ? '\n' : key; }
+
 // What a typed line is for: a command, which a console with a line history
 // remembers, or the answer to a question (a fight's weapon or attributes),
 // which it does not.

@@ -384,4 +384,28 @@ std::string LineEditor::redraw(std::string_view prompt) const {
     return out;
 }
 
+// --- LineReading -----------------------------------------------------------
+
+void LineReading::begin(LineUse use) {
+    use_ = use;
+    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+}
+
+LineEditor::Outcome LineReading::feed(unsigned char byte, std::string& screen) {
+    std::optional<EditKey> key = decoder_.feed(byte);
+    if (!key) return LineEditor::Outcome::goOn;
+    return feed(*key, screen);
+}
+
+LineEditor::Outcome LineReading::feed(const EditKey& key, std::string& screen) {
+    LineEditor::Outcome outcome = editor_.apply(key, screen);
+    if (outcome == LineEditor::Outcome::bell) screen += '\a';
+    return outcome;
+}
+
+const std::string& LineReading::finish() {
+    if (use_ == LineUse::command) history_.add(editor_.line());
+    return editor_.line();
+}
+
 }  // namespace citadel

@@ -8,8 +8,9 @@
 //   KeyDecoder  bytes from a terminal in, EditKey events out;
 //   LineEditor  EditKey events in; the line, the cursor, the bytes to write
 //               to the screen and the outcome of the key out.
-// A History of the command lines typed so far is a separate object that the
-// console owns and hands to the editor for each line it reads.
+// A History of the command lines typed so far is a separate object that is
+// handed to the editor for each line read. A LineReading holds the three
+// for a console and does what each console does with them alike.
 //
 // The keys (bytes as a VT100/xterm terminal sends them):
 //
@@ -204,6 +205,45 @@ private:
     const History* history_ = nullptr;
     std::size_t historyAt_ = 0;  // the entry shown; history size: the typed line
     std::string draft_;          // the typed line, while an entry is shown
+};
+
+// One line read at a time by an interactive console, whatever its keys come
+// from: the decoder for a console that gets a terminal's bytes, the editor,
+// and the history of the run's command lines. The console does the reading,
+// the waiting and the writing; this does what the keys mean.
+class LineReading {
+public:
+    // Start a new, empty line for use: a command line's Up and Down walk the
+    // history, an answer has none.
+    void begin(LineUse use);
+
+    // One byte from a terminal: the outcome of the key that it completes
+    // (goOn while it completes none). The bytes that show the key's effect
+    // are appended to screen, with a bell character for a refused key.
+    LineEditor::Outcome feed(unsigned char byte, std::string& screen);
+    // One key, as feed above.
+    LineEditor::Outcome feed(const EditKey& key, std::string& screen);
+
+    // The line is done (an outcome of done): it goes into the history when
+    // it is a command.
+    const std::string& finish();
+
+    // The line so far.
+    const std::string& line() const { return editor_.line(); }
+    // The bytes that draw prompt and line again (see LineEditor::redraw).
+    std::string redraw(std::string_view prompt) const { return editor_.redraw(prompt); }
+
+    // The decoder's lone-Escape handling (see KeyDecoder).
+    bool afterEscape() const { return decoder_.afterEscape(); }
+    void escapeAlone() { decoder_.escapeAlone(); }
+    // Forget any partly read key: the bytes after it were thrown away.
+    void forgetPartialKey() { decoder_.reset(); }
+
+private:
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    History history_;
+    LineUse use_ = LineUse::command;
 };
 
 // The number of characters (columns) in UTF-8 text: every byte that is not

@@ -88,14 +88,14 @@ void PipedConsole::emit(std::string_view text) { writeAll(outFd_, text); }
 // Home the cursor and clear the screen; the sequence leaves with the text
 // queued before it, in the same write.
 void PipedConsole::clearScreen() {
-    if (clearsScreen_) write("\x1b[H\x1b[2J");
+    if (clearsScreen_) write(clearScreenSequence);
 }
 
 // Flush, then sleep until the program's clock reads its reading now plus
 // ms.
 void PipedConsole::pause(int ms) {
     flush();
-    long long scaled = static_cast<long long>(ms) * settings_.pacePercent / 100;
+    long long scaled = pacedMs(settings_, ms);
     if (scaled <= 0) return;
     sys::sleepUntilNs(startNs_ + (elapsedMs() + scaled) * 1000000);
 }
@@ -103,11 +103,7 @@ void PipedConsole::pause(int ms) {
 // Seed with the calendar time in seconds, or with the given seed, one more
 // for each adventure.
 void PipedConsole::seedRandom() {
-    if (settings_.seed) {
-        random_.seed(*settings_.seed + seedings_++);
-    } else {
-        random_.seed(static_cast<std::uint32_t>(std::time(nullptr)));
-    }
+    random_.seed(seeds_.next(settings_, [] { return std::time(nullptr); }));
 }
 
 // The next number of the seeded sequence, 0 to 32767.

@@ -84,7 +84,7 @@ private:
     RandomSource random_;
     LineReader reader_;
     ConsoleSettings settings_;
-    std::uint32_t seedings_ = 0;
+    AdventureSeeds seeds_;
 };
 
 }  // namespace citadel

@@ -58,9 +58,7 @@ private:
     // took to see it, or what came after the Enter of an edited line. They
     // count as pending keys.
     std::string unread_;
-    KeyDecoder decoder_;
-    LineEditor editor_;
-    History history_;
+    LineReading reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
 };

@@ -183,7 +183,7 @@ bool TerminalConsole::keyPending() {
 // before it are gone, so no key typed in answer to it is thrown away.
 void TerminalConsole::flushKeys() {
     unread_.clear();
-    decoder_.reset();
+    reading_.forgetPartialKey();
     ::tcflush(fd_, TCIFLUSH);
     flush();
 }
@@ -337,29 +337,25 @@ private:
 
 }  // namespace
 
-// Keys through the decoder into the editor, the editor's screen bytes out
-// in one write for all the keys of one read, until Enter or Ctrl-D on an
-// empty line. The terminal stays in key mode throughout.
+// Bytes into the line reading, its screen bytes out in one write for all
+// the keys of one read, until Enter or Ctrl-D on an empty line. The
+// terminal stays in key mode throughout.
 std::string TerminalConsole::editLine(LineUse use) {
     // A continue from here on draws the line again, the prompt included.
     HoldContinue hold;
     modes.continued = 0;
     flush();
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    reading_.begin(use);
     std::string screen;
     std::size_t used = 0;
     for (;;) {
         while (used < unread_.size()) {
-            std::optional<EditKey> key = decoder_.feed(static_cast<unsigned char>(unread_[used++]));
-            if (!key) continue;
-            LineEditor::Outcome outcome = editor_.apply(*key, screen);
-            if (outcome == LineEditor::Outcome::bell) screen += '\a';
+            LineEditor::Outcome outcome = reading_.feed(static_cast<unsigned char>(unread_[used++]), screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 unread_.erase(0, used);
                 writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
-                if (use == LineUse::command) history_.add(editor_.line());
-                return editor_.line();
+                return reading_.finish();
             }
         }
         unread_.clear();
@@ -370,18 +366,18 @@ std::string TerminalConsole::editLine(LineUse use) {
         }
         if (modes.continued) {
             modes.continued = 0;
-            if (inForeground()) writeAll(outFd(), editor_.redraw(prompt_));
+            if (inForeground()) writeAll(outFd(), reading_.redraw(prompt_));
         }
 
         pollfd p{fd_, POLLIN, 0};
         timespec escapeWait{0, escapeWaitMs * 1000000L};
-        int ready = ::ppoll(&p, 1, decoder_.afterEscape() ? &escapeWait : nullptr, hold.whileWaiting());
+        int ready = ::ppoll(&p, 1, reading_.afterEscape() ? &escapeWait : nullptr, hold.whileWaiting());
         if (ready < 0) {
             if (errno == EINTR) continue;
             inputEnded();
         }
         if (ready == 0) {
-            decoder_.escapeAlone();
+            reading_.escapeAlone();
             continue;
         }
         if (p.revents & POLLIN) {

@@ -56,8 +56,7 @@ private:
     std::string readPlainLine();
 
     void* input_;  // the console's input handle
-    LineEditor editor_;
-    History history_;
+    LineReading reading_;
 };
 
 // What a console key event is to the line editor, from the event's virtual

@@ -104,7 +104,7 @@ void giveBack() {
 void clearConsole(Console& con) {
     if (modes.output == INVALID_HANDLE_VALUE) return;
     if (modes.virtualTerminal) {
-        con.write("\x1b[H\x1b[2J");
+        con.write(clearScreenSequence);
         return;
     }
     con.flush();
@@ -201,7 +201,7 @@ char WindowsConsole::readKey() {
         if (!isKey(r)) continue;
         char key = r.Event.KeyEvent.uChar.AsciiChar;
         if (key == endOfFileKey) inputEnded();
-        return key == '\r' ? '\n' : key;
+        return enterAsLineFeed(key);
     }
 }
 
@@ -240,14 +240,15 @@ EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long co
     return EditKey::of(Kind::ignored);
 }
 
-// Key events go to the editor, and what it answers to the screen at once.
+// Key events go to the line reading, and what it answers to the screen at
+// once.
 // Ctrl-Z at the start of an empty line shows as ^Z: Enter after it is the
 // end of the input, Backspace takes it back, and every other key is ignored
 // until one of the two.
 std::string WindowsConsole::editLine(LineUse use) {
     flush();
     HANDLE input = static_cast<HANDLE>(input_);
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
+    reading_.begin(use);
     bool endOfFile = false;  // ^Z is shown
     std::string screen;
     for (;;) {
@@ -270,18 +271,16 @@ std::string WindowsConsole::editLine(LineUse use) {
                 }
                 continue;
             }
-            if (event.uChar.UnicodeChar == endOfFileKey && editor_.line().empty()) {
+            if (event.uChar.UnicodeChar == endOfFileKey && reading_.line().empty()) {
                 screen += "^Z";
                 endOfFile = true;
                 continue;
             }
-            LineEditor::Outcome outcome = editor_.apply(key, screen);
-            if (outcome == LineEditor::Outcome::bell) screen += '\a';
+            LineEditor::Outcome outcome = reading_.feed(key, screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
-                if (use == LineUse::command) history_.add(editor_.line());
-                return editor_.line();
+                return reading_.finish();
             }
         }
         if (!screen.empty()) {

@@ -67,8 +67,8 @@ public:
     void reportError(std::string_view message) override { log.push_back("error " + std::string(message)); }
 };
 
-PageOptions paced(int percent) {
-    PageOptions options;
+ConsoleSettings paced(int percent) {
+    ConsoleSettings options;
     options.pacePercent = percent;
     return options;
 }
@@ -86,7 +86,7 @@ class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(PageOptionsTest, ReadsSeedAndPace) {
     const OptionsCase& c = GetParam();
-    PageOptions options = parsePageOptions(c.query);
+    ConsoleSettings options = parsePageOptions(c.query);
     EXPECT_EQ(options.seed, c.seed) << c.query;
     EXPECT_EQ(options.pacePercent, c.pace) << c.query;
 }
@@ -345,7 +345,7 @@ TEST(BrowserLines, AnAnswerHasNoHistory) {
 
 TEST(BrowserSeeds, AdventureKIsSeededWithTheAddressSeedPlusKMinusOne) {
     ScriptedPage page;
-    PageOptions options;
+    ConsoleSettings options;
     options.seed = 41;
     BrowserConsole con(page, options, "");
     for (std::uint32_t k = 1; k <= 3; ++k) {
@@ -417,7 +417,7 @@ TEST(BrowserGame, TheSeededWinningGameEscapesWithStatusOne) {
     ScriptedPage page;
     page.atWait.push_back(moves.lines[0]);  // the welcome's key
     for (std::size_t i = 1; i < moves.lines.size(); ++i) page.atWait.push_back(moves.lines[i] + "\r");
-    PageOptions options;
+    ConsoleSettings options;
     options.seed = moves.seed;
     BrowserConsole con(page, options, shippedWorldText());
     GameState game;
