@@ -1,20 +1,13 @@
 #include "console/program_output.h"
 
-#include <cstdio>
+#include "console/system_io.h"
 
 namespace citadel {
 
-namespace {
+// Straight to the descriptors, as the game's own screen output goes: the
+// same bytes on every platform, a line end a line feed.
+void printOut(std::string_view text) { sys::writeAll(1, text); }
 
-void put(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-
-}  // namespace
-
-void printOut(std::string_view text) { put(stdout, text); }
-
-void printError(std::string_view text) { put(stderr, text); }
+void printError(std::string_view text) { sys::writeAll(2, text); }
 
 }  // namespace citadel

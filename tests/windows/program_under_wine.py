@@ -58,9 +58,7 @@ def run_piped(moves, cwd, exe=None, args=("--pace", "0")):
     without its pauses: the games here are about what is read and shown.
 
     The output goes to files, not pipes: a Wine server started by this run
-    would keep a pipe open after the program has ended. The messages printed
-    before a game starts go through the C runtime's text mode, which ends
-    their lines with CR LF on Windows; they are compared with LF."""
+    would keep a pipe open after the program has ended."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         process = subprocess.Popen([WINE_RUN, exe or EXE, *args], stdin=subprocess.PIPE, stdout=out, stderr=err,
                                    cwd=cwd, env=wine_env())
@@ -74,7 +72,7 @@ def run_piped(moves, cwd, exe=None, args=("--pace", "0")):
                 process.wait()
         out.seek(0)
         err.seek(0)
-        return status, out.read(), err.read().replace(b"\r\n", b"\n")
+        return status, out.read(), err.read()
 
 
 class Folder:
