@@ -21,7 +21,7 @@ play: $(BUILD)/CMakeCache.txt
 	$(BUILD)/citadel
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Write the expected transcripts anew from their moves, after an intended
 # change to what the game prints; read every changed .out before committing.
