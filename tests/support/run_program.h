@@ -21,7 +21,7 @@
 
 namespace citadel::testing {
 
-struct RunSpec {
+struct ProgramCall {
     std::vector<std::string> args;  // after the program's name
     std::string input;              // standard input, a pipe
     std::string folder = ".";       // the working directory
@@ -41,7 +41,7 @@ struct ProgramRun {
 // Give up on a program that runs longer than this: it hangs.
 inline constexpr int hangLimitSeconds = 60;
 
-inline ProgramRun runProgram(const RunSpec& spec) {
+inline ProgramRun runProgram(const ProgramCall& call) {
     ProgramRun run;
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
@@ -51,13 +51,13 @@ inline ProgramRun runProgram(const RunSpec& spec) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        if (::chdir(spec.folder.c_str()) != 0) ::_exit(120);
-        for (const auto& [name, value] : spec.env) ::setenv(name.c_str(), value.c_str(), 1);
-        if (spec.asOtherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
-        std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
-        for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+        if (::chdir(call.folder.c_str()) != 0) ::_exit(120);
+        for (const auto& [name, value] : call.env) ::setenv(name.c_str(), value.c_str(), 1);
+        if (call.asOtherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
+        std::vector<char*> argv{const_cast<char*>(call.program.c_str())};
+        for (const std::string& a : call.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(spec.program.c_str(), argv.data());
+        ::execv(call.program.c_str(), argv.data());
         ::_exit(122);
     }
     ::close(in[0]);
@@ -66,7 +66,7 @@ inline ProgramRun runProgram(const RunSpec& spec) {
     ::signal(SIGPIPE, SIG_IGN);
     ::fcntl(in[1], F_SETFL, O_NONBLOCK);
     std::size_t sent = 0;
-    if (spec.input.empty()) {
+    if (call.input.empty()) {
         ::close(in[1]);
         in[1] = -1;
     }
@@ -91,10 +91,10 @@ inline ProgramRun runProgram(const RunSpec& spec) {
             }
         }
         if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t put = ::write(in[1], spec.input.data() + sent, spec.input.size() - sent);
+            ssize_t put = ::write(in[1], call.input.data() + sent, call.input.size() - sent);
             if (put > 0) sent += static_cast<std::size_t>(put);
-            if (put < 0 && errno != EAGAIN && errno != EINTR) sent = spec.input.size();
-            if (sent == spec.input.size()) {
+            if (put < 0 && errno != EAGAIN && errno != EINTR) sent = call.input.size();
+            if (sent == call.input.size()) {
                 ::close(in[1]);
                 in[1] = -1;
             }

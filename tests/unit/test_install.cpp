@@ -14,7 +14,7 @@ namespace {
 
 using testing::ProgramRun;
 using testing::runProgram;
-using testing::RunSpec;
+using testing::ProgramCall;
 using testing::ScratchFolder;
 
 namespace fs = std::filesystem;
@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 // A short game: the welcome, down the ladder, quit; input ends at the
 // replay question.
 ProgramRun playFrom(const std::string& program, const std::string& folder) {
-    RunSpec spec;
-    spec.program = program;
-    spec.folder = folder;
-    spec.args = {"--seed", "3", "--pace", "0"};
-    spec.input = "\nd\nquit\n";
-    return runProgram(spec);
+    ProgramCall call;
+    call.program = program;
+    call.folder = folder;
+    call.args = {"--seed", "3", "--pace", "0"};
+    call.input = "\nd\nquit\n";
+    return runProgram(call);
 }
 
 TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {

@@ -18,17 +18,17 @@ using testing::joinLines;
 using testing::ProgramRun;
 using testing::roomLine;
 using testing::runProgram;
-using testing::RunSpec;
+using testing::ProgramCall;
 using testing::ScratchFolder;
 using testing::shippedLines;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 ProgramRun runIn(const std::string& folder, std::vector<std::string> args) {
-    RunSpec spec;
-    spec.folder = folder;
-    spec.args = std::move(args);
-    return runProgram(spec);
+    ProgramCall call;
+    call.folder = folder;
+    call.args = std::move(args);
+    return runProgram(call);
 }
 
 // The lines of a report that are not notes.

@@ -16,17 +16,17 @@ namespace {
 
 using testing::ProgramRun;
 using testing::runProgram;
-using testing::RunSpec;
+using testing::ProgramCall;
 using testing::ScratchFolder;
 
 const std::string shippedFolder = CITADEL_SOURCE_DATADIR;
 
 ProgramRun run(std::vector<std::string> args, std::string input = "") {
-    RunSpec spec;
-    spec.args = std::move(args);
-    spec.input = std::move(input);
-    spec.folder = shippedFolder;
-    return runProgram(spec);
+    ProgramCall call;
+    call.args = std::move(args);
+    call.input = std::move(input);
+    call.folder = shippedFolder;
+    return runProgram(call);
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -189,14 +189,14 @@ struct TimedRun {
 
 TimedRun withoutSleeping(const std::vector<std::string>& args, const std::string& input) {
     ScratchFolder scratch;
-    RunSpec spec;
-    spec.args = args;
-    spec.input = input;
-    spec.folder = shippedFolder;
-    spec.env = {{"LD_PRELOAD", CITADEL_SLEEP_LOG_LIBRARY},
+    ProgramCall call;
+    call.args = args;
+    call.input = input;
+    call.folder = shippedFolder;
+    call.env = {{"LD_PRELOAD", CITADEL_SLEEP_LOG_LIBRARY},
                 {"CITADEL_SLEEP_LOG", scratch / "sleeps"},
                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-    TimedRun timed{runProgram(spec), {}};
+    TimedRun timed{runProgram(call), {}};
     EXPECT_EQ(timed.run.code(), 0) << timed.run.err;
     std::ifstream log(scratch / "sleeps");
     for (int ms; log >> ms;) timed.sleeps.push_back(ms);

@@ -20,7 +20,7 @@ using testing::joinLines;
 using testing::ProgramRun;
 using testing::roomLine;
 using testing::runProgram;
-using testing::RunSpec;
+using testing::ProgramCall;
 using testing::ScratchFolder;
 using testing::shippedLines;
 
@@ -36,18 +36,18 @@ std::string escapeWorld() {
 }
 
 ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, bool asOtherUser = false) {
-    RunSpec spec;
-    spec.folder = folder;
-    spec.args = std::move(args);
-    spec.input = "\nd\n";
-    spec.asOtherUser = asOtherUser;
+    ProgramCall call;
+    call.folder = folder;
+    call.args = std::move(args);
+    call.input = "\nd\n";
+    call.asOtherUser = asOtherUser;
     if (asOtherUser) {
         // A coverage build writes its counts as the other user, where it may.
         fs::create_directory(folder + "/counts");
         fs::permissions(folder + "/counts", fs::perms::all);
-        spec.env = {{"GCOV_PREFIX", folder + "/counts"}};
+        call.env = {{"GCOV_PREFIX", folder + "/counts"}};
     }
-    return runProgram(spec);
+    return runProgram(call);
 }
 
 TEST(ProgramWorld, AZelkdataThatCannotBeReadStopsTheProgramNamingTheReason) {
@@ -203,11 +203,11 @@ TEST(ProgramWorld, WithoutAZelkdataTheShippedWorldBesideTheProgramIsPlayed) {
 TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     ScratchFolder alone, work;
     fs::copy_file(CITADEL_BINARY, alone / "citadel");
-    RunSpec spec;
-    spec.program = alone / "citadel";
-    spec.folder = work.path();
-    spec.input = "\n";
-    ProgramRun r = runProgram(spec);
+    ProgramCall call;
+    call.program = alone / "citadel";
+    call.folder = work.path();
+    call.input = "\n";
+    ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
     EXPECT_EQ(r.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
                          alone.path() + "/../share/citadel/zelkdata.txt, " + alone.path() + "/zelkdata.txt)\n");
@@ -216,11 +216,11 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     // A world beside the copied program is enough, and one in the
     // working directory comes first.
     writeFile(alone / "zelkdata.txt", escapeWorld());
-    spec.input = "\nd\n";
-    spec.args = {"-p", "0"};
-    EXPECT_EQ(runProgram(spec).code(), 1);
+    call.input = "\nd\n";
+    call.args = {"-p", "0"};
+    EXPECT_EQ(runProgram(call).code(), 1);
     writeFile(work / "zelkdata.txt", joinLines(shippedLines()));
-    EXPECT_EQ(runProgram(spec).code(), 0);
+    EXPECT_EQ(runProgram(call).code(), 0);
 }
 
 }  // namespace
