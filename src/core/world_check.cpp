@@ -18,26 +18,9 @@ struct Finding {
     std::string what;
 };
 
-// The line of a field of a room, and of an object's name and value.
-int roomLine(int room, int field) { return (room - 1) * roomFieldCount + field; }
-int nameLine(int object) { return roomCount * roomFieldCount + 2 * object - 1; }
-int valueLine(int object) { return nameLine(object) + 1; }
-
-constexpr std::array<std::string_view, 6> directions = {"north", "south", "east", "west", "up", "down"};
-
-int exitOf(const RoomRecord& room, int d) {
-    const std::array<int, 6> exits = {room.north, room.south, room.east, room.west, room.up, room.down};
-    return exits[static_cast<std::size_t>(d)];
-}
-
 // Rooms that end an adventure on the turn they are entered: nothing lies
 // beyond them.
-bool endsTheAdventure(int room) {
-    for (int r : {5, 28, 29, 30, 31, 32, 37}) {
-        if (room == r) return true;
-    }
-    return false;
-}
+bool endsTheAdventure(int room) { return isDeadlyRoom(room) || room == wayOutRoom; }
 
 // The rooms a player can walk to from the start, never entering avoided.
 std::array<bool, roomCount + 1> reachable(const RoomTable& rooms, int avoided) {
@@ -48,7 +31,7 @@ std::array<bool, roomCount + 1> reachable(const RoomTable& rooms, int avoided) {
         int room = todo.back();
         todo.pop_back();
         if (endsTheAdventure(room)) continue;
-        for (int d = 0; d < 6; ++d) {
+        for (int d = 0; d < directionCount; ++d) {
             int next = exitOf(rooms[room], d);
             if (next < 1 || next > roomCount || seen[next] || next == avoided) continue;
             seen[next] = true;
@@ -99,7 +82,7 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
     }
 
     for (const Required& r : required) {
-        int line = roomLine(r.room, r.field);
+        int line = roomFieldLine(r.room, r.field);
         int held = r.field == 8 ? rooms[r.room].monster : rooms[r.room].object1;
         if (held != r.value && !faulty(line)) {
             out.push_back({line, "room " + std::to_string(r.room) + ", " + std::string(roomFieldName(r.field)) +
@@ -114,7 +97,7 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
             lies = lies || rooms[r].object1 == key || rooms[r].object2 == key || rooms[r].object3 == key;
         }
         if (!lies) {
-            out.push_back({nameLine(key), "object " + std::to_string(key) + " (" + quoted(objects[key].name) +
+            out.push_back({objectNameLine(key), "object " + std::to_string(key) + " (" + quoted(objects[key].name) +
                                               "), the key of room " + (key == keyOfRoom8 ? "8" : "34") +
                                               ", lies in no room, so that door can never be unlocked"});
         }
@@ -122,7 +105,7 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
 
     for (int chest : {chestOfRoom13, chestOfRoom40}) {
         if (!objects[chest].name.starts_with("che")) {
-            out.push_back({nameLine(chest), "object " + std::to_string(chest) + ", a chest, is named " +
+            out.push_back({objectNameLine(chest), "object " + std::to_string(chest) + ", a chest, is named " +
                                                 quoted(objects[chest].name) +
                                                 ", which does not begin with \"che\", the word that opens a chest"});
         }
@@ -132,7 +115,7 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
         std::string_view later = std::string_view(objects[b].name).substr(0, 3);
         for (int a = 1; a < b; ++a) {
             if (later.empty() || std::string_view(objects[a].name).substr(0, 3) != later) continue;
-            out.push_back({nameLine(b), "objects " + std::to_string(a) + " (" + quoted(objects[a].name) + ") and " +
+            out.push_back({objectNameLine(b), "objects " + std::to_string(a) + " (" + quoted(objects[a].name) + ") and " +
                                             std::to_string(b) + " (" + quoted(objects[b].name) +
                                             ") share their first three letters " + quoted(later) +
                                             ": a take or a drop of one reaches the other"});
@@ -142,17 +125,17 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
 
     std::array<bool, roomCount + 1> seen = reachable(rooms, 0);
     for (int r = 1; r <= roomCount; ++r) {
-        if (!seen[r]) out.push_back({roomLine(r, 1), "room " + std::to_string(r) + " cannot be reached from room 27"});
+        if (!seen[r]) out.push_back({roomFieldLine(r, 1), "room " + std::to_string(r) + " cannot be reached from room 27"});
     }
 
     std::array<bool, roomCount + 1> pastDwarf = reachable(rooms, dwarfRoom);
-    if (pastDwarf[28]) {
+    if (pastDwarf[wayOutRoom]) {
         for (int r = 1; r <= roomCount; ++r) {
             if (!pastDwarf[r] || endsTheAdventure(r)) continue;
-            for (int d = 0; d < 6; ++d) {
-                if (exitOf(rooms[r], d) != 28) continue;
-                out.push_back({roomLine(r, d + 1), "room " + std::to_string(r) + " leads " +
-                                                       std::string(directions[static_cast<std::size_t>(d)]) +
+            for (int d = 0; d < directionCount; ++d) {
+                if (exitOf(rooms[r], d) != wayOutRoom) continue;
+                out.push_back({roomFieldLine(r, d + 1), "room " + std::to_string(r) + " leads " +
+                                                       std::string(directionName(d)) +
                                                        " to room 28, the way out, without passing room 16"});
             }
         }
@@ -172,9 +155,9 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
     constexpr std::int64_t minInt = std::numeric_limits<std::int32_t>::min();
     auto overflowLine = [&](std::int64_t value) {
         for (int o = 1; o <= keyOfRoom34; ++o) {
-            if (objects[o].value == value) return valueLine(o);
+            if (objects[o].value == value) return objectValueLine(o);
         }
-        return valueLine(1);
+        return objectValueLine(1);
     };
     if (high > maxInt || low < minInt) {
         std::int64_t sum = high > maxInt ? high : low;
@@ -192,14 +175,14 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
 // Passages that lead from one room to another with no way at all back.
 void notes(const RoomTable& rooms, std::vector<Finding>& out) {
     for (int r = 1; r <= roomCount; ++r) {
-        for (int d = 0; d < 6; ++d) {
+        for (int d = 0; d < directionCount; ++d) {
             int to = exitOf(rooms[r], d);
             if (to < 1 || to > roomCount) continue;
             bool back = false;
-            for (int e = 0; e < 6; ++e) back = back || exitOf(rooms[to], e) == r;
+            for (int e = 0; e < directionCount; ++e) back = back || exitOf(rooms[to], e) == r;
             if (back) continue;
-            out.push_back({roomLine(r, d + 1), "room " + std::to_string(r) + " leads " +
-                                                   std::string(directions[static_cast<std::size_t>(d)]) + " to room " +
+            out.push_back({roomFieldLine(r, d + 1), "room " + std::to_string(r) + " leads " +
+                                                   std::string(directionName(d)) + " to room " +
                                                    std::to_string(to) + ", which has no way back: a one-way passage"});
         }
     }

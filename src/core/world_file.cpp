@@ -25,6 +25,31 @@ std::string_view roomFieldName(int field) {
     return field >= 1 && field <= roomFieldCount ? names[field] : "";
 }
 
+int roomFieldLine(int room, int field) { return (room - 1) * roomFieldCount + field; }
+int objectNameLine(int object) { return roomCount * roomFieldCount + 2 * object - 1; }
+int objectValueLine(int object) { return objectNameLine(object) + 1; }
+
+namespace {
+
+// The fields of a room record, in file order from 1.
+constexpr std::array<int RoomRecord::*, roomFieldCount + 1> roomFields = {
+    nullptr,           &RoomRecord::north,   &RoomRecord::south,   &RoomRecord::east,
+    &RoomRecord::west, &RoomRecord::up,      &RoomRecord::down,    &RoomRecord::object1,
+    &RoomRecord::monster, &RoomRecord::object2, &RoomRecord::object3,
+};
+
+}  // namespace
+
+int exitOf(const RoomRecord& room, int direction) { return room.*roomFields[static_cast<std::size_t>(direction + 1)]; }
+std::string_view directionName(int direction) { return roomFieldName(direction + 1); }
+
+bool isDeadlyRoom(int room) {
+    for (int r : {5, 29, 30, 31, 32, 37}) {
+        if (room == r) return true;
+    }
+    return false;
+}
+
 std::string describeDataLine(int line) {
     constexpr int roomLines = roomCount * roomFieldCount;
     if (line >= 1 && line <= roomLines) {
@@ -40,20 +65,7 @@ std::string describeDataLine(int line) {
 
 namespace {
 
-int& fieldOf(RoomRecord& r, int field) {
-    switch (field) {
-        case 1: return r.north;
-        case 2: return r.south;
-        case 3: return r.east;
-        case 4: return r.west;
-        case 5: return r.up;
-        case 6: return r.down;
-        case 7: return r.object1;
-        case 8: return r.monster;
-        case 9: return r.object2;
-        default: return r.object3;
-    }
-}
+int& fieldOf(RoomRecord& r, int field) { return r.*roomFields[static_cast<std::size_t>(field)]; }
 
 bool inRange(int room, int field, int value) {
     if (field <= 6) return value >= 0 && value <= roomCount;
@@ -91,7 +103,7 @@ void checkFreeRooms(const RoomTable& rooms, int RoomRecord::*field, int fieldNum
         bool wanted = fieldNumber == 7 ? isDoorMarker(held) || held == chestOfRoom13 || held == chestOfRoom40
                                        : held == dwarf;
         if (!neverPlacedIn(r) && held != 0 && !wanted) {
-            line = (r - 1) * roomFieldCount + fieldNumber;
+            line = roomFieldLine(r, fieldNumber);
             break;
         }
     }

@@ -8,13 +8,6 @@ namespace citadel {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> directions = {"north", "south", "east", "west", "up", "down"};
-
-int exitOf(const RoomRecord& room, int d) {
-    const std::array<int, 6> exits = {room.north, room.south, room.east, room.west, room.up, room.down};
-    return exits[static_cast<std::size_t>(d)];
-}
-
 int opposite(int d) { return d ^ 1; }  // north-south, east-west, up-down
 
 // A name from the file inside a DOT string: quotes and backslashes escaped,
@@ -43,8 +36,6 @@ std::string_view roleOf(int room) {
         default: return "";
     }
 }
-
-bool deadly(int room) { return room == 5 || (room >= 29 && room <= 32) || room == 37; }
 
 // What the file puts in a room: locked doors, objects (chests and keys
 // among them) and the monster.
@@ -79,23 +70,23 @@ std::string worldMap(const World& world) {
         if (!roleOf(room).empty()) label += "\\n" + std::string(roleOf(room));
         for (const std::string& line : contentsOf(world, room)) label += "\\n" + line;
         std::string attributes = "label=\"" + label + "\"";
-        if (deadly(room)) attributes += ", color=red, fontcolor=red";
-        if (room == 28) attributes += ", shape=doubleoctagon, color=darkgreen";
+        if (isDeadlyRoom(room)) attributes += ", color=red, fontcolor=red";
+        if (room == wayOutRoom) attributes += ", shape=doubleoctagon, color=darkgreen";
         if (room == startRoom) attributes += ", style=\"rounded,bold\"";
         dot += "    r" + std::to_string(room) + " [" + attributes + "];\n";
     }
     for (int room = 1; room <= roomCount; ++room) {
-        for (int d = 0; d < 6; ++d) {
+        for (int d = 0; d < directionCount; ++d) {
             int to = exitOf(world.roomTable[room], d);
             if (to < 1 || to > roomCount) continue;
             std::string edge = "    r" + std::to_string(room) + " -> r" + std::to_string(to);
             bool sameBack = exitOf(world.roomTable[to], opposite(d)) == room;
             if (!sameBack) {
-                dot += edge + " [label=\"" + std::string(directions[static_cast<std::size_t>(d)]) + "\"];\n";
+                dot += edge + " [label=\"" + std::string(directionName(d)) + "\"];\n";
             } else if (room < to || (room == to && d % 2 == 0)) {
                 // A passage the same both ways, drawn once from the lower room.
-                dot += edge + " [label=\"" + std::string(directions[static_cast<std::size_t>(d)]) + " / " +
-                       std::string(directions[static_cast<std::size_t>(opposite(d))]) + "\", dir=none];\n";
+                dot += edge + " [label=\"" + std::string(directionName(d)) + " / " +
+                       std::string(directionName(opposite(d))) + "\", dir=none];\n";
             }
         }
     }
