@@ -1,13 +1,12 @@
 #include "console/piped_console.h"
 
-#include "console/world_files.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "console/system_io.h"
+#include "console/world_files.h"
 
 namespace citadel {
 
@@ -69,8 +68,6 @@ bool LineReader::next(std::string& line) {
     return true;
 }
 
-void writeAll(int fd, std::string_view text) { sys::writeAll(fd, text); }
-
 // The clock starts now; whether the screen can be cleared is settled now.
 PipedConsole::PipedConsole(int inFd, int outFd)
     : inFd_(inFd), outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()), reader_(inFd) {}
@@ -83,7 +80,7 @@ PipedConsole::~PipedConsole() { flush(); }
 long long PipedConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
 
 // One write of everything queued.
-void PipedConsole::emit(std::string_view text) { writeAll(outFd_, text); }
+void PipedConsole::emit(std::string_view text) { sys::writeAll(outFd_, text); }
 
 // Home the cursor and clear the screen; the sequence leaves with the text
 // queued before it, in the same write.
@@ -116,7 +113,7 @@ WorldFile PipedConsole::loadWorld() { return findWorldFile(settings_.world); }
 // two appear in order.
 void PipedConsole::reportError(std::string_view message) {
     flush();
-    writeAll(2, message);
+    sys::writeAll(2, message);
 }
 
 // Every key press is a line of the input.

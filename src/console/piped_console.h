@@ -36,10 +36,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Write all of text to fd, through partial writes and interruptions. Errors
-// are ignored: a closed output is the end of the game.
-void writeAll(int fd, std::string_view text);
-
 // Whether the TERM variable says the terminal knows no control sequences
 // ("dumb"): no clearing, no cursor movement.
 bool dumbTerminal();

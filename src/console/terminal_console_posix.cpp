@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/system_io.h"
+
 namespace citadel {
 
 namespace {
@@ -353,7 +355,7 @@ std::string TerminalConsole::editLine(LineUse use) {
             LineEditor::Outcome outcome = reading_.feed(static_cast<unsigned char>(unread_[used++]), screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 unread_.erase(0, used);
-                writeAll(outFd(), screen);
+                sys::writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
@@ -361,12 +363,12 @@ std::string TerminalConsole::editLine(LineUse use) {
         unread_.clear();
         used = 0;
         if (!screen.empty()) {
-            writeAll(outFd(), screen);
+            sys::writeAll(outFd(), screen);
             screen.clear();
         }
         if (modes.continued) {
             modes.continued = 0;
-            if (inForeground()) writeAll(outFd(), reading_.redraw(prompt_));
+            if (inForeground()) sys::writeAll(outFd(), reading_.redraw(prompt_));
         }
 
         pollfd p{fd_, POLLIN, 0};

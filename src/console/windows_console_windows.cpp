@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "console/system_io.h"
+
 namespace citadel {
 
 namespace {
@@ -262,7 +264,7 @@ std::string WindowsConsole::editLine(LineUse use) {
         for (WORD i = 0; i < repeats; ++i) {
             if (endOfFile) {
                 if (key.kind == EditKey::Kind::enter) {
-                    writeAll(outFd(), screen);
+                    sys::writeAll(outFd(), screen);
                     inputEnded();
                 }
                 if (key.kind == EditKey::Kind::backspace) {
@@ -278,13 +280,13 @@ std::string WindowsConsole::editLine(LineUse use) {
             }
             LineEditor::Outcome outcome = reading_.feed(key, screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
-                writeAll(outFd(), screen);
+                sys::writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
         }
         if (!screen.empty()) {
-            writeAll(outFd(), screen);
+            sys::writeAll(outFd(), screen);
             screen.clear();
         }
     }
