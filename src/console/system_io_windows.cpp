@@ -2,16 +2,9 @@
 
 #include <windows.h>
 
-#include <io.h>
+#include "console/windows_text.h"
 
 namespace citadel::sys {
-
-namespace {
-
-// The Windows handle behind a C runtime descriptor.
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
-
-}  // namespace
 
 // ReadFile on the handle. A read of nothing is the end of the input, as the
 // C runtime takes it: the end of a file, a pipe whose writer has gone (which

@@ -138,7 +138,7 @@ void removeHandlers() {
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
 TerminalConsole::TerminalConsole(int fd, int outFd)
-    : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && ::isatty(outFd) == 1) {
+    : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && sys::isTerminal(outFd)) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
@@ -262,10 +262,13 @@ std::string TerminalConsole::readLine(LineUse use) {
 // clear) that went out.
 void TerminalConsole::emit(std::string_view text) {
     std::size_t lineEnd = text.rfind('\n');
-    std::size_t clear = text.rfind("\x1b[2J");
+    std::size_t clear = text.rfind(clearScreenSequence);
     std::size_t cut = std::string_view::npos;
     if (lineEnd != std::string_view::npos) cut = lineEnd + 1;
-    if (clear != std::string_view::npos && (cut == std::string_view::npos || clear + 4 > cut)) cut = clear + 4;
+    if (clear != std::string_view::npos) {
+        std::size_t afterClear = clear + clearScreenSequence.size();
+        if (cut == std::string_view::npos || afterClear > cut) cut = afterClear;
+    }
     if (cut == std::string_view::npos) {
         prompt_.append(text);
     } else {

@@ -2,14 +2,15 @@
 
 #include <windows.h>
 
-#include <io.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
 #include "console/system_io.h"
+#include "console/windows_text.h"
 
 namespace citadel {
+
+using sys::handleOf;
 
 namespace {
 
@@ -36,8 +37,6 @@ struct ConsoleModes {
 
 ConsoleModes modes;
 bool exitHookRegistered = false;
-
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 // Put the player's modes back. Safe to call from the Ctrl handler's thread
 // and more than once.
