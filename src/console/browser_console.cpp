@@ -1,6 +1,5 @@
 #include "console/browser_console.h"
 
-#include <charconv>
 #include <utility>
 
 namespace citadel {
@@ -8,15 +7,6 @@ namespace citadel {
 namespace {
 
 constexpr char endOfFileKey = '\x04';  // Ctrl-D
-
-// A whole decimal number without sign, in [0, limit]; nothing else.
-std::optional<std::uint64_t> plainNumber(std::string_view text, std::uint64_t limit) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -31,11 +21,8 @@ ConsoleSettings parsePageOptions(std::string_view query) {
         if (eq == std::string_view::npos) continue;
         std::string_view name = pair.substr(0, eq);
         std::string_view value = pair.substr(eq + 1);
-        if (name == "seed") {
-            if (auto n = plainNumber(value, UINT32_MAX)) options.seed = static_cast<std::uint32_t>(*n);
-        } else if (name == "pace") {
-            if (auto n = plainNumber(value, maxPacePercent)) options.pacePercent = static_cast<int>(*n);
-        }
+        if (name == "seed") setSeed(options, value);
+        if (name == "pace") setPace(options, value);
     }
     return options;
 }

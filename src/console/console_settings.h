@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace citadel {
 
@@ -20,6 +21,12 @@ struct ConsoleSettings {
 };
 
 inline constexpr int maxPacePercent = 400;
+
+// Set the seed, or the pace, from its text as the player wrote it: digits
+// alone, a seed from 0 to 4294967295, a pace from 0 to maxPacePercent. For
+// anything else false, and the settings stay as they were.
+bool setSeed(ConsoleSettings& settings, std::string_view text);
+bool setPace(ConsoleSettings& settings, std::string_view text);
 
 // How long a pause of ms milliseconds lasts at the settings' pace; a
 // negative length lasts nothing.

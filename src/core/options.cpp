@@ -22,18 +22,6 @@ const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole number written with digits alone, no greater than max.
-std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t max) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > max) return std::nullopt;
-    }
-    return value;
-}
-
 // The option as it was typed, for a message: "--name" without its value,
 // or "-x".
 std::string typedOption(const char* argument, int letter) {
@@ -81,25 +69,19 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 options.console.world = optarg;
                 break;
-            case 's': {
-                auto seed = wholeNumber(optarg, UINT32_MAX);
-                if (!seed) {
+            case 's':
+                if (!setSeed(options.console, optarg)) {
                     error = "the seed must be a whole number from 0 to 4294967295, not '" + std::string(optarg) + "'";
                     return false;
                 }
-                options.console.seed = static_cast<std::uint32_t>(*seed);
                 break;
-            }
-            case 'p': {
-                auto pace = wholeNumber(optarg, maxPacePercent);
-                if (!pace) {
+            case 'p':
+                if (!setPace(options.console, optarg)) {
                     error = "the pace must be a whole number from 0 to 400 (percent), not '" + std::string(optarg) +
                             "'";
                     return false;
                 }
-                options.console.pacePercent = static_cast<int>(*pace);
                 break;
-            }
             case checkOption:
             case mapOption: {
                 if (!setMode(c == checkOption ? ProgramMode::check : ProgramMode::map,
