@@ -66,7 +66,7 @@ fuzz-long:
 	tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package $(WINDOWS_BUILD) $(WEB_BUILD)
 
 # The shipped castle drawn by Graphviz's dot (Debian's graphviz).
 .PHONY: map package
@@ -107,7 +107,7 @@ windows-package: windows
 windows-test: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 windows-measure: windows
 	bench/measure-windows.sh $(WINDOWS_BUILD)/citadel.exe
