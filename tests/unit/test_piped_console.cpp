@@ -523,10 +523,12 @@ TEST(WorldFileSearch, AFileThatMayNotBeReadSaysSo) {
     std::string locked = dir.file("locked.txt", "44\n");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     EXPECT_EQ(faultAsUser(locked), FileFault::permissionDenied);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
     ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
-    // A folder that may not be searched hides its files the same way.
+    // A folder that may not be searched, not even by its owner, hides its
+    // files the same way.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0), 0);
     EXPECT_EQ(faultAsUser(locked), FileFault::permissionDenied);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);  // so that it can be removed
     FileRead read;
     read.fault = FileFault::permissionDenied;
     EXPECT_EQ(faultReason(read), "permission denied");
