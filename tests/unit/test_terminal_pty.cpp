@@ -639,11 +639,15 @@ TEST(LineEditing, StoppedAndContinuedInAPauseTheGameGoesOn) {
     ASSERT_TRUE(shell.waitFor("ready\r\n")) << shell.screen();
     shell.type("k");
     ASSERT_TRUE(shell.waitFor("pausing\r\n")) << shell.screen();
+    long long paused = testing::nowMs();
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
     ::kill(job, SIGCONT);
     ASSERT_TRUE(shell.waitFor("<continued>")) << shell.screen();
     ASSERT_TRUE(shell.waitFor("What? ")) << shell.screen();
+    // The pause went on to its end: the continue did not cut it short. (A
+    // lower bound only, with room for a slow look at the screen.)
+    EXPECT_GE(testing::nowMs() - paused, 1000) << "the pause ended early";
     shell.type("go\r");
     EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
     std::size_t at = shell.screen().find("pausing\r\n");

@@ -261,8 +261,9 @@ TEST(WindowsConsoles, KeyEventsBecomeTheLineEditorKeys) {
 TEST(WindowsConsoles, TheWindowsConsoleWantsAConsoleToReadFrom) {
     Pipe in, out;
     EXPECT_THROW(WindowsConsole(in.read, out.write), std::runtime_error);
-    // A failed console leaves nothing taken over: the next can be made.
-    EXPECT_THROW(WindowsConsole(in.read, out.write), std::runtime_error);
+    // A failed console leaves nothing taken over: another console of the
+    // Windows kind, of which one at a time may exist, can be made after it.
+    EXPECT_NO_THROW(PipedWindowsConsole(in.read, out.write));
 }
 
 }  // namespace
