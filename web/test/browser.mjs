@@ -1,11 +1,24 @@
-// What the browser checks and the measurements share: the site served on a
-// free port of 127.0.0.1, headless Chromium from the system, and a page of
-// the game with a record of everything the game put on its terminal.
+// What the browser checks and the measurements share: the weight of the
+// site's files, the site served on a free port of 127.0.0.1, headless
+// Chromium from the system, and a page of the game with a record of
+// everything the game put on its terminal.
 import { spawn, execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
+
+// Every file of the site with its size in bytes, raw and gzip-compressed,
+// and the totals.
+export function siteWeight(site) {
+  const files = readdirSync(site).sort().map((name) => {
+    const bytes = readFileSync(path.join(site, name));
+    return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+  });
+  const total = files.reduce((t, f) => ({ raw: t.raw + f.raw, gzip: t.gzip + f.gzip }), { raw: 0, gzip: 0 });
+  return { files, total };
+}
 
 // The system's Chromium: CHROMIUM_PATH when set, else the first of the
 // usual names on PATH. Never a downloaded browser.

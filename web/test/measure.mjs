@@ -4,24 +4,14 @@
 // each time), and the main thread's busy time over 10-second stretches: the
 // turns' pauses at the normal pace, and a wait for a key. Prints a table
 // and writes OUTDIR/figures.json.
-import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { writeFileSync } from "node:fs";
 import path from "node:path";
-import { gzipSync } from "node:zlib";
-import { serve, launch, GamePage } from "./browser.mjs";
+import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const prompt = "What do you want to do? ";
 const loads = 7;
 const stretchMs = 10000;
-
-function weight() {
-  const files = readdirSync(site).sort().map((name) => {
-    const bytes = readFileSync(path.join(site, name));
-    return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
-  });
-  const total = files.reduce((t, f) => ({ raw: t.raw + f.raw, gzip: t.gzip + f.gzip }), { raw: 0, gzip: 0 });
-  return { files, total };
-}
 
 // Milliseconds from navigation to the game's first text on the terminal, in
 // a fresh browser context (nothing cached) each time.
@@ -63,7 +53,7 @@ const share = (busy, wall) => ({ busyMs: busy * 1000, wallSeconds: wall, percent
 
 const server = await serve(site);
 const chromium = await launch();
-const figures = { weight: weight() };
+const figures = { weight: siteWeight(site) };
 try {
   figures.firstScreenMs = await firstScreens(chromium.browser, server.url + "?seed=1");
 

@@ -4,7 +4,7 @@
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, GamePage } from "./browser.mjs";
+import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -256,9 +256,28 @@ group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
 ]);
 
 // ---------------------------------------------------------------------------
+// The site before any game: the page's files and nothing else, light enough
+// to load over a slow line.
+const siteFiles = ["addon-fit.js", "citadel.js", "citadel.wasm", "index.html", "xterm.css", "xterm.js"];
+const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
+let failed = 0;
+{
+  const { files, total } = siteWeight(site);
+  const names = files.map((f) => f.name);
+  const title = `the site holds the page's files alone, ${total.gzip} bytes gzip-compressed in all`;
+  if (JSON.stringify(names) !== JSON.stringify(siteFiles)) {
+    console.log(`  FAIL  ${title}\n        the files are ${names.join(", ")}`);
+    failed++;
+  } else if (total.gzip > weightLimit) {
+    console.log(`  FAIL  ${title}\n        more than ${weightLimit}`);
+    failed++;
+  } else {
+    console.log(`  ok    ${title}`);
+  }
+}
+
 const server = await serve(site);
 const chromium = await launch();
-let failed = 0;
 try {
   for (const { name, address, steps } of groups) {
     console.log(`${name} (${address})`);
