@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -203,6 +204,28 @@ inline PtyChild asJobOfAShell(const std::function<int()>& body) {
             else return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
         }
     });
+}
+
+// The body of a child that becomes the real program: in folder, with args
+// after the program's name and TERM set to term. Its status is 97 when the
+// folder cannot be entered, 96 when the program cannot be started.
+inline std::function<int()> theProgram(const std::string& folder, const std::vector<std::string>& args = {},
+                                       const std::string& term = "xterm") {
+    return [folder, args, term] {
+        if (::chdir(folder.c_str()) != 0) return 97;
+        ::setenv("TERM", term.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(CITADEL_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(CITADEL_BINARY, argv.data());
+        return 96;
+    };
+}
+
+// The real program on a terminal of its own, as theProgram starts it.
+inline PtyChild programOnATerminal(const std::string& folder, const std::vector<std::string>& args = {},
+                                   const std::string& term = "xterm") {
+    return PtyChild(theProgram(folder, args, term));
 }
 
 // The job's process id from its shell's report; 0 when none came.

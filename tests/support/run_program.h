@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <string>
 #include <utility>
@@ -105,6 +106,11 @@ inline ProgramRun runProgram(const ProgramCall& call) {
     ::waitpid(pid, &status, 0);
     run.status = killed ? -1 : status;
     return run;
+}
+
+// A file holding exactly text, made anew.
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A fresh folder under /tmp, removed with all it holds when the test ends.

@@ -26,4 +26,13 @@ inline std::string joinLines(const std::vector<std::string>& lines, const std::s
 // File line of field f (1..10) of room r.
 inline int roomLine(int room, int field) { return 10 * (room - 1) + field; }
 
+// The shipped world with its way out, room 28, one step from the start,
+// room 27: through the exit of the given field (1 north, 2 south, 3 east,
+// 4 west, 5 up, 6 down).
+inline std::string worldWithTheWayOutFromTheStart(int exitField) {
+    std::vector<std::string> lines = shippedLines();
+    lines[roomLine(27, exitField) - 1] = "28";
+    return joinLines(lines);
+}
+
 }  // namespace citadel::testing

@@ -16,12 +16,14 @@
 #include "console/browser_console.h"
 #include "console/scripted_console.h"
 #include "core/adventure.h"
+#include "support/paced_settings.h"
 #include "support/program_end.h"
 
 namespace citadel {
 namespace {
 
 using testing::endStatus;
+using testing::paced;
 
 // A page whose player types on cue: `atWait` lists what is typed each time
 // the game waits for keys (the page has nothing more once it runs out), and
@@ -66,12 +68,6 @@ public:
     std::int64_t calendarSeconds() override { return seconds; }
     void reportError(std::string_view message) override { log.push_back("error " + std::string(message)); }
 };
-
-ConsoleSettings paced(int percent) {
-    ConsoleSettings options;
-    options.pacePercent = percent;
-    return options;
-}
 
 // ---------------------------------------------------------------------------
 // The address's settings.
@@ -426,7 +422,7 @@ TEST(BrowserGame, TheSeededWinningGameEscapesWithStatusOne) {
     EXPECT_NE(page.shown.find("You smell fresh air and see sunlight!\r\n"), std::string::npos);
     EXPECT_TRUE(page.shown.ends_with("BRAVO!\r\n")) << page.shown.substr(page.shown.size() - 80);
     for (std::size_t at = page.shown.find('\n'); at != std::string::npos; at = page.shown.find('\n', at + 1))
-        ASSERT_EQ(page.shown[at - 1], '\r') << "a bare line feed at " << at;
+        ASSERT_TRUE(at > 0 && page.shown[at - 1] == '\r') << "a bare line feed at " << at;
     // The game's own pauses, at full pace.
     EXPECT_NE(std::find(page.sleeps.begin(), page.sleeps.end(), 1000), page.sleeps.end());
 }

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "console/console_settings.h"
+#include "support/paced_settings.h"
 
 namespace citadel {
 namespace {
 
-ConsoleSettings paced(int percent) {
-    ConsoleSettings settings;
-    settings.pacePercent = percent;
-    return settings;
-}
+using testing::paced;
 
 TEST(Pace, ScalesEveryPauseAndANegativeOneLastsNothing) {
     struct Case {

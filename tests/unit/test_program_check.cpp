@@ -21,8 +21,7 @@ using testing::runProgram;
 using testing::ProgramCall;
 using testing::ScratchFolder;
 using testing::shippedLines;
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testing::writeFile;
 
 ProgramRun runIn(const std::string& folder, std::vector<std::string> args) {
     ProgramCall call;

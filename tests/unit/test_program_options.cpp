@@ -10,10 +10,12 @@
 #include "core/options.h"
 #include "support/pty_child.h"
 #include "support/run_program.h"
+#include "support/world_lines.h"
 
 namespace citadel {
 namespace {
 
+using testing::joinLines;
 using testing::ProgramRun;
 using testing::runProgram;
 using testing::ProgramCall;
@@ -67,7 +69,6 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
-        {{"-Vx"}, ""},  // -V comes first and ends the reading: not a fault
         {{"--help=now"}, "option '--help' takes no value"},
         {{"--seed"}, "option '--seed' needs a value"},
         {{"-s"}, "option '-s' needs a value"},
@@ -90,23 +91,19 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         {{"--map", "--check"}, "--check cannot be combined with --map"},
     };
     for (const Case& c : cases) {
-        if (c.message.empty()) continue;
         ProgramRun r = run(c.args, "\n");
         EXPECT_EQ(r.code(), 2) << joined(c.args);
         EXPECT_EQ(r.out, "") << joined(c.args) << ": nothing is printed before the fault";
         EXPECT_EQ(r.err, "citadel: " + c.message + "\nTry 'citadel --help'.\n") << joined(c.args);
     }
+    // -V comes first and ends the reading: not a fault.
     ProgramRun versionFirst = run({"-Vx"});
     EXPECT_EQ(versionFirst.code(), 0);
     EXPECT_EQ(versionFirst.out, "citadel 1.1.0\n");
 }
 
 TEST(ProgramOptions, AFaultyCommandLineLeavesTheTerminalAlone) {
-    testing::PtyChild child([] {
-        ::setenv("TERM", "xterm", 1);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, "--pace", "fast", static_cast<char*>(nullptr));
-        return 96;
-    });
+    testing::PtyChild child = testing::programOnATerminal(".", {"--pace", "fast"});
     ASSERT_TRUE(child.started());
     EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
     // No screen clear, no key mode: only the two lines of the message.
@@ -139,12 +136,6 @@ std::string runnerScreen(std::uint32_t seed, const std::vector<std::string>& lin
     return con.screen();
 }
 
-std::string asInput(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
-
 // One adventure with fights, takes and a look round: it draws many random
 // numbers (attributes, placement, ambience, monster attacks, fights).
 const std::vector<std::string> oneAdventure = {"",     "d",   "e",          "take sword", "e", "n", "get axe",
@@ -153,7 +144,7 @@ const std::vector<std::string> oneAdventure = {"",     "d",   "e",          "tak
 
 TEST(ProgramSeed, TheSeedGivesTheRunnersGameByteForByte) {
     for (std::uint32_t seed : {1u, 24u, 977u, 4294967295u}) {
-        ProgramRun r = run({"--seed", std::to_string(seed), "--pace", "0"}, asInput(oneAdventure));
+        ProgramRun r = run({"--seed", std::to_string(seed), "--pace", "0"}, joinLines(oneAdventure));
         EXPECT_EQ(r.code(), 0) << seed;
         EXPECT_EQ(r.err, "") << seed;
         std::string expected = runnerScreen(seed, oneAdventure);
@@ -161,10 +152,10 @@ TEST(ProgramSeed, TheSeedGivesTheRunnersGameByteForByte) {
         EXPECT_GT(expected.size(), 2000u);
     }
     // Without a seed the clock decides; with one, two runs are the same.
-    ProgramRun a = run({"-s", "5", "-p", "0"}, asInput(oneAdventure));
-    ProgramRun b = run({"-s5", "-p0"}, asInput(oneAdventure));
+    ProgramRun a = run({"-s", "5", "-p", "0"}, joinLines(oneAdventure));
+    ProgramRun b = run({"-s5", "-p0"}, joinLines(oneAdventure));
     EXPECT_EQ(a.out, b.out);
-    EXPECT_NE(a.out, run({"-s", "6", "-p", "0"}, asInput(oneAdventure)).out) << "another seed, another game";
+    EXPECT_NE(a.out, run({"-s", "6", "-p", "0"}, joinLines(oneAdventure)).out) << "another seed, another game";
 }
 
 TEST(ProgramSeed, EachAdventureAfterTheFirstGetsTheNextSeed) {
@@ -172,8 +163,8 @@ TEST(ProgramSeed, EachAdventureAfterTheFirstGetsTheNextSeed) {
     // a game seeded one higher.
     std::vector<std::string> twice = {"", "quit", "y"};
     twice.insert(twice.end(), oneAdventure.begin(), oneAdventure.end());
-    ProgramRun second = run({"--seed", "41", "--pace", "0"}, asInput(twice));
-    ProgramRun first = run({"--seed", "42", "--pace", "0"}, asInput(oneAdventure));
+    ProgramRun second = run({"--seed", "41", "--pace", "0"}, joinLines(twice));
+    ProgramRun first = run({"--seed", "42", "--pace", "0"}, joinLines(oneAdventure));
     const std::string thanks = "Thanks, I knew you would.\n";
     std::size_t at = second.out.find(thanks);
     ASSERT_NE(at, std::string::npos) << second.out;
@@ -223,7 +214,7 @@ TEST(ProgramPace, EveryPauseIsScaledByThePace) {
         {{"--seed", "3", "--pace", "1"}, 1},
     };
     for (const Case& c : cases) {
-        std::vector<int> slept = sleepsOf(c.args, asInput(oneAdventure));
+        std::vector<int> slept = sleepsOf(c.args, joinLines(oneAdventure));
         std::vector<int> expected;
         for (int ms : written) {
             if (ms * c.percent / 100 > 0) expected.push_back(ms * c.percent / 100);
@@ -238,12 +229,12 @@ TEST(ProgramPace, EveryPauseIsScaledByThePace) {
             EXPECT_GE(slept[i], expected[i] - 100) << joined(c.args) << ", pause " << i;
         }
     }
-    EXPECT_EQ(sleepsOf({"--seed", "3", "--pace", "0"}, asInput(oneAdventure)), std::vector<int>{})
+    EXPECT_EQ(sleepsOf({"--seed", "3", "--pace", "0"}, joinLines(oneAdventure)), std::vector<int>{})
         << "no pauses at all";
 }
 
 TEST(ProgramPace, AtAnyPaceTheGameIsTheSame) {
-    std::string input = asInput(oneAdventure);
+    std::string input = joinLines(oneAdventure);
     std::string atFull = withoutSleeping({"--seed", "8"}, input).run.out;
     EXPECT_GT(atFull.size(), 2000u);
     for (const char* pace : {"0", "50", "400"}) {

@@ -3,12 +3,11 @@
 // leaving the terminal as it was, with the documented exit status.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <csignal>
+#include <string>
 
 #include "support/pty_child.h"
+#include "support/run_program.h"
 #include "support/world_lines.h"
 
 namespace citadel {
@@ -16,26 +15,10 @@ namespace {
 
 using testing::exitedWith;
 using testing::killedBy;
+using testing::programOnATerminal;
 using testing::PtyChild;
 using testing::sameSettings;
-
-// Runs the game in folder, on a terminal of its own.
-PtyChild startGame(const std::string& folder, const char* term = "xterm") {
-    return PtyChild([folder, term] {
-        if (::chdir(folder.c_str()) != 0) return 97;
-        ::setenv("TERM", term, 1);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, static_cast<char*>(nullptr));
-        return 96;
-    });
-}
-
-// A folder of its own with the given world file in it.
-std::string folderWithWorld(const std::string& world) {
-    char name[] = "/tmp/citadel-pty-XXXXXX";
-    if (::mkdtemp(name) == nullptr) return "/nonexistent";
-    std::ofstream(std::string(name) + "/zelkdata.txt") << world;
-    return name;
-}
+using testing::ScratchFolder;
 
 const std::string prompt = "What do you want to do? ";
 const std::string shipped = CITADEL_SOURCE_DATADIR;
@@ -51,7 +34,7 @@ void toFirstPrompt(PtyChild& game) {
 }
 
 TEST(Program, PlaysAdventuresAtTheKeyboardAndEndsCleanlyWhenInputEnds) {
-    PtyChild game = startGame(shipped);
+    PtyChild game = programOnATerminal(shipped);
     toFirstPrompt(game);
     game.type("help\r");
     ASSERT_TRUE(game.waitFor("NO HELP FOR MORTALS IN THIS GAME!\r\n...although reading and drinking\r\nmay help...\r\n" +
@@ -74,7 +57,7 @@ TEST(Program, PlaysAdventuresAtTheKeyboardAndEndsCleanlyWhenInputEnds) {
 }
 
 TEST(Program, EndOfInputAtThePromptEndsWithStatusZero) {
-    PtyChild game = startGame(shipped);
+    PtyChild game = programOnATerminal(shipped);
     toFirstPrompt(game);
     game.type("\x04");
     EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
@@ -82,27 +65,31 @@ TEST(Program, EndOfInputAtThePromptEndsWithStatusZero) {
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 
-TEST(Program, CtrlCAtThePromptEndsTheProgramAndGivesTheTerminalBack) {
-    PtyChild game = startGame(shipped);
-    toFirstPrompt(game);
-    game.type("\x03");
-    EXPECT_TRUE(killedBy(game.finish(), SIGINT)) << game.screen();
-    EXPECT_TRUE(sameSettings(game.settings(), game.before()));
+TEST(Program, CtrlCAtThePromptOrInTheMiddleOfALineEndsTheProgramAndGivesTheTerminalBack) {
+    for (const std::string typed : {"", "go no"}) {
+        SCOPED_TRACE("typed before Ctrl-C: '" + typed + "'");
+        PtyChild game = programOnATerminal(shipped);
+        toFirstPrompt(game);
+        if (!typed.empty()) {
+            game.type(typed);
+            ASSERT_TRUE(game.waitFor(prompt + typed)) << game.screen();
+        }
+        game.type("\x03");
+        EXPECT_TRUE(killedBy(game.finish(), SIGINT)) << game.screen();
+        EXPECT_TRUE(sameSettings(game.settings(), game.before()));
+    }
 }
 
 TEST(Program, TheEscapeEndsTheProgramWithStatusOne) {
     // A world whose way out lies right below the start.
-    auto lines = testing::shippedLines();
-    lines[testing::roomLine(27, 6) - 1] = "28";
-    std::string folder = folderWithWorld(testing::joinLines(lines));
-    PtyChild game = startGame(folder);
+    ScratchFolder folder;
+    testing::writeFile(folder / "zelkdata.txt", testing::worldWithTheWayOutFromTheStart(6));
+    PtyChild game = programOnATerminal(folder.path());
     toFirstPrompt(game);
     game.type("d\r");
     ASSERT_TRUE(game.waitFor("           BRAVO!\r\n")) << game.screen();
     EXPECT_TRUE(exitedWith(game.finish(), 1)) << game.screen();
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
-    std::remove((folder + "/zelkdata.txt").c_str());
-    ::rmdir(folder.c_str());
 }
 
 // The player's comforts at the terminal: line editing, the history, keys
@@ -113,24 +100,10 @@ const std::string helpText =
     "NO HELP FOR MORTALS IN THIS GAME!\r\n...although reading and drinking\r\nmay help...\r\n";
 const std::string left = "\x1b[D", up = "\x1b[A";
 
-// A world whose way out lies north of the start.
-struct NorthToTheExit {
-    std::string folder;
-    NorthToTheExit() {
-        auto lines = testing::shippedLines();
-        lines[testing::roomLine(27, 1) - 1] = "28";
-        folder = folderWithWorld(testing::joinLines(lines));
-    }
-    ~NorthToTheExit() {
-        std::remove((folder + "/zelkdata.txt").c_str());
-        ::rmdir(folder.c_str());
-    }
-};
-
 // Each command sent the moment its prompt arrives: help answers at once and
 // prompts again, so every key lands right after a prompt went out.
 TEST(ProgramAtTheTerminal, FiftyCommandsEachTypedTheMomentItsPromptArrivesAreAllCarriedOut) {
-    PtyChild game = startGame(shipped);
+    PtyChild game = programOnATerminal(shipped);
     toFirstPrompt(game);
     std::size_t at = game.screen().rfind(prompt) + prompt.size();
     for (int i = 1; i <= 50; ++i) {
@@ -144,8 +117,10 @@ TEST(ProgramAtTheTerminal, FiftyCommandsEachTypedTheMomentItsPromptArrivesAreAll
 }
 
 TEST(ProgramAtTheTerminal, AnEditInTheMiddleOfACommandIsCarriedOut) {
-    NorthToTheExit world;
-    PtyChild game = startGame(world.folder);
+    // A world whose way out lies north of the start.
+    ScratchFolder folder;
+    testing::writeFile(folder / "zelkdata.txt", testing::worldWithTheWayOutFromTheStart(1));
+    PtyChild game = programOnATerminal(folder.path());
     toFirstPrompt(game);
     game.type("go nrth");
     ASSERT_TRUE(game.waitFor(prompt + "go nrth")) << game.screen();
@@ -157,7 +132,7 @@ TEST(ProgramAtTheTerminal, AnEditInTheMiddleOfACommandIsCarriedOut) {
 }
 
 TEST(ProgramAtTheTerminal, UpRecallsTheLastCommand) {
-    PtyChild game = startGame(shipped);
+    PtyChild game = programOnATerminal(shipped);
     toFirstPrompt(game);
     game.type("help\r");
     ASSERT_TRUE(game.waitFor(helpText + prompt)) << game.screen();
@@ -171,7 +146,7 @@ TEST(ProgramAtTheTerminal, UpRecallsTheLastCommand) {
 }
 
 TEST(ProgramAtTheTerminal, AFunctionKeysSequenceIsNotInserted) {
-    PtyChild game = startGame(shipped);
+    PtyChild game = programOnATerminal(shipped);
     toFirstPrompt(game);
     game.type("he\x1b[15~lp\x1bOP\r");  // F5 and F1 among the letters
     ASSERT_TRUE(game.waitFor(prompt + "help\r\n" + helpText + prompt)) << game.screen();
@@ -180,18 +155,8 @@ TEST(ProgramAtTheTerminal, AFunctionKeysSequenceIsNotInserted) {
     EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
 }
 
-TEST(ProgramAtTheTerminal, CtrlCInTheMiddleOfALineGivesTheTerminalBack) {
-    PtyChild game = startGame(shipped);
-    toFirstPrompt(game);
-    game.type("go no");
-    ASSERT_TRUE(game.waitFor(prompt + "go no")) << game.screen();
-    game.type("\x03");
-    EXPECT_TRUE(killedBy(game.finish(), SIGINT)) << game.screen();
-    EXPECT_TRUE(sameSettings(game.settings(), game.before()));
-}
-
 TEST(ProgramAtTheTerminal, ADumbTerminalReadsTheLineItself) {
-    PtyChild game = startGame(shipped, "dumb");
+    PtyChild game = programOnATerminal(shipped, {}, "dumb");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
     game.type("k");
@@ -208,12 +173,7 @@ TEST(ProgramAtTheTerminal, ADumbTerminalReadsTheLineItself) {
 
 // Stopped with Ctrl-Z at the prompt and continued with fg, as at a shell.
 TEST(ProgramAtTheTerminal, StoppedAndContinuedAtThePromptItDrawsThePromptAndTheLineAgain) {
-    PtyChild shell = testing::asJobOfAShell([] {
-        if (::chdir(shipped.c_str()) != 0) return 97;
-        ::setenv("TERM", "xterm", 1);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, static_cast<char*>(nullptr));
-        return 96;
-    });
+    PtyChild shell = testing::asJobOfAShell(testing::theProgram(shipped));
     ASSERT_TRUE(shell.started());
     pid_t job = testing::jobOf(shell);
     ASSERT_GT(job, 0) << shell.screen();
@@ -237,63 +197,18 @@ TEST(ProgramAtTheTerminal, StoppedAndContinuedAtThePromptItDrawsThePromptAndTheL
     EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
 }
 
-// The game's output from a run with its input from a pipe; the exit status
-// in status, -1 when it did not end in time.
-std::string runWithPipedInput(const std::string& input, int& status) {
-    status = -1;
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[0]);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::close(out[1]);
-        if (::chdir(shipped.c_str()) != 0) ::_exit(97);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(96);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::write(in[1], input.data(), input.size());
-    ::close(in[1]);
-    std::string shown;
-    long long end = testing::nowMs() + 30000;
-    for (;;) {
-        pollfd p{out[0], POLLIN, 0};
-        long long left = end - testing::nowMs();
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-        char buf[4096];
-        ssize_t got = ::read(out[0], buf, sizeof buf);
-        if (got <= 0) break;
-        shown.append(buf, static_cast<std::size_t>(got));
-    }
-    ::close(out[0]);
-    // Its output ends a moment before the process does.
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (testing::nowMs() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            status = -1;
-            break;
-        }
-        timespec tick{0, 10000000};
-        ::nanosleep(&tick, nullptr);
-    }
-    return shown;
-}
-
 TEST(ProgramWithPipedInput, TypedControlCharactersArePrintedBackInCaretForm) {
-    int status = 0;
     // The welcome's key, a word alone with Ctrl-A in it, and a command
-    // whose noun is a screen-clearing sequence.
-    std::string shown = runWithPipedInput("k\nlo\x01k\nzap \x1b[2J\n", status);
-    EXPECT_TRUE(exitedWith(status, 0)) << shown;
-    bool oneWord = shown.find("lo^Ak    IS JUST ONE WORD\n") != std::string::npos ||
-                   shown.find("      BY ITSELF, lo^Ak   \n") != std::string::npos;
-    EXPECT_TRUE(oneWord) << shown;
+    // whose noun is a screen-clearing sequence; the seed picks the reply
+    // to the word alone.
+    testing::ProgramCall call;
+    call.folder = shipped;
+    call.args = {"--seed", "4", "--pace", "0"};
+    call.input = "k\nlo\x01k\nzap \x1b[2J\n";
+    testing::ProgramRun run = testing::runProgram(call);
+    const std::string& shown = run.out;
+    EXPECT_TRUE(exitedWith(run.status, 0)) << shown << run.err;
+    EXPECT_NE(shown.find("lo^Ak    IS JUST ONE WORD\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find(" zap ^[[2J\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find_first_of(std::string("\x01\x1b", 2)), std::string::npos)
         << "nothing typed reaches the screen raw";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 
@@ -23,17 +22,12 @@ using testing::runProgram;
 using testing::ProgramCall;
 using testing::ScratchFolder;
 using testing::shippedLines;
+using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // A world whose way out lies right below the start.
-std::string escapeWorld() {
-    auto lines = shippedLines();
-    lines[roomLine(27, 6) - 1] = "28";
-    return joinLines(lines);
-}
+std::string escapeWorld() { return testing::worldWithTheWayOutFromTheStart(6); }
 
 ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, bool asOtherUser = false) {
     ProgramCall call;
@@ -121,13 +115,7 @@ TEST(ProgramWorld, AFaultOfTheWorldIsReportedBeforeAnythingIsShown) {
 TEST(ProgramWorld, AFaultyWorldLeavesTheScreenAndTheTerminalAsTheyWere) {
     ScratchFolder folder;
     fs::create_directory(folder / "zelkdata.txt");
-    std::string path = folder.path();
-    testing::PtyChild child([path] {
-        if (::chdir(path.c_str()) != 0) return 97;
-        ::setenv("TERM", "xterm", 1);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, static_cast<char*>(nullptr));
-        return 96;
-    });
+    testing::PtyChild child = testing::programOnATerminal(folder.path());
     ASSERT_TRUE(child.started());
     EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
     EXPECT_EQ(child.screen(), "citadel: zelkdata.txt: is a directory\r\n") << "no screen clear, nothing else";
@@ -167,13 +155,7 @@ TEST(ProgramWorld, TheWorldOptionsFileIsReadAnewAtEveryAdventure) {
     // question the file turns faulty, and the second adventure stops on it.
     ScratchFolder folder;
     writeFile(folder / "castle.txt", joinLines(shippedLines()));
-    std::string path = folder.path();
-    testing::PtyChild game([path] {
-        if (::chdir(path.c_str()) != 0) return 97;
-        ::setenv("TERM", "xterm", 1);
-        ::execl(CITADEL_BINARY, CITADEL_BINARY, "--world", "castle.txt", "--pace", "0", static_cast<char*>(nullptr));
-        return 96;
-    });
+    testing::PtyChild game = testing::programOnATerminal(folder.path(), {"--world", "castle.txt", "--pace", "0"});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
     game.type("k");

@@ -1,0 +1,14 @@
+// A real console's settings with only the pace changed.
+#pragma once
+
+#include "console/console_settings.h"
+
+namespace citadel::testing {
+
+inline ConsoleSettings paced(int percent) {
+    ConsoleSettings settings;
+    settings.pacePercent = percent;
+    return settings;
+}
+
+}  // namespace citadel::testing
