@@ -264,47 +264,18 @@ TEST(TerminalConsole, AHangupWithSighupIgnoredEndsTheInput) {
 // key mode back. The game runs as a job of a small shell, as it would at a
 // prompt: a stop signal only stops a process whose shell can resume it.
 TEST(TerminalConsole, StoppingGivesTheTerminalBackAndContinuingTakesItAgain) {
-    PtyChild shell([] {
-        int go[2];
-        if (::pipe(go) != 0) return 90;
-        pid_t game = ::fork();
-        if (game == 0) {
-            ::close(go[1]);
-            ::setpgid(0, 0);
-            char c;
-            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            int code = 0;
-            try {
-                TerminalConsole con;
-                say(con, "ready " + std::to_string(::getpid()) + "\n");
-                con.waitForKey();
-                char key = con.readKey();
-                say(con, std::string("key=") + key + "\n");
-            } catch (const ProgramEnd& end) {
-                code = end.status;
-            }
-            ::_exit(code);
-        }
-        ::close(go[0]);
-        ::setpgid(game, game);
-        ::tcsetpgrp(0, game);  // the game's job owns the terminal
-        ::write(go[1], "g", 1);
-        ::close(go[1]);
-        for (;;) {
-            int status = 0;
-            if (::waitpid(game, &status, WUNTRACED | WCONTINUED) < 0) return 91;
-            if (WIFSTOPPED(status)) ::write(1, "<stopped>\n", 10);
-            else if (WIFCONTINUED(status)) ::write(1, "<continued>\n", 12);
-            else return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-        }
+    PtyChild shell = testing::asJobOfAShell([] {
+        TerminalConsole con;
+        say(con, "ready\n");
+        con.waitForKey();
+        char key = con.readKey();
+        say(con, std::string("key=") + key + "\n");
+        return 0;
     });
     ASSERT_TRUE(shell.started());
-    ASSERT_TRUE(shell.waitFor("\r\n")) << shell.screen();
-    std::size_t at = shell.screen().find("ready ");
-    ASSERT_NE(at, std::string::npos) << shell.screen();
-    pid_t game = static_cast<pid_t>(std::stol(shell.screen().substr(at + 6)));
-    ASSERT_GT(game, 0);
+    pid_t game = testing::jobOf(shell);
+    ASSERT_GT(game, 0) << shell.screen();
+    ASSERT_TRUE(shell.waitFor("ready\r\n")) << shell.screen();
     EXPECT_TRUE(inKeyMode(shell.settings()));
 
     ::kill(game, SIGTSTP);
