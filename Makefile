@@ -50,7 +50,7 @@ sanitize:
 # Speed and memory: the benchmarks of the game code, then a paced session of
 # the real program measured with standard tools.
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCITADEL_BENCH=ON -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCITADEL_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/citadel_bench
 
@@ -78,10 +78,10 @@ map: build
 # The packages, in build-package/: a Debian package (the program in
 # /usr/games, the world in /usr/share/games/citadel) and a .tar.gz.
 package:
-	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=OFF -DCITADEL_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCITADEL_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
 	cmake --build build-package/deb -j $(JOBS)
 	cd build-package/deb && cpack -B $(CURDIR)/build-package
-	cmake -S . -B build-package/tgz -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build-package/tgz -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-package/tgz -j $(JOBS)
 	cd build-package/tgz && cpack -B $(CURDIR)/build-package
 	rm -rf build-package/_CPack_Packages
@@ -95,7 +95,7 @@ WINDOWS_TESTS := $(if $(wildcard /usr/src/googletest/CMakeLists.txt),ON,OFF)
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DCITADEL_TESTS=$(WINDOWS_TESTS) $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(WINDOWS_TESTS) $(CMAKE_FLAGS)
 
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
@@ -124,7 +124,7 @@ web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
 web: web/node_modules/.package-lock.json
-	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DCITADEL_TESTS=OFF $(CMAKE_FLAGS)
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web

@@ -23,12 +23,6 @@ endforeach()
 # tests build with that warning off, the game itself with every warning on.
 add_compile_options(-Wno-restrict)
 
-# The unit tests that drive a POSIX terminal or pipe, or the real program
-# (pseudo-terminals, fork and exec, signals, preloaded libraries) have no
-# Windows build; the real program's Windows console
-# is tested from outside, under Wine (tests/windows/).
-set(CITADEL_POSIX_ONLY_TESTS "test_piped_console|test_program_pty|test_terminal_pty|test_program_options|test_program_world|test_program_check|test_install")
-
 # One ctest test for each test program, run whole under Wine: starting Wine
 # once for each test case would cost minutes.
 function(citadel_windows_test name)

@@ -18,11 +18,12 @@ add_custom_command(OUTPUT ${world_source}
   DEPENDS ${PROJECT_SOURCE_DIR}/data/zelkdata.txt ${PROJECT_SOURCE_DIR}/web/embed_world.cmake
   COMMENT "Building the shipped world into the game")
 
-add_executable(citadel_web src/console/browser_main_web.cpp ${world_source})
-set_target_properties(citadel_web PROPERTIES OUTPUT_NAME citadel SUFFIX .js)
-target_link_libraries(citadel_web PRIVATE citadel_game)
-target_compile_options(citadel_web PRIVATE ${CITADEL_WEB_EXCEPTIONS})
-target_link_options(citadel_web PRIVATE
+# The program (its entry is src/program/main_web.cpp) is citadel.js and
+# citadel.wasm.
+target_sources(citadel PRIVATE ${world_source})
+set_target_properties(citadel PROPERTIES SUFFIX .js)
+target_compile_options(citadel PRIVATE ${CITADEL_WEB_EXCEPTIONS})
+target_link_options(citadel PRIVATE
   ${CITADEL_WEB_EXCEPTIONS}
   # Pauses, key waits and line reads wait on the browser's event loop.
   -sASYNCIFY=1
@@ -40,7 +41,7 @@ set(site_files
 add_custom_target(citadel_site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:citadel_web>
-          $<TARGET_FILE_DIR:citadel_web>/citadel.wasm ${site}
-  DEPENDS citadel_web ${site_files}
+  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:citadel>
+          $<TARGET_FILE_DIR:citadel>/citadel.wasm ${site}
+  DEPENDS citadel ${site_files}
   COMMENT "Gathering the page in ${site}")

@@ -120,7 +120,7 @@ std::string BrowserConsole::readLine(LineUse use) {
 }
 
 void BrowserConsole::seedRandom() {
-    random_.seed(seeds_.next(settings_, [this] { return page_.calendarSeconds(); }));
+    random_.seedAdventure(settings_.seed, [this] { return page_.calendarSeconds(); });
 }
 
 int BrowserConsole::random() { return random_.next(); }

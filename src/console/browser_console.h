@@ -16,7 +16,7 @@
 
 #include "console/console.h"
 #include "console/console_settings.h"
-#include "console/line_editor.h"
+#include "console/edited_line.h"
 
 namespace citadel {
 
@@ -96,10 +96,9 @@ private:
     BrowserPage& page_;
     ConsoleSettings settings_;
     std::string world_;
-    RandomSource random_;
-    AdventureSeeds seeds_;
+    AdventureRandom random_;
     std::deque<char> typed_;
-    LineReading reading_;
+    EditedLineInput reading_;
 };
 
 }  // namespace citadel

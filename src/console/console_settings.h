@@ -1,5 +1,5 @@
-// What the command line (or a web page's address) asks of a real console,
-// and the seeds and pauses that follow from it.
+// What the command line (or a web page's address) asks of a real console:
+// the world file, the seeds and the pace, and the pauses that follow from it.
 #pragma once
 
 #include <cstdint>
@@ -31,21 +31,5 @@ bool setPace(ConsoleSettings& settings, std::string_view text);
 // How long a pause of ms milliseconds lasts at the settings' pace; a
 // negative length lasts nothing.
 long long pacedMs(const ConsoleSettings& settings, int ms);
-
-// The seeds of a run's adventures, one after the other.
-class AdventureSeeds {
-public:
-    // The next adventure's seed: the settings' seed plus the number of
-    // adventures seeded before, or, without one, the calendar time in
-    // seconds, which is asked of calendarSeconds only then.
-    template <class CalendarSeconds>
-    std::uint32_t next(const ConsoleSettings& settings, CalendarSeconds&& calendarSeconds) {
-        if (settings.seed) return *settings.seed + seeded_++;
-        return static_cast<std::uint32_t>(calendarSeconds());
-    }
-
-private:
-    std::uint32_t seeded_ = 0;
-};
 
 }  // namespace citadel

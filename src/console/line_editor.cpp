@@ -8,8 +8,6 @@ namespace {
 
 using Kind = EditKey::Kind;
 
-constexpr unsigned char esc = 0x1b;
-
 bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 // The start of the character before byte offset at.
@@ -79,166 +77,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 std::size_t columnsOf(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return !continuation(static_cast<unsigned char>(c)); }));
-}
-
-// --- KeyDecoder -----------------------------------------------------------
-
-std::optional<EditKey> KeyDecoder::finished(EditKey key) {
-    state_ = State::ground;
-    params_.clear();
-    utf8_.clear();
-    bool swallow = alt_;
-    alt_ = false;
-    afterCr_ = false;
-    if (swallow) return EditKey::of(Kind::ignored);
-    return key;
-}
-
-void KeyDecoder::reset() {
-    state_ = State::ground;
-    alt_ = false;
-    afterCr_ = false;
-    params_.clear();
-    utf8_.clear();
-    utf8Need_ = 0;
-}
-
-void KeyDecoder::escapeAlone() {
-    if (state_ != State::escape) return;
-    state_ = State::ground;
-    alt_ = false;
-}
-
-std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
-    switch (state_) {
-        case State::ground:
-            return ground(byte);
-
-        case State::escape:
-            if (byte == '[') {
-                state_ = State::csi;
-                return std::nullopt;
-            }
-            if (byte == 'O') {
-                state_ = State::ss3;
-                return std::nullopt;
-            }
-            if (byte == esc) {
-                // The first ESC was the Escape key alone; this one begins
-                // something new.
-                return std::nullopt;
-            }
-            // ESC and a key: Alt and that key, swallowed once it is whole.
-            state_ = State::ground;
-            alt_ = true;
-            return ground(byte);
-
-        case State::csi:
-        case State::ss3:
-            if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
-                params_ += static_cast<char>(byte);
-                return std::nullopt;
-            }
-            if (byte >= 0x40 && byte <= 0x7e) {
-                if (state_ == State::csi) return finishCsi(byte);
-                Kind k = Kind::ignored;
-                switch (byte) {
-                    case 'A': k = Kind::up; break;
-                    case 'B': k = Kind::down; break;
-                    case 'C': k = Kind::right; break;
-                    case 'D': k = Kind::left; break;
-                    case 'H': k = Kind::home; break;
-                    case 'F': k = Kind::end; break;
-                    default: break;
-                }
-                return finished(EditKey::of(k));
-            }
-            // Not part of any sequence: the sequence is dropped and the byte
-            // is a key of its own.
-            reset();
-            return ground(byte);
-
-        case State::utf8:
-            if (!continuation(byte)) {
-                // A character cut short: dropped, and the byte starts afresh.
-                bool swallow = alt_;
-                reset();
-                alt_ = swallow;
-                return ground(byte);
-            }
-            // The second byte of some leads has a narrower range (no overlong
-            // forms, no surrogates, nothing past U+10FFFF).
-            if (utf8_.size() == 1) {
-                unsigned char lead = static_cast<unsigned char>(utf8_[0]);
-                bool bad = (lead == 0xe0 && byte < 0xa0) || (lead == 0xed && byte > 0x9f) ||
-                           (lead == 0xf0 && byte < 0x90) || (lead == 0xf4 && byte > 0x8f) ||
-                           (lead == 0xc2 && byte < 0xa0);  // the C1 controls
-                if (bad) return finished(EditKey::of(Kind::ignored));
-            }
-            utf8_ += static_cast<char>(byte);
-            if (utf8_.size() < utf8Need_) return std::nullopt;
-            return finished(EditKey::character(utf8_));
-    }
-    return std::nullopt;
-}
-
-std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
-    if (byte == '\n' && afterCr_ && !alt_) {
-        afterCr_ = false;  // the line feed of a carriage return and line feed
-        return std::nullopt;
-    }
-    if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
-    if (byte >= 0xc2 && byte <= 0xf4) {
-        state_ = State::utf8;
-        utf8_.assign(1, static_cast<char>(byte));
-        utf8Need_ = byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
-        return std::nullopt;
-    }
-    Kind k = Kind::ignored;
-    switch (byte) {
-        case esc:
-            state_ = State::escape;
-            afterCr_ = false;
-            return std::nullopt;
-        case '\r': {
-            std::optional<EditKey> key = finished(EditKey::of(Kind::enter));
-            afterCr_ = key->kind == Kind::enter;
-            return key;
-        }
-        case '\n': k = Kind::enter; break;
-        case 0x7f:
-        case 0x08: k = Kind::backspace; break;
-        case 0x01: k = Kind::home; break;
-        case 0x05: k = Kind::end; break;
-        case 0x15: k = Kind::killToStart; break;
-        case 0x0b: k = Kind::killToEnd; break;
-        case 0x17: k = Kind::killWord; break;
-        case 0x04: k = Kind::endOrDelete; break;
-        default: break;  // other control bytes, stray or invalid UTF-8 bytes
-    }
-    return finished(EditKey::of(k));
-}
-
-std::optional<EditKey> KeyDecoder::finishCsi(unsigned char final) {
-    // A key with modifiers (ESC [ 1 ; 3 D is Alt-Left) carries parameters;
-    // only the bare sequences are editing keys.
-    bool plain = params_.empty();
-    Kind k = Kind::ignored;
-    switch (final) {
-        case 'A': k = plain ? Kind::up : Kind::ignored; break;
-        case 'B': k = plain ? Kind::down : Kind::ignored; break;
-        case 'C': k = plain ? Kind::right : Kind::ignored; break;
-        case 'D': k = plain ? Kind::left : Kind::ignored; break;
-        case 'H': k = plain ? Kind::home : Kind::ignored; break;
-        case 'F': k = plain ? Kind::end : Kind::ignored; break;
-        case '~':
-            if (params_ == "1" || params_ == "7") k = Kind::home;
-            else if (params_ == "4" || params_ == "8") k = Kind::end;
-            else if (params_ == "3") k = Kind::del;
-            break;
-        default: break;
-    }
-    return finished(EditKey::of(k));
 }
 
 // --- History ---------------------------------------------------------------
@@ -382,30 +220,6 @@ std::string LineEditor::redraw(std::string_view prompt) const {
     out += line_;
     moveLeft(columnsOf(line_) - cursorColumn(), out);
     return out;
-}
-
-// --- LineReading -----------------------------------------------------------
-
-void LineReading::begin(LineUse use) {
-    use_ = use;
-    editor_.begin(use == LineUse::command ? &history_ : nullptr);
-}
-
-LineEditor::Outcome LineReading::feed(unsigned char byte, std::string& screen) {
-    std::optional<EditKey> key = decoder_.feed(byte);
-    if (!key) return LineEditor::Outcome::goOn;
-    return feed(*key, screen);
-}
-
-LineEditor::Outcome LineReading::feed(const EditKey& key, std::string& screen) {
-    LineEditor::Outcome outcome = editor_.apply(key, screen);
-    if (outcome == LineEditor::Outcome::bell) screen += '\a';
-    return outcome;
-}
-
-const std::string& LineReading::finish() {
-    if (use_ == LineUse::command) history_.add(editor_.line());
-    return editor_.line();
 }
 
 }  // namespace citadel

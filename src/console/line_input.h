@@ -15,7 +15,7 @@ inline void cutLine(std::string& line) {
     if (line.size() > maxLineLength) line.resize(maxLineLength);
 }
 
-class LineInputConsole : public Console {
+class LineInputConsole : public virtual Console {
 public:
     bool keyPending() override { return peeked_; }
     // Only a line that a key wait looked at and that nothing read is a

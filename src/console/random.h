@@ -1,11 +1,15 @@
 // The game's random source: numbers 0 to 32767 from a small linear
-// congruential generator, the same sequence for the same seed on every system.
+// congruential generator, the same sequence for the same seed on every
+// system, and the seed of each adventure of a run. Every console draws its
+// numbers from here.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace citadel {
 
+// The generator itself.
 struct RandomSource {
     std::uint32_t state = 1;
 
@@ -14,6 +18,32 @@ struct RandomSource {
         state = state * 1103515245u + 12345u;
         return static_cast<int>((state >> 16) & 0x7fffu);
     }
+};
+
+// The random numbers of a run's adventures, each adventure seeded afresh.
+class AdventureRandom {
+public:
+    // Numbers of this seed until the first adventure is seeded.
+    explicit AdventureRandom(std::uint32_t first = 1) { source_.seed(first); }
+
+    // Seed the next adventure: with fixedSeed plus the number of adventures
+    // seeded before when there is one, otherwise with the calendar time in
+    // seconds, which is asked of calendarSeconds only then.
+    template <class CalendarSeconds>
+    void seedAdventure(std::optional<std::uint32_t> fixedSeed, CalendarSeconds&& calendarSeconds) {
+        if (fixedSeed) {
+            source_.seed(*fixedSeed + fixedSeeded_++);
+        } else {
+            source_.seed(static_cast<std::uint32_t>(calendarSeconds()));
+        }
+    }
+
+    // The next number, 0 to 32767.
+    int next() { return source_.next(); }
+
+private:
+    RandomSource source_;
+    std::uint32_t fixedSeeded_ = 0;
 };
 
 }  // namespace citadel

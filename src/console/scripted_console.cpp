@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace citadel {
 
@@ -17,16 +16,26 @@ int checkedRandom(int n) {
     return n;
 }
 
+// The name of this process's screen log: the same for every console of the
+// process, different from every other process's (in all likelihood).
+const std::string& screenLogName() {
+    static const std::string name = [] {
+        std::random_device device;
+        std::uint64_t token = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        return "screen-" + std::to_string(token) + ".log";
+    }();
+    return name;
+}
+
 }  // namespace
 
-ScriptedConsole::ScriptedConsole(std::uint32_t seed) : seedBase_(seed) { random_.seed(seed); }
+ScriptedConsole::ScriptedConsole(std::uint32_t seed) : seedBase_(seed), random_(seed) {}
 
 ScriptedConsole::~ScriptedConsole() {
     const char* folder = std::getenv("CITADEL_SCREEN_LOG_DIR");
     if (folder == nullptr || *folder == '\0') return;
     flush();
-    std::ofstream log(std::string(folder) + "/screen-" + std::to_string(::getpid()) + ".log",
-                      std::ios::binary | std::ios::app);
+    std::ofstream log(std::string(folder) + "/" + screenLogName(), std::ios::binary | std::ios::app);
     log << screen_ << errors_;
 }
 
@@ -98,7 +107,7 @@ void ScriptedConsole::pause(int ms) {
 void ScriptedConsole::seedRandom() {
     // The calendar time of a scripted run is its seed plus the seconds that
     // its virtual clock has run.
-    random_.seed(seedBase_ + static_cast<std::uint32_t>(clockMs_ / 1000));
+    random_.seedAdventure(std::nullopt, [this] { return seedBase_ + static_cast<std::uint32_t>(clockMs_ / 1000); });
 }
 
 int ScriptedConsole::random() {

@@ -87,7 +87,7 @@ private:
     void mark(const std::string& text);
 
     std::uint32_t seedBase_;
-    RandomSource random_;
+    AdventureRandom random_;
     std::deque<int> forced_;
     struct InputLine {
         std::string text;

@@ -1,7 +1,7 @@
 #include "core/adventure.h"
 
 #include "core/placement.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 
 namespace citadel {
 

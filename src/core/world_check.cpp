@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 
 namespace citadel {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/world_file.h"
+#include "core/world_parser.h"
 
 namespace citadel {
 

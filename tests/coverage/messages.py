@@ -25,7 +25,7 @@ NOT_SHOWN = {
     "north", "south", "east", "west", "up", "down", "object1", "monster", "object2", "object3",
     "aeiou",
 }
-FOLDERS = ["core", "input", "rooms", "actions", "combat"]
+FOLDERS = ["core", "input", "rooms", "actions", "combat", "program"]
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 

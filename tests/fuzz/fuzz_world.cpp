@@ -9,7 +9,7 @@
 
 #include "core/adventure.h"
 #include "core/placement.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 #include "fuzz_console.h"
 
 namespace {

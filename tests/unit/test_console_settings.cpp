@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console_settings.h"
+#include "console/random.h"
 #include "support/paced_settings.h"
 
 namespace citadel {
@@ -25,29 +26,49 @@ TEST(Pace, ScalesEveryPauseAndANegativeOneLastsNothing) {
         EXPECT_EQ(pacedMs(paced(c.pace), c.ms), c.lasts) << "pace " << c.pace << ", " << c.ms << " ms";
 }
 
-TEST(AdventureSeeds, AGivenSeedCountsUpAndTheCalendarIsNotAsked) {
-    ConsoleSettings settings;
-    settings.seed = 41;
-    AdventureSeeds seeds;
+// The first n numbers of the generator on seed.
+std::vector<int> drawsOf(std::uint32_t seed, int n) {
+    RandomSource source;
+    source.seed(seed);
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(source.next());
+    return out;
+}
+
+std::vector<int> draws(AdventureRandom& random, int n) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(random.next());
+    return out;
+}
+
+TEST(AdventureRandom, BeforeTheFirstAdventureItDrawsFromItsFirstSeed) {
+    AdventureRandom random(7);
+    EXPECT_EQ(draws(random, 4), drawsOf(7, 4));
+}
+
+TEST(AdventureRandom, AFixedSeedCountsUpAndTheCalendarIsNotAsked) {
+    AdventureRandom random;
     int asked = 0;
     auto calendar = [&asked] {
         ++asked;
         return std::int64_t{1766380800};
     };
-    std::vector<std::uint32_t> got;
-    for (int k = 0; k < 3; ++k) got.push_back(seeds.next(settings, calendar));
-    EXPECT_EQ(got, (std::vector<std::uint32_t>{41, 42, 43}));
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        random.seedAdventure(41u, calendar);
+        EXPECT_EQ(draws(random, 3), drawsOf(41 + k, 3)) << "adventure " << k + 1;
+    }
     EXPECT_EQ(asked, 0);
 }
 
-TEST(AdventureSeeds, WithoutASeedEachAdventureHasTheCalendarTime) {
-    ConsoleSettings settings;
-    AdventureSeeds seeds;
+TEST(AdventureRandom, WithoutASeedEachAdventureHasTheCalendarTime) {
+    AdventureRandom random;
     std::int64_t now = 1766380800;
     auto calendar = [&now] { return now; };
-    EXPECT_EQ(seeds.next(settings, calendar), 1766380800u);
+    random.seedAdventure(std::nullopt, calendar);
+    EXPECT_EQ(draws(random, 3), drawsOf(1766380800u, 3));
     now = 1766380861;
-    EXPECT_EQ(seeds.next(settings, calendar), 1766380861u);
+    random.seedAdventure(std::nullopt, calendar);
+    EXPECT_EQ(draws(random, 3), drawsOf(1766380861u, 3));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The line editor: the key decoder's reading of terminal bytes, what each key
-// does to the line and the cursor, the history, and the bytes written to the
-// screen, checked against a small model of one terminal row; and the line
-// reading that the interactive consoles drive.
+// The line editor: what each key does to the line and the cursor, the
+// history, and the bytes written to the screen, checked against a small
+// model of one terminal row.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,32 +11,15 @@
 #include <vector>
 
 #include "console/line_editor.h"
+#include "support/keys.h"
 
 namespace citadel {
 namespace {
 
 using Kind = EditKey::Kind;
-
-EditKey key(Kind k) { return EditKey::of(k); }
-EditKey ch(std::string s) { return EditKey::character(std::move(s)); }
-
-std::vector<EditKey> decode(KeyDecoder& decoder, const std::string& bytes) {
-    std::vector<EditKey> keys;
-    for (unsigned char b : bytes)
-        if (auto k = decoder.feed(b)) keys.push_back(*k);
-    return keys;
-}
-
-std::vector<EditKey> decode(const std::string& bytes) {
-    KeyDecoder decoder;
-    return decode(decoder, bytes);
-}
-
-std::string describe(const std::vector<EditKey>& keys) {
-    std::string s;
-    for (const EditKey& k : keys) s += (k.kind == Kind::text ? "text:" + k.text : std::to_string(int(k.kind))) + " ";
-    return s;
-}
+using testing::ch;
+using testing::decode;
+using testing::key;
 
 // One row of a VT100 terminal, as far as the editor uses it: printable text
 // overwrites at the cursor, a backspace, CR, and CSI n C / n D / K. Any other
@@ -139,110 +121,16 @@ struct Screen {
     LineEditor::Outcome last() const { return outcomes.back(); }
 };
 
-// --- the decoder -------------------------------------------------------------
-
-TEST(KeyDecoder, ReadsEachKeyFromItsBytes) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::vector<EditKey> keys;
-    } cases[] = {
-        {"letters and blanks", "go n", {ch("g"), ch("o"), ch(" "), ch("n")}},
-        {"a two-byte character", "\xc3\xa9", {ch("\xc3\xa9")}},
-        {"a three-byte character", "\xe2\x82\xac", {ch("\xe2\x82\xac")}},
-        {"a four-byte character", "\xf0\x9f\x90\x89", {ch("\xf0\x9f\x90\x89")}},
-        {"arrows (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D",
-         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
-        {"arrows (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD",
-         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
-        {"Home and End in every form", "\x1b[H\x1bOH\x1b[1~\x1b[7~\x01\x1b[F\x1bOF\x1b[4~\x1b[8~\x05",
-         {key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::end),
-          key(Kind::end), key(Kind::end), key(Kind::end), key(Kind::end)}},
-        {"Backspace as DEL and as Ctrl-H", "\x7f\x08", {key(Kind::backspace), key(Kind::backspace)}},
-        {"Delete", "\x1b[3~", {key(Kind::del)}},
-        {"the control keys", "\x15\x0b\x17\x04", {key(Kind::killToStart), key(Kind::killToEnd), key(Kind::killWord),
-                                                  key(Kind::endOrDelete)}},
-        {"Enter as LF, as CR, as CR LF", "\n\r\r\n", {key(Kind::enter), key(Kind::enter), key(Kind::enter)}},
-        {"two line feeds are two Enters", "\n\n", {key(Kind::enter), key(Kind::enter)}},
-        {"function keys", "\x1bOP\x1b[15~\x1b[24~", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
-        {"Page Up, Page Down, Insert", "\x1b[5~\x1b[6~\x1b[2~",
-         {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
-        {"keys with modifiers", "\x1b[1;5C\x1b[1;3D\x1b[3;5~\x1b[1;2P",
-         {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
-        {"Alt and a letter", "\x1bxa", {key(Kind::ignored), ch("a")}},
-        {"Alt and a two-byte character", "\x1b\xc3\xa9z", {key(Kind::ignored), ch("z")}},
-        {"Alt and Enter", "\x1b\ra", {key(Kind::ignored), ch("a")}},
-        {"ESC ESC begins afresh", "\x1b\x1b[D", {key(Kind::left)}},
-        {"other control bytes", std::string("\x00\x09\x02\x1f", 4), {key(Kind::ignored), key(Kind::ignored),
-                                                                     key(Kind::ignored), key(Kind::ignored)}},
-        {"bytes that are not UTF-8", "\x80\xff\xc0\xaf", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored),
-                                                          key(Kind::ignored)}},
-        {"a C1 control in UTF-8", "\xc2\x9b" "a", {key(Kind::ignored), ch("a")}},
-        {"the first non-control character", "\xc2\xa0", {ch("\xc2\xa0")}},
-        {"an overlong three-byte form", "\xe0\x80\xaf", {key(Kind::ignored), key(Kind::ignored)}},
-        {"a surrogate", "\xed\xa0\x80", {key(Kind::ignored), key(Kind::ignored)}},
-        {"past U+10FFFF", "\xf4\x90\x80\x80", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
-        {"a character cut short by a letter", "\xe2\x82" "b", {ch("b")}},
-        {"a sequence broken by Enter", "\x1b[1\r", {key(Kind::enter)}},
-        {"a mouse report", "\x1b[<0;3;4M", {key(Kind::ignored)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<EditKey> got = decode(c.bytes);
-        EXPECT_EQ(got, c.keys) << describe(got);
-    }
-}
-
-// A key whose bytes come in several reads comes out whole, with its last
-// byte, and nothing comes out before.
-TEST(KeyDecoder, AKeyCutAcrossReadsComesOutWithItsLastByte) {
-    for (std::string bytes : {"\x1b[3~", "\x1bOP", "\xf0\x9f\x90\x89", "\x1b[1;5C", "\x1b\xc3\xa9"}) {
-        SCOPED_TRACE(::testing::PrintToString(bytes));
-        KeyDecoder d;
-        for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-            EXPECT_FALSE(d.feed(static_cast<unsigned char>(bytes[i])).has_value()) << "byte " << i;
-        EXPECT_TRUE(d.feed(static_cast<unsigned char>(bytes.back())).has_value());
-        EXPECT_EQ(decode(d, "k"), std::vector<EditKey>{ch("k")}) << "the decoder is back on plain keys";
-    }
-}
-
-TEST(KeyDecoder, ALoneEscapeIsIgnoredAndTheNextKeyCounts) {
-    KeyDecoder d;
-    EXPECT_FALSE(d.feed(0x1b).has_value());
-    EXPECT_TRUE(d.afterEscape());
-    d.escapeAlone();
-    EXPECT_FALSE(d.afterEscape());
-    EXPECT_EQ(decode(d, "x"), std::vector<EditKey>{ch("x")});
-    // Without the word that the ESC stood alone, the letter is Alt-x.
-    KeyDecoder alt;
-    EXPECT_EQ(decode(alt, "\x1bx"), std::vector<EditKey>{key(Kind::ignored)});
-    // Only right after an ESC is there anything to decide.
-    KeyDecoder inCsi;
-    decode(inCsi, "\x1b[");
-    EXPECT_FALSE(inCsi.afterEscape());
-    inCsi.escapeAlone();
-    EXPECT_EQ(decode(inCsi, "D"), std::vector<EditKey>{key(Kind::left)});
-}
-
-TEST(KeyDecoder, ResetForgetsAPartKey) {
-    for (std::string part : {"\x1b", "\x1b[1", "\xe2\x82", "\x1bO"}) {
-        SCOPED_TRACE(::testing::PrintToString(part));
-        KeyDecoder d;
-        decode(d, part);
-        d.reset();
-        EXPECT_EQ(decode(d, "A"), std::vector<EditKey>{ch("A")});
-    }
-    // The line feed of a CR LF cut by a reset is an Enter of its own.
-    KeyDecoder d;
-    decode(d, "\r");
-    d.reset();
-    EXPECT_EQ(decode(d, "\n"), std::vector<EditKey>{key(Kind::enter)});
-}
-
 // --- the editor ----------------------------------------------------------------
 
-const std::string left = "\x1b[D", right = "\x1b[C", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H",
-                  end = "\x1b[F", del = "\x1b[3~", bs = "\x7f";
+using testing::bs;
+using testing::del;
+using testing::down;
+using testing::end;
+using testing::home;
+using testing::left;
+using testing::right;
+using testing::up;
 
 TEST(LineEditor, KeysChangeTheLineAndTheCursor) {
     struct Case {
@@ -544,106 +432,6 @@ TEST(LineEditor, AnyBytesLeaveOnlyPrintableCharactersInTheLine) {
             if (s.last() != LineEditor::Outcome::goOn && s.last() != LineEditor::Outcome::bell) break;
         }
     }
-}
-
-// --- one line read after another -------------------------------------------------
-
-// Feed bytes to a line reading; the outcomes of the keys they complete
-// (goOn for the bytes that complete none) and the screen bytes, together.
-struct Feed {
-    std::vector<LineEditor::Outcome> outcomes;
-    std::string screen;
-};
-
-Feed feed(LineReading& reading, const std::string& bytes) {
-    Feed f;
-    for (unsigned char b : bytes) f.outcomes.push_back(reading.feed(b, f.screen));
-    return f;
-}
-
-using Outcome = LineEditor::Outcome;
-
-TEST(LineReading, AKeyCountsOnItsLastByteAndARefusedKeyRings) {
-    LineReading r;
-    r.begin(LineUse::answer);
-    Feed f = feed(r, "7" + up + "\r");
-    EXPECT_EQ(f.outcomes, (std::vector<Outcome>{Outcome::goOn, Outcome::goOn, Outcome::goOn, Outcome::bell,
-                                                Outcome::done}));
-    EXPECT_EQ(f.screen, "7\a\n");
-    EXPECT_EQ(r.finish(), "7");
-
-    // A key event, as a console without a terminal's bytes gives it.
-    r.begin(LineUse::answer);
-    std::string screen;
-    EXPECT_EQ(r.feed(key(Kind::down), screen), Outcome::bell);
-    EXPECT_EQ(r.feed(ch("x"), screen), Outcome::goOn);
-    EXPECT_EQ(r.feed(key(Kind::enter), screen), Outcome::done);
-    EXPECT_EQ(screen, "\ax\n");
-    EXPECT_EQ(r.finish(), "x");
-}
-
-TEST(LineReading, OnlyFinishedCommandsGoIntoTheHistory) {
-    LineReading r;
-    const struct {
-        LineUse use;
-        const char* typed;
-        bool finished;
-    } lines[] = {{LineUse::command, "go north", true},
-                 {LineUse::answer, "3 4", true},
-                 {LineUse::command, "take sword", true},
-                 {LineUse::command, "drop", false}};
-    for (const auto& l : lines) {
-        r.begin(l.use);
-        EXPECT_EQ(feed(r, std::string(l.typed) + "\r").outcomes.back(), Outcome::done) << l.typed;
-        if (l.finished) {
-            EXPECT_EQ(r.finish(), l.typed);
-        }
-    }
-    // "drop" was typed but never finished; the answer is not a command.
-    r.begin(LineUse::command);
-    feed(r, up);
-    EXPECT_EQ(r.line(), "take sword");
-    feed(r, up);
-    EXPECT_EQ(r.line(), "go north");
-    EXPECT_EQ(feed(r, up).outcomes.back(), Outcome::bell);
-
-    // An answer never walks the history, however long it is.
-    r.begin(LineUse::answer);
-    Feed f = feed(r, up);
-    EXPECT_EQ(f.outcomes.back(), Outcome::bell);
-    EXPECT_EQ(r.line(), "");
-}
-
-TEST(LineReading, CtrlDOnAnEmptyLineIsTheEndOfInput) {
-    LineReading r;
-    r.begin(LineUse::command);
-    EXPECT_EQ(feed(r, "\x04").outcomes.back(), Outcome::endOfInput);
-    r.begin(LineUse::command);
-    EXPECT_EQ(feed(r, "ab" + left + "\x04").outcomes.back(), Outcome::goOn);
-    EXPECT_EQ(r.line(), "a");
-}
-
-TEST(LineReading, ALoneEscapeAndAForgottenPartKeyLeaveTheNextKeyWhole) {
-    LineReading r;
-    r.begin(LineUse::command);
-    feed(r, "ab\x1b");
-    EXPECT_TRUE(r.afterEscape());
-    r.escapeAlone();
-    EXPECT_FALSE(r.afterEscape());
-    feed(r, "D");  // a key of its own, not the end of ESC [ D
-    EXPECT_EQ(r.line(), "abD");
-
-    feed(r, "\x1b[");
-    r.forgetPartialKey();  // the rest of the sequence was thrown away
-    feed(r, "C");
-    EXPECT_EQ(r.line(), "abDC");
-}
-
-TEST(LineReading, RedrawShowsThePromptAndTheLineSoFar) {
-    LineReading r;
-    r.begin(LineUse::command);
-    feed(r, "look" + left);
-    EXPECT_EQ(r.redraw("> "), "\r\x1b[K> look\b");
 }
 
 TEST(Columns, CountCharactersNotBytes) {

@@ -12,7 +12,7 @@
 
 #include "console/scripted_console.h"
 #include "core/game_state.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 #include "rooms/rooms.h"
 
 namespace citadel {

@@ -8,7 +8,7 @@
 #include "console/scripted_console.h"
 #include "core/adventure.h"
 #include "core/placement.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 #include "support/program_end.h"
 #include "support/world_lines.h"
 

@@ -7,7 +7,7 @@
 
 #include "console/scripted_console.h"
 #include "core/placement.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 #include "support/world_lines.h"
 
 namespace citadel {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console/piped_console.h"
-#include "console/system_io.h"
-#include "console/windows_console.h"
-#include "console/windows_text.h"
-#include "console/world_files.h"
+#include "system/piped_console.h"
+#include "system/sys_calls.h"
+#include "system/windows_console.h"
+#include "system/windows_text.h"
+#include "system/world_finder.h"
 #include "support/program_end.h"
 
 namespace citadel {
@@ -190,7 +190,7 @@ TEST(WindowsPipes, LinesFromAPipeEndWithCRLFOrLF) {
         Pipe pipe;
         pipe.put(c.input);
         pipe.closeWrite();
-        LineReader reader(pipe.read);
+        DescriptorLines reader(pipe.read);
         std::vector<std::string> lines;
         for (std::string line; reader.next(line);) lines.push_back(line);
         EXPECT_EQ(lines, c.lines) << c.input;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/world_files.h"
+#include "system/world_finder.h"
 
 namespace citadel {
 namespace {

@@ -1,6 +1,6 @@
 // Where the world file is looked for, and how its faults are worded: the
 // same on every platform.
-#include "console/world_files.h"
+#include "system/world_finder.h"
 
 namespace citadel {
 

@@ -1,4 +1,4 @@
-#include "core/options.h"
+#include "program/options.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Reading files and finding the program's folder on POSIX systems.
-#include "console/world_files.h"
+#include "system/world_finder.h"
 
 #include <algorithm>
 #include <cerrno>

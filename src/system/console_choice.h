@@ -1,5 +1,5 @@
-// The console of a real run: a terminal when standard input is one, piped
-// input otherwise.
+// The choice of console for a real run: a terminal (or a Windows console
+// window) when standard input is one, piped input otherwise.
 #pragma once
 
 #include <memory>

@@ -1,10 +1,10 @@
-#include "console/system_console.h"
+#include "system/console_choice.h"
 
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/piped_console.h"
-#include "console/terminal_console.h"
+#include "system/piped_console.h"
+#include "system/terminal_console.h"
 
 namespace citadel {
 
@@ -12,7 +12,7 @@ namespace citadel {
 // be read, the piped console otherwise.
 std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
     termios terminal{};
-    std::unique_ptr<PipedConsole> con;
+    std::unique_ptr<SystemConsole> con;
     if (::isatty(0) == 1 && ::tcgetattr(0, &terminal) == 0) {
         con = std::make_unique<TerminalConsole>(0, 1);
     } else {

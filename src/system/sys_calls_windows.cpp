@@ -1,8 +1,8 @@
-#include "console/system_io.h"
+#include "system/sys_calls.h"
 
 #include <windows.h>
 
-#include "console/windows_text.h"
+#include "system/windows_text.h"
 
 namespace citadel::sys {
 

@@ -1,9 +1,9 @@
 // Reading files and finding the program's folder on Windows.
-#include "console/world_files.h"
+#include "system/world_finder.h"
 
 #include <windows.h>
 
-#include "console/windows_text.h"
+#include "system/windows_text.h"
 
 namespace citadel {
 

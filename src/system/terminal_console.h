@@ -20,12 +20,13 @@
 
 #include <string>
 
-#include "console/line_editor.h"
-#include "console/piped_console.h"
+#include "console/edited_line.h"
+#include "system/piped_console.h"
+#include "system/system_console.h"
 
 namespace citadel {
 
-class TerminalConsole : public PipedConsole {
+class TerminalConsole : public SystemConsole {
 public:
     // Takes over the terminal on fd (the game's standard input), with the
     // screen on outFd. Only one may exist at a time; throws
@@ -54,11 +55,13 @@ private:
 
     int fd_;
     bool editing_;
+    // Lines with the terminal's own editing.
+    DescriptorLines lines_;
     // Bytes taken from the terminal and not used yet: a key that a key wait
     // took to see it, or what came after the Enter of an edited line. They
     // count as pending keys.
     std::string unread_;
-    LineReading reading_;
+    EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
 };

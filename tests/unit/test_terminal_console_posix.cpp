@@ -21,9 +21,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/system_console.h"
+#include "system/console_choice.h"
 #include "support/pty_child.h"
-#include "console/terminal_console.h"
+#include "system/terminal_console.h"
 #include "core/game_state.h"
 #include "rooms/rooms.h"
 

@@ -1,7 +1,7 @@
-#include "console/system_console.h"
+#include "system/console_choice.h"
 
-#include "console/system_io.h"
-#include "console/windows_console.h"
+#include "system/sys_calls.h"
+#include "system/windows_console.h"
 
 namespace citadel {
 
@@ -9,7 +9,7 @@ namespace citadel {
 // console otherwise, with the window's output modes kept when the screen is
 // one.
 std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
-    std::unique_ptr<PipedConsole> con;
+    std::unique_ptr<SystemConsole> con;
     if (sys::isTerminal(0)) {
         con = std::make_unique<WindowsConsole>(0, 1);
     } else if (sys::isTerminal(1)) {

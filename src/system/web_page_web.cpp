@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "console/web_page.h"
+#include "system/web_page.h"
 
 // The page's side of these calls is the game's module object, which the page
 // fills in before the game starts (index.html): `show` writes bytes to the

@@ -21,10 +21,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/piped_console.h"
-#include "console/system_console.h"
-#include "console/terminal_console.h"
-#include "console/world_files.h"
+#include "system/piped_console.h"
+#include "system/console_choice.h"
+#include "system/terminal_console.h"
+#include "system/world_finder.h"
 
 namespace citadel {
 namespace {
@@ -586,7 +586,7 @@ TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
     struct stat self {};
-    EXPECT_EQ(::stat((folder + "/test_piped_console").c_str(), &self), 0) << folder;
+    EXPECT_EQ(::stat((folder + "/test_piped_console_posix").c_str(), &self), 0) << folder;
 }
 
 TEST(SystemConsole, PipedInputGetsThePipedConsole) {

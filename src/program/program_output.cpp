@@ -1,6 +1,6 @@
-#include "console/program_output.h"
+#include "program/program_output.h"
 
-#include "console/system_io.h"
+#include "system/sys_calls.h"
 
 namespace citadel {
 

@@ -1,4 +1,4 @@
-#include "console/system_io.h"
+#include "system/sys_calls.h"
 
 #include <cerrno>
 #include <ctime>

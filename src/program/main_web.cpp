@@ -1,7 +1,7 @@
 // citadel in a web page: the game on the page's terminal, until the escape
 // or the end of input; then the page offers a new game.
 #include "console/browser_console.h"
-#include "console/web_page.h"
+#include "system/web_page.h"
 #include "core/adventure.h"
 
 int main() {

@@ -1,12 +1,12 @@
-#include "console/windows_console.h"
+#include "system/windows_console.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
-#include "console/system_io.h"
-#include "console/windows_text.h"
+#include "system/sys_calls.h"
+#include "system/windows_text.h"
 
 namespace citadel {
 
@@ -144,7 +144,8 @@ int peekKey(HANDLE input) {
 
 }  // namespace
 
-WindowsConsole::WindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd), input_(handleOf(inFd)) {
+WindowsConsole::WindowsConsole(int inFd, int outFd)
+    : SystemConsole(outFd), input_(handleOf(inFd)), lines_(inFd) {
     takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
 }
 
@@ -212,32 +213,28 @@ std::string WindowsConsole::readLine(LineUse use) {
     return modes.virtualTerminal ? editLine(use) : readPlainLine();
 }
 
+namespace {
+
+// The keys that move and delete, by their virtual key codes.
+struct VirtualKey {
+    WORD code;
+    EditKey::Kind kind;
+};
+constexpr VirtualKey movingKeys[] = {
+    {VK_LEFT, EditKey::Kind::left}, {VK_RIGHT, EditKey::Kind::right}, {VK_UP, EditKey::Kind::up},
+    {VK_DOWN, EditKey::Kind::down}, {VK_HOME, EditKey::Kind::home},   {VK_END, EditKey::Kind::end},
+    {VK_DELETE, EditKey::Kind::del},
+};
+
+}  // namespace
+
 EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
     using Kind = EditKey::Kind;
     const bool held = (controlKeys & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-    switch (virtualKey) {
-        case VK_LEFT: return EditKey::of(held ? Kind::ignored : Kind::left);
-        case VK_RIGHT: return EditKey::of(held ? Kind::ignored : Kind::right);
-        case VK_UP: return EditKey::of(held ? Kind::ignored : Kind::up);
-        case VK_DOWN: return EditKey::of(held ? Kind::ignored : Kind::down);
-        case VK_HOME: return EditKey::of(held ? Kind::ignored : Kind::home);
-        case VK_END: return EditKey::of(held ? Kind::ignored : Kind::end);
-        case VK_DELETE: return EditKey::of(held ? Kind::ignored : Kind::del);
-        default: break;
-    }
-    switch (character) {
-        case 0x01: return EditKey::of(Kind::home);         // Ctrl-A
-        case 0x05: return EditKey::of(Kind::end);          // Ctrl-E
-        case 0x08:                                         // Backspace, Ctrl-H
-        case 0x7f: return EditKey::of(Kind::backspace);
-        case 0x0d: return EditKey::of(Kind::enter);
-        case 0x15: return EditKey::of(Kind::killToStart);  // Ctrl-U
-        case 0x0b: return EditKey::of(Kind::killToEnd);    // Ctrl-K
-        case 0x17: return EditKey::of(Kind::killWord);     // Ctrl-W
-        case 0x04: return EditKey::of(Kind::endOrDelete);  // Ctrl-D
-        default: break;
-    }
-    if (character >= 0x20 && character < 0x7f) return EditKey::character(std::string(1, static_cast<char>(character)));
+    for (const VirtualKey& k : movingKeys)
+        if (k.code == virtualKey) return EditKey::of(held ? Kind::ignored : k.kind);
+    if (character < 0x20 || character == 0x7f) return EditKey::of(controlKeyKind(static_cast<unsigned char>(character)));
+    if (character < 0x7f) return EditKey::character(std::string(1, static_cast<char>(character)));
     return EditKey::of(Kind::ignored);
 }
 
@@ -301,7 +298,7 @@ std::string WindowsConsole::readPlainLine() {
     HANDLE input = static_cast<HANDLE>(input_);
     ::SetConsoleMode(input, modes.lines);
     std::string line;
-    bool got = fetchLine(line);
+    bool got = lines_.next(line);
     ::SetConsoleMode(input, modes.keys);
     if (!got || (!line.empty() && line[0] == endOfFileKey)) inputEnded();
     return line;

@@ -1,11 +1,11 @@
 // citadel: a text adventure in a haunted castle.
-#include "console/program_output.h"
-#include "console/system_console.h"
-#include "console/world_files.h"
+#include "program/program_output.h"
+#include "system/console_choice.h"
+#include "system/world_finder.h"
 #include "core/adventure.h"
-#include "core/options.h"
+#include "program/options.h"
 #include "core/world_check.h"
-#include "core/world_file.h"
+#include "core/world_parser.h"
 #include "core/world_map.h"
 
 namespace {

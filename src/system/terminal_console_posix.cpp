@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "system/terminal_console.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/system_io.h"
+#include "system/sys_calls.h"
 
 namespace citadel {
 
@@ -138,7 +138,7 @@ void removeHandlers() {
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
 TerminalConsole::TerminalConsole(int fd, int outFd)
-    : PipedConsole(fd, outFd), fd_(fd), editing_(!dumbTerminal() && sys::isTerminal(outFd)) {
+    : SystemConsole(outFd), fd_(fd), editing_(!dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
@@ -274,7 +274,7 @@ void TerminalConsole::emit(std::string_view text) {
     } else {
         prompt_.assign(text.substr(cut));
     }
-    PipedConsole::emit(text);
+    SystemConsole::emit(text);
 }
 
 // One line with the terminal's own editing and echo (backspace works), then
@@ -301,7 +301,7 @@ std::string TerminalConsole::readPlainLine() {
     modes.readingLine = 1;
     setTerminal(modes.lines);
     std::string line;
-    bool got = fetchLine(line);
+    bool got = lines_.next(line);
     modes.readingLine = 0;
     setTerminal(modes.keys);
     if (!got) inputEnded();

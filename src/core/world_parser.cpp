@@ -1,4 +1,4 @@
-#include "core/world_file.h"
+#include "core/world_parser.h"
 
 #include <array>
 

@@ -27,12 +27,13 @@
 
 #include <string>
 
-#include "console/line_editor.h"
-#include "console/piped_console.h"
+#include "console/edited_line.h"
+#include "system/piped_console.h"
+#include "system/system_console.h"
 
 namespace citadel {
 
-class WindowsConsole : public PipedConsole {
+class WindowsConsole : public SystemConsole {
 public:
     // Takes over the console on inFd (the game's standard input), with the
     // screen on outFd. Only one of the consoles of this file may exist at a
@@ -56,7 +57,9 @@ private:
     std::string readPlainLine();
 
     void* input_;  // the console's input handle
-    LineReading reading_;
+    // Lines with the console's own line input.
+    DescriptorLines lines_;
+    EditedLineInput reading_;
 };
 
 // What a console key event is to the line editor, from the event's virtual

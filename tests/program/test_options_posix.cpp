@@ -7,7 +7,7 @@
 
 #include "console/scripted_console.h"
 #include "core/adventure.h"
-#include "core/options.h"
+#include "program/options.h"
 #include "support/pty_child.h"
 #include "support/run_program.h"
 #include "support/world_lines.h"

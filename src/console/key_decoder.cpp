@@ -1,0 +1,178 @@
+#include "console/key_decoder.h"
+
+namespace citadel {
+
+namespace {
+
+using Kind = EditKey::Kind;
+
+constexpr unsigned char esc = 0x1b;
+
+bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+
+struct KeyOf {
+    unsigned char code;
+    Kind kind;
+};
+
+// The control keys, by the character they send.
+constexpr KeyOf controlKeys[] = {
+    {0x01, Kind::home},         // Ctrl-A
+    {0x04, Kind::endOrDelete},  // Ctrl-D
+    {0x05, Kind::end},          // Ctrl-E
+    {0x08, Kind::backspace},    // Ctrl-H, Backspace on some keyboards
+    {0x0b, Kind::killToEnd},    // Ctrl-K
+    {0x0d, Kind::enter},        // Enter
+    {0x15, Kind::killToStart},  // Ctrl-U
+    {0x17, Kind::killWord},     // Ctrl-W
+    {0x7f, Kind::backspace},    // Backspace
+};
+
+// The cursor keys, by the last letter of their sequence.
+constexpr KeyOf cursorKeys[] = {
+    {'A', Kind::up}, {'B', Kind::down}, {'C', Kind::right}, {'D', Kind::left}, {'H', Kind::home}, {'F', Kind::end},
+};
+
+template <std::size_t N>
+Kind lookUp(const KeyOf (&table)[N], unsigned char code) {
+    for (const KeyOf& k : table)
+        if (k.code == code) return k.kind;
+    return Kind::ignored;
+}
+
+}  // namespace
+
+Kind controlKeyKind(unsigned char character) { return lookUp(controlKeys, character); }
+
+Kind cursorKeyKind(unsigned char letter) { return lookUp(cursorKeys, letter); }
+
+std::optional<EditKey> KeyDecoder::finished(EditKey key) {
+    state_ = State::ground;
+    params_.clear();
+    utf8_.clear();
+    bool swallow = alt_;
+    alt_ = false;
+    afterCr_ = false;
+    if (swallow) return EditKey::of(Kind::ignored);
+    return key;
+}
+
+void KeyDecoder::reset() {
+    state_ = State::ground;
+    alt_ = false;
+    afterCr_ = false;
+    params_.clear();
+    utf8_.clear();
+    utf8Need_ = 0;
+}
+
+void KeyDecoder::escapeAlone() {
+    if (state_ != State::escape) return;
+    state_ = State::ground;
+    alt_ = false;
+}
+
+std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
+    switch (state_) {
+        case State::ground:
+            return ground(byte);
+
+        case State::escape:
+            if (byte == '[') {
+                state_ = State::csi;
+                return std::nullopt;
+            }
+            if (byte == 'O') {
+                state_ = State::ss3;
+                return std::nullopt;
+            }
+            if (byte == esc) {
+                // The first ESC was the Escape key alone; this one begins
+                // something new.
+                return std::nullopt;
+            }
+            // ESC and a key: Alt and that key, swallowed once it is whole.
+            state_ = State::ground;
+            alt_ = true;
+            return ground(byte);
+
+        case State::csi:
+        case State::ss3:
+            if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
+                params_ += static_cast<char>(byte);
+                return std::nullopt;
+            }
+            if (byte >= 0x40 && byte <= 0x7e) {
+                if (state_ == State::csi) return finishCsi(byte);
+                return finished(EditKey::of(cursorKeyKind(byte)));
+            }
+            // Not part of any sequence: the sequence is dropped and the byte
+            // is a key of its own.
+            reset();
+            return ground(byte);
+
+        case State::utf8:
+            if (!continuation(byte)) {
+                // A character cut short: dropped, and the byte starts afresh.
+                bool swallow = alt_;
+                reset();
+                alt_ = swallow;
+                return ground(byte);
+            }
+            // The second byte of some leads has a narrower range (no overlong
+            // forms, no surrogates, nothing past U+10FFFF).
+            if (utf8_.size() == 1) {
+                unsigned char lead = static_cast<unsigned char>(utf8_[0]);
+                bool bad = (lead == 0xe0 && byte < 0xa0) || (lead == 0xed && byte > 0x9f) ||
+                           (lead == 0xf0 && byte < 0x90) || (lead == 0xf4 && byte > 0x8f) ||
+                           (lead == 0xc2 && byte < 0xa0);  // the C1 controls
+                if (bad) return finished(EditKey::of(Kind::ignored));
+            }
+            utf8_ += static_cast<char>(byte);
+            if (utf8_.size() < utf8Need_) return std::nullopt;
+            return finished(EditKey::character(utf8_));
+    }
+    return std::nullopt;
+}
+
+std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
+    if (byte == '\n' && afterCr_ && !alt_) {
+        afterCr_ = false;  // the line feed of a carriage return and line feed
+        return std::nullopt;
+    }
+    if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
+    if (byte >= 0xc2 && byte <= 0xf4) {
+        state_ = State::utf8;
+        utf8_.assign(1, static_cast<char>(byte));
+        utf8Need_ = byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+        return std::nullopt;
+    }
+    if (byte == esc) {
+        state_ = State::escape;
+        afterCr_ = false;
+        return std::nullopt;
+    }
+    if (byte == '\r') {
+        std::optional<EditKey> key = finished(EditKey::of(Kind::enter));
+        afterCr_ = key->kind == Kind::enter;
+        return key;
+    }
+    if (byte == '\n') return finished(EditKey::of(Kind::enter));
+    // The control keys; other control bytes, stray or invalid UTF-8 bytes
+    // are ignored.
+    return finished(EditKey::of(controlKeyKind(byte)));
+}
+
+std::optional<EditKey> KeyDecoder::finishCsi(unsigned char final) {
+    // A key with modifiers (ESC [ 1 ; 3 D is Alt-Left) carries parameters;
+    // only the bare sequences are editing keys.
+    bool plain = params_.empty();
+    if (final != '~') return finished(EditKey::of(plain ? cursorKeyKind(final) : Kind::ignored));
+    Kind k = Kind::ignored;
+    if (params_ == "1" || params_ == "7") k = Kind::home;
+    else if (params_ == "4" || params_ == "8") k = Kind::end;
+    else if (params_ == "3") k = Kind::del;
+    return finished(EditKey::of(k));
+}
+
+}  // namespace citadel

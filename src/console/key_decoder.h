@@ -1,0 +1,122 @@
+// The keys of a line being typed, and how they are read from the bytes that
+// a terminal sends. It does no input or output of its own, so a terminal, a
+// browser terminal (which sends the same byte sequences) and a console that
+// gets key events (with its own key codes, but the same control characters)
+// can all use it.
+//
+// The keys (bytes as a VT100/xterm terminal sends them):
+//
+//   key                      bytes                     EditKey::Kind
+//   printable character      0x20-0x7e, or one whole   text
+//                            UTF-8 character (U+00A0
+//                            and above)
+//   Left / Right             ESC [ D / ESC [ C,        left / right
+//                            ESC O D / ESC O C
+//   Up / Down                ESC [ A / ESC [ B,        up / down
+//                            ESC O A / ESC O B
+//   Home, Ctrl-A             ESC [ H, ESC O H,         home
+//                            ESC [ 1 ~, ESC [ 7 ~, 0x01
+//   End, Ctrl-E              ESC [ F, ESC O F,         end
+//                            ESC [ 4 ~, ESC [ 8 ~, 0x05
+//   Backspace                0x7f, 0x08 (Ctrl-H)       backspace
+//   Delete                   ESC [ 3 ~                 del
+//   Enter                    0x0d, 0x0a (a 0x0a right  enter
+//                            after a 0x0d belongs to
+//                            the same Enter)
+//   Ctrl-U                   0x15                      killToStart
+//   Ctrl-K                   0x0b                      killToEnd
+//   Ctrl-W                   0x17                      killWord
+//   Ctrl-D                   0x04                      endOrDelete
+//   anything else            other control bytes,      ignored
+//                            every other CSI (ESC [ ...
+//                            final byte) and SS3
+//                            (ESC O x) sequence:
+//                            function keys, Page Up,
+//                            Insert; ESC and a key
+//                            (Alt combinations); a
+//                            lone ESC; bytes that are
+//                            not valid UTF-8; the C1
+//                            controls U+0080-U+009F
+//
+// The same keys with Shift, Alt or Ctrl held send parameters (ESC [ 1 ; 5 C
+// is Ctrl-Right, ESC [ 3 ; 3 ~ Alt-Delete): they are ignored like every
+// other combination.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace citadel {
+
+struct EditKey {
+    enum class Kind {
+        text,
+        left,
+        right,
+        home,
+        end,
+        up,
+        down,
+        backspace,
+        del,
+        enter,
+        killToStart,
+        killToEnd,
+        killWord,
+        endOrDelete,
+        ignored,
+    };
+    Kind kind = Kind::ignored;
+    std::string text;  // for text: the bytes of one whole character
+
+    static EditKey of(Kind k) { return EditKey{k, {}}; }
+    static EditKey character(std::string bytes) { return EditKey{Kind::text, std::move(bytes)}; }
+    bool operator==(const EditKey&) const = default;
+};
+
+// The key of a control character (0x00-0x1f, 0x7f) as the table above
+// gives it: Ctrl-A, Ctrl-E, Backspace, Enter (0x0d), Ctrl-U, Ctrl-K, Ctrl-W,
+// Ctrl-D; ignored for every other character.
+EditKey::Kind controlKeyKind(unsigned char character);
+
+// The key of the final letter of a cursor key's sequence (ESC [ x or
+// ESC O x): A to D the arrows, H Home, F End; ignored for every other
+// letter.
+EditKey::Kind cursorKeyKind(unsigned char letter);
+
+// Turns the bytes a terminal sends into keys, one byte at a time; a key
+// whose bytes arrive in several reads comes out with its last byte.
+class KeyDecoder {
+public:
+    // The key that this byte completes, if any. Bytes inside a sequence or a
+    // character give nothing.
+    std::optional<EditKey> feed(unsigned char byte);
+
+    // Whether the last byte was an ESC that may still begin a sequence. A
+    // lone Escape key sends just that byte, so a console that sees no more
+    // bytes shortly after it calls escapeAlone().
+    bool afterEscape() const { return state_ == State::escape; }
+    // No byte followed the ESC: it was the Escape key alone (ignored). Does
+    // nothing when the decoder is not afterEscape().
+    void escapeAlone();
+
+    // Forget any partly read key (the bytes after it were thrown away).
+    void reset();
+
+private:
+    enum class State { ground, escape, csi, ss3, utf8 };
+
+    std::optional<EditKey> ground(unsigned char byte);
+    std::optional<EditKey> finishCsi(unsigned char final);
+    std::optional<EditKey> finished(EditKey key);
+
+    State state_ = State::ground;
+    bool alt_ = false;        // the key being read follows an ESC: swallow it
+    bool afterCr_ = false;    // the last key was an Enter sent as 0x0d
+    std::string params_;      // parameter bytes of a CSI or SS3 sequence
+    std::string utf8_;        // bytes so far of a multi-byte character
+    std::size_t utf8Need_ = 0;  // how many bytes that character has
+};
+
+}  // namespace citadel

@@ -1,0 +1,47 @@
+// The console of a run whose standard input is not a terminal (a pipe or a
+// file): every key press is one input line, as with the scripted console.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/line_input.h"
+#include "system/system_console.h"
+
+namespace citadel {
+
+// Whole lines read from a file descriptor. A line ends with a line feed;
+// one carriage return just before it belongs to the line end. A line is cut
+// to maxLineLength characters and the rest of it is thrown away. A last
+// line without a line end still counts. Every byte value is a plain
+// character.
+class DescriptorLines {
+public:
+    explicit DescriptorLines(int fd) : fd_(fd) {}
+    // The next line; false once input has ended (end of file, a read error,
+    // a terminal that went away).
+    bool next(std::string& line);
+
+private:
+    // Refill the buffer; false at the end of input.
+    bool fill();
+
+    int fd_;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+};
+
+class PipedConsole : public SystemConsole, public LineInputConsole {
+public:
+    // Keys and lines from inFd, the screen on outFd.
+    explicit PipedConsole(int inFd = 0, int outFd = 1) : SystemConsole(outFd), lines_(inFd) {}
+
+protected:
+    bool fetchLine(std::string& line) override { return lines_.next(line); }
+
+private:
+    DescriptorLines lines_;
+};
+
+}  // namespace citadel

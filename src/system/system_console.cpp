@@ -1,0 +1,74 @@
+#include "system/system_console.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "system/sys_calls.h"
+#include "system/world_finder.h"
+
+namespace citadel {
+
+namespace {
+
+// Whether the screen on fd understands the clearing sequence: a terminal,
+// and not one that says it is dumb.
+bool screenClears(int fd) { return sys::isTerminal(fd) && !dumbTerminal(); }
+
+}  // namespace
+
+// An unset TERM says nothing: the terminal is taken to be like any other.
+bool dumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+// The clock starts now; whether the screen can be cleared is settled now.
+SystemConsole::SystemConsole(int outFd)
+    : outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()) {}
+
+// What is still queued reaches the screen.
+SystemConsole::~SystemConsole() { flush(); }
+
+// Milliseconds on the monotonic clock since the console was made, rounded
+// down.
+long long SystemConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
+
+// One write of everything queued.
+void SystemConsole::emit(std::string_view text) { sys::writeAll(outFd_, text); }
+
+// Home the cursor and clear the screen; the sequence leaves with the text
+// queued before it, in the same write.
+void SystemConsole::clearScreen() {
+    if (clearsScreen_) write(clearScreenSequence);
+}
+
+// Flush, then sleep until the program's clock reads its reading now plus
+// ms.
+void SystemConsole::pause(int ms) {
+    flush();
+    long long scaled = pacedMs(settings_, ms);
+    if (scaled <= 0) return;
+    sys::sleepUntilNs(startNs_ + (elapsedMs() + scaled) * 1000000);
+}
+
+// Seed with the calendar time in seconds, or with the given seed, one more
+// for each adventure.
+void SystemConsole::seedRandom() {
+    random_.seedAdventure(settings_.seed, [] { return std::time(nullptr); });
+}
+
+// The next number of the seeded sequence, 0 to 32767.
+int SystemConsole::random() { return random_.next(); }
+
+// The chosen world file, or zelkdata.txt where it is looked for.
+WorldFile SystemConsole::loadWorld() { return findWorldFile(settings_.world); }
+
+// Straight to standard error, after the game's own queued text so that the
+// two appear in order.
+void SystemConsole::reportError(std::string_view message) {
+    flush();
+    sys::writeAll(2, message);
+}
+
+}  // namespace citadel

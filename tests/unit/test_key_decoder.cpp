@@ -1,0 +1,124 @@
+// The key decoder: the keys that a terminal's bytes make, whole or cut
+// across reads, and what it ignores.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "support/keys.h"
+
+namespace citadel {
+namespace {
+
+using Kind = EditKey::Kind;
+using testing::ch;
+using testing::decode;
+using testing::key;
+
+std::string describe(const std::vector<EditKey>& keys) {
+    std::string s;
+    for (const EditKey& k : keys) s += (k.kind == Kind::text ? "text:" + k.text : std::to_string(int(k.kind))) + " ";
+    return s;
+}
+
+TEST(KeyDecoder, ReadsEachKeyFromItsBytes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<EditKey> keys;
+    } cases[] = {
+        {"letters and blanks", "go n", {ch("g"), ch("o"), ch(" "), ch("n")}},
+        {"a two-byte character", "\xc3\xa9", {ch("\xc3\xa9")}},
+        {"a three-byte character", "\xe2\x82\xac", {ch("\xe2\x82\xac")}},
+        {"a four-byte character", "\xf0\x9f\x90\x89", {ch("\xf0\x9f\x90\x89")}},
+        {"arrows (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D",
+         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
+        {"arrows (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD",
+         {key(Kind::up), key(Kind::down), key(Kind::right), key(Kind::left)}},
+        {"Home and End in every form", "\x1b[H\x1bOH\x1b[1~\x1b[7~\x01\x1b[F\x1bOF\x1b[4~\x1b[8~\x05",
+         {key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::home), key(Kind::end),
+          key(Kind::end), key(Kind::end), key(Kind::end), key(Kind::end)}},
+        {"Backspace as DEL and as Ctrl-H", "\x7f\x08", {key(Kind::backspace), key(Kind::backspace)}},
+        {"Delete", "\x1b[3~", {key(Kind::del)}},
+        {"the control keys", "\x15\x0b\x17\x04", {key(Kind::killToStart), key(Kind::killToEnd), key(Kind::killWord),
+                                                  key(Kind::endOrDelete)}},
+        {"Enter as LF, as CR, as CR LF", "\n\r\r\n", {key(Kind::enter), key(Kind::enter), key(Kind::enter)}},
+        {"two line feeds are two Enters", "\n\n", {key(Kind::enter), key(Kind::enter)}},
+        {"function keys", "\x1bOP\x1b[15~\x1b[24~", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
+        {"Page Up, Page Down, Insert", "\x1b[5~\x1b[6~\x1b[2~",
+         {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
+        {"keys with modifiers", "\x1b[1;5C\x1b[1;3D\x1b[3;5~\x1b[1;2P",
+         {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
+        {"Alt and a letter", "\x1bxa", {key(Kind::ignored), ch("a")}},
+        {"Alt and a two-byte character", "\x1b\xc3\xa9z", {key(Kind::ignored), ch("z")}},
+        {"Alt and Enter", "\x1b\ra", {key(Kind::ignored), ch("a")}},
+        {"ESC ESC begins afresh", "\x1b\x1b[D", {key(Kind::left)}},
+        {"other control bytes", std::string("\x00\x09\x02\x1f", 4), {key(Kind::ignored), key(Kind::ignored),
+                                                                     key(Kind::ignored), key(Kind::ignored)}},
+        {"bytes that are not UTF-8", "\x80\xff\xc0\xaf", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored),
+                                                          key(Kind::ignored)}},
+        {"a C1 control in UTF-8", "\xc2\x9b" "a", {key(Kind::ignored), ch("a")}},
+        {"the first non-control character", "\xc2\xa0", {ch("\xc2\xa0")}},
+        {"an overlong three-byte form", "\xe0\x80\xaf", {key(Kind::ignored), key(Kind::ignored)}},
+        {"a surrogate", "\xed\xa0\x80", {key(Kind::ignored), key(Kind::ignored)}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", {key(Kind::ignored), key(Kind::ignored), key(Kind::ignored)}},
+        {"a character cut short by a letter", "\xe2\x82" "b", {ch("b")}},
+        {"a sequence broken by Enter", "\x1b[1\r", {key(Kind::enter)}},
+        {"a mouse report", "\x1b[<0;3;4M", {key(Kind::ignored)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<EditKey> got = decode(c.bytes);
+        EXPECT_EQ(got, c.keys) << describe(got);
+    }
+}
+
+// A key whose bytes come in several reads comes out whole, with its last
+// byte, and nothing comes out before.
+TEST(KeyDecoder, AKeyCutAcrossReadsComesOutWithItsLastByte) {
+    for (std::string bytes : {"\x1b[3~", "\x1bOP", "\xf0\x9f\x90\x89", "\x1b[1;5C", "\x1b\xc3\xa9"}) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        KeyDecoder d;
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+            EXPECT_FALSE(d.feed(static_cast<unsigned char>(bytes[i])).has_value()) << "byte " << i;
+        EXPECT_TRUE(d.feed(static_cast<unsigned char>(bytes.back())).has_value());
+        EXPECT_EQ(decode(d, "k"), std::vector<EditKey>{ch("k")}) << "the decoder is back on plain keys";
+    }
+}
+
+TEST(KeyDecoder, ALoneEscapeIsIgnoredAndTheNextKeyCounts) {
+    KeyDecoder d;
+    EXPECT_FALSE(d.feed(0x1b).has_value());
+    EXPECT_TRUE(d.afterEscape());
+    d.escapeAlone();
+    EXPECT_FALSE(d.afterEscape());
+    EXPECT_EQ(decode(d, "x"), std::vector<EditKey>{ch("x")});
+    // Without the word that the ESC stood alone, the letter is Alt-x.
+    KeyDecoder alt;
+    EXPECT_EQ(decode(alt, "\x1bx"), std::vector<EditKey>{key(Kind::ignored)});
+    // Only right after an ESC is there anything to decide.
+    KeyDecoder inCsi;
+    decode(inCsi, "\x1b[");
+    EXPECT_FALSE(inCsi.afterEscape());
+    inCsi.escapeAlone();
+    EXPECT_EQ(decode(inCsi, "D"), std::vector<EditKey>{key(Kind::left)});
+}
+
+TEST(KeyDecoder, ResetForgetsAPartKey) {
+    for (std::string part : {"\x1b", "\x1b[1", "\xe2\x82", "\x1bO"}) {
+        SCOPED_TRACE(::testing::PrintToString(part));
+        KeyDecoder d;
+        decode(d, part);
+        d.reset();
+        EXPECT_EQ(decode(d, "A"), std::vector<EditKey>{ch("A")});
+    }
+    // The line feed of a CR LF cut by a reset is an Enter of its own.
+    KeyDecoder d;
+    decode(d, "\r");
+    d.reset();
+    EXPECT_EQ(decode(d, "\n"), std::vector<EditKey>{key(Kind::enter)});
+}
+
+}  // namespace
+}  // namespace citadel
