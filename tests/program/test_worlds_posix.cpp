@@ -36,6 +36,12 @@ ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, 
     call.input = "\nd\n";
     call.asOtherUser = asOtherUser;
     if (asOtherUser) {
+        // The other user may not reach the build's program when a folder on
+        // its way is private (a clone in a folder of mode 0700): it runs a
+        // copy in the test's own folder, which everyone may enter.
+        fs::create_directory(folder + "/program");
+        call.program = folder + "/program/citadel";
+        fs::copy_file(CITADEL_BINARY, call.program);
         // A coverage build writes its counts as the other user, where it may.
         fs::create_directory(folder + "/counts");
         fs::permissions(folder + "/counts", fs::perms::all);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,8 @@ inline ProgramRun runProgram(const ProgramCall& call) {
         for (const std::string& a : call.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(call.program.c_str(), argv.data());
+        std::string why = "test: cannot start " + call.program + ": " + std::strerror(errno) + "\n";
+        if (::write(2, why.data(), why.size()) < 0) ::_exit(123);
         ::_exit(122);
     }
     ::close(in[0]);
