@@ -7,7 +7,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from the shipped world file when the game is built.
-#include \"console/web_page.h\"
+#include \"system/web_page.h\"
 
 namespace {
 const unsigned char worldBytes[${size} + 1] = {
