@@ -47,7 +47,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     EXPECT_EQ(installed.out, playFrom(CITADEL_BINARY, elsewhere.path()).out);
 
     // Moved as a whole, it still finds its world; without its world it says
-    // where it looked.
+    // where it looked, each place written without "..".
     fs::rename(prefix, scratch / "moved");
     ProgramRun moved = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
     EXPECT_EQ(moved.code(), 0) << moved.err;
@@ -56,7 +56,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     ProgramRun lost = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
     EXPECT_EQ(lost.code(), 2);
     EXPECT_EQ(lost.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " + scratch.path() +
-                            "/moved/bin/../share/citadel/zelkdata.txt, " + scratch.path() +
+                            "/moved/share/citadel/zelkdata.txt, " + scratch.path() +
                             "/moved/bin/zelkdata.txt)\n");
 }
 
