@@ -38,6 +38,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/citadel/zelkdata.txt"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/citadel.6"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man5/zelkdata.5"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/citadel/LICENSE"));
 
     ProgramRun installed = playFrom(prefix + "/bin/citadel", elsewhere.path());
