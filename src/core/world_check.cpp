@@ -62,9 +62,6 @@ std::string counted(int count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The blanks that the number reader skips before a number.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // A full-width digit, U+FF10 to U+FF19, as UTF-8.
 bool startsWithFullWidthDigit(std::string_view text) {
     return text.size() >= 3 && text[0] == '\xef' && text[1] == '\xbc' && text[2] >= '\x90' && text[2] <= '\x99';
@@ -76,27 +73,29 @@ bool startsWithFullWidthDigit(std::string_view text) {
 // them). Blanks around the number are what they seem.
 std::string partlyRead(std::string_view text) {
     WrittenNumber number = writtenNumber(text);
-    std::size_t end = number.text.empty() ? 0 : static_cast<std::size_t>(number.text.data() - text.data()) + number.text.size();
+    std::size_t end =
+        number.text.empty() ? 0 : static_cast<std::size_t>(number.text.data() - text.data()) + number.text.size();
     std::string_view rest = text.substr(end);
-    while (!rest.empty() && isBlank(rest.back())) rest.remove_suffix(1);
+    while (!rest.empty() && isNumberBlank(rest.back())) rest.remove_suffix(1);
     if (number.text.empty()) {
-        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && isNumberBlank(rest.front())) rest.remove_prefix(1);
         if (rest.empty()) return "is blank where a number stands, and reads as 0";
-        std::string_view unsigned_ = rest.substr(rest.front() == '+' || rest.front() == '-' ? 1 : 0);
-        if (startsWithFullWidthDigit(unsigned_)) {
+        std::string_view digits = rest.substr(rest.front() == '+' || rest.front() == '-' ? 1 : 0);
+        if (startsWithFullWidthDigit(digits)) {
             return "holds " + quoted(text) + ", which reads as 0: full-width digits are not digits to the game, "
                    "only 0 to 9 are";
         }
         return "holds " + quoted(text) + ", which reads as 0: a number line must begin with its number";
     }
     if (rest.empty()) return {};
-    const std::string read = std::to_string(number.value);
-    bool zero = number.value == 0;
-    if (zero && rest.size() >= 2 && (rest[0] == 'x' || rest[0] == 'X') && std::string_view("0123456789abcdefABCDEF").find(rest[1]) != std::string_view::npos) {
+    constexpr std::string_view hexDigits = "0123456789abcdefABCDEF";
+    if (number.value == 0 && rest.size() >= 2 && (rest[0] == 'x' || rest[0] == 'X') &&
+        hexDigits.find(rest[1]) != std::string_view::npos) {
         return "holds " + quoted(text) + ", which reads as 0: numbers are decimal, and a hexadecimal one ends at "
                "its \"x\"";
     }
-    return "holds " + quoted(text) + ", which reads as " + read + ": the text after the number is ignored";
+    return "holds " + quoted(text) + ", which reads as " + std::to_string(number.value) +
+           ": the text after the number is ignored";
 }
 
 // The lines that hold numbers: the room table and the objects' values.
@@ -126,7 +125,7 @@ void warnings(std::string_view contents, int lines, const World& world, const st
 
     if (lines < dataFileLines) {
         out.push_back({lines, "the file has " + counted(lines, "line") +
-                                               ", not 500; every missing line reads as empty or 0"});
+                                  ", not 500; every missing line reads as empty or 0"});
     }
 
     // Number lines that the game reads otherwise than they seem to say; a

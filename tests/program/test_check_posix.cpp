@@ -194,8 +194,8 @@ TEST(WorldCheck, TooFewFreeRoomsAndAShortFileAreFindingsOfTheWholeFile) {
     EXPECT_EQ(cut340.code(), 1);
     EXPECT_TRUE(findings(cut340.out).starts_with(
         "cut.txt:340: warning: the file has 340 lines, not 500; every missing line reads as empty or 0\n"
-        "cut.txt:340: warning: line 397, past the end of the file at line 340: room 40, object1 holds 0, not 20 for the "
-        "chest of room 40\n"
+        "cut.txt:340: warning: line 397, past the end of the file at line 340: room 40, object1 holds 0, not 20 for "
+        "the chest of room 40\n"
         "cut.txt:340: warning: line 473, past the end of the file at line 340: object 17 (\"\"), the key of room 8, "
         "lies in no room, so that door can never be unlocked\n"))
         << cut340.out;

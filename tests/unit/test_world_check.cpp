@@ -49,9 +49,10 @@ TEST(WorldCheckReport, NumberLinesThatReadOtherwiseThanTheySeemAreWarnedOf) {
         std::string text;
         std::string warning;  // after "w.txt:LINE: warning: ", empty for none
     } cases[] = {
-        {roomLine(2, 1), "11abc", "room 2, north holds \"11abc\", which reads as 11: the text after the number is ignored"},
-        {roomLine(2, 1), "11 # north", "room 2, north holds \"11 # north\", which reads as 11: the text after the number "
-                                       "is ignored"},
+        {roomLine(2, 1), "11abc",
+         "room 2, north holds \"11abc\", which reads as 11: the text after the number is ignored"},
+        {roomLine(2, 1), "11 # north",
+         "room 2, north holds \"11 # north\", which reads as 11: the text after the number is ignored"},
         {roomLine(2, 3), "3.5", "room 2, east holds \"3.5\", which reads as 3: the text after the number is ignored"},
         {roomLine(2, 1), "0x0B", "room 2, north holds \"0x0B\", which reads as 0: numbers are decimal, and a "
                                  "hexadecimal one ends at its \"x\""},
@@ -62,8 +63,8 @@ TEST(WorldCheckReport, NumberLinesThatReadOtherwiseThanTheySeemAreWarnedOf) {
          "game, only 0 to 9 are"},
         {roomLine(2, 1), "", "room 2, north is blank where a number stands, and reads as 0"},
         {roomLine(2, 1), " \t ", "room 2, north is blank where a number stands, and reads as 0"},
-        {roomLine(2, 1), "eleven", "room 2, north holds \"eleven\", which reads as 0: a number line must begin with its "
-                                   "number"},
+        {roomLine(2, 1), "eleven",
+         "room 2, north holds \"eleven\", which reads as 0: a number line must begin with its number"},
         {roomLine(2, 1), "-", "room 2, north holds \"-\", which reads as 0: a number line must begin with its number"},
         {roomLine(2, 1), "1\x1b[2J", "room 2, north holds \"1?[2J\", which reads as 1: the text after the number is "
                                      "ignored"},
@@ -74,19 +75,19 @@ TEST(WorldCheckReport, NumberLinesThatReadOtherwiseThanTheySeemAreWarnedOf) {
         {roomLine(2, 1), "+11", ""},
         {444, "-0", ""},
         {444, "20\r", ""},
-        // A name line holds text, and a faulty line has its error alone.
+        // A name line holds text.
         {443, "11abc", ""},
-        {roomLine(2, 1), "45abc", ""},
     };
     for (const Case& c : cases) {
         CheckReport report = checkWorld(changedWorld({{c.line, c.text}}), "w.txt");
-        std::string expected = c.warning.empty() ? "" : "w.txt:" + std::to_string(c.line) + ": warning: " + c.warning + "\n";
-        if (c.line == roomLine(2, 1) && c.text == "45abc") {
-            expected = "w.txt:11: error: room 2, north holds 45; it must be 0 to 44\n";
-        }
+        std::string expected =
+            c.warning.empty() ? "" : "w.txt:" + std::to_string(c.line) + ": warning: " + c.warning + "\n";
         EXPECT_EQ(findings(report), expected) << c.text;
         EXPECT_EQ(report.status, expected.empty() ? 0 : 1) << c.text;
     }
+    // A faulty line has its error alone.
+    EXPECT_EQ(findings(checkWorld(changedWorld({{roomLine(2, 1), "45abc"}}), "w.txt")),
+              "w.txt:11: error: room 2, north holds 45; it must be 0 to 44\n");
 }
 
 TEST(WorldCheckReport, AnObjectNamedLikeTheChestsCanNeverBeTaken) {
