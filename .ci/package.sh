@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CI: the manual page renders without a warning, the shipped world passes
+# CI: the manual pages render without a warning, the shipped world passes
 # its check and its map renders, the program holds no path of the build
 # machine, and the Debian package, unpacked with dpkg-deb into a temporary
 # folder and copied elsewhere, plays a short game from another folder with
@@ -10,13 +10,15 @@ source_tree=$PWD
 
 .ci/install-missing cmake make g++ graphviz groff mandoc dpkg-dev file binutils
 
-echo "== manual page"
-warnings=$( { groff -man -ww -z doc/citadel.6 2>&1; mandoc -T lint -W warning doc/citadel.6 2>&1; } || true)
-if [ -n "$warnings" ]; then
-  echo "$warnings"
-  echo "the manual page has warnings" >&2
-  exit 1
-fi
+echo "== manual pages"
+for page in doc/citadel.6 doc/zelkdata.5; do
+  warnings=$( { groff -man -ww -z "$page" 2>&1; mandoc -T lint -W warning "$page" 2>&1; } || true)
+  if [ -n "$warnings" ]; then
+    echo "$warnings"
+    echo "the manual page $page has warnings" >&2
+    exit 1
+  fi
+done
 
 echo "== world check and map"
 make build
@@ -40,6 +42,7 @@ dpkg-deb -x "$deb" "$scratch/unpacked"
 test -x "$scratch/unpacked/usr/games/citadel"
 test -f "$scratch/unpacked/usr/share/games/citadel/zelkdata.txt"
 test -f "$scratch/unpacked/usr/share/man/man6/citadel.6.gz"
+test -f "$scratch/unpacked/usr/share/man/man5/zelkdata.5.gz"
 test -f "$scratch/unpacked/usr/share/doc/citadel/copyright"
 dpkg-deb -f "$deb" Depends | grep -q libc6
 file "$scratch/unpacked/usr/games/citadel" | grep -q ', stripped'

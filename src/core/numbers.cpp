@@ -5,10 +5,11 @@
 
 namespace citadel {
 
+bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 WrittenNumber writtenNumber(std::string_view text) {
     std::size_t i = 0;
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    while (i < text.size() && blank(text[i])) ++i;
+    while (i < text.size() && isNumberBlank(text[i])) ++i;
     std::size_t start = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -6,6 +6,10 @@
 
 namespace citadel {
 
+// The blanks skipped before a number: space, tab, line feed, vertical tab,
+// form feed and carriage return.
+bool isNumberBlank(char c);
+
 // The leading decimal number of a text: leading blanks skipped, an optional
 // sign, then digits up to the first non-digit; no digits give 0. A number
 // beyond the range of a 32-bit integer gives the nearest value in range.

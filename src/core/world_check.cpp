@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/numbers.h"
 #include "core/world_parser.h"
 
 namespace citadel {
@@ -56,6 +57,53 @@ std::string quoted(std::string_view text) {
     return out + "\"";
 }
 
+// A count and its noun: "1 line", "300 lines".
+std::string counted(int count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// A full-width digit, U+FF10 to U+FF19, as UTF-8.
+bool startsWithFullWidthDigit(std::string_view text) {
+    return text.size() >= 3 && text[0] == '\xef' && text[1] == '\xbc' && text[2] >= '\x90' && text[2] <= '\x99';
+}
+
+// What is odd about a number line that the game reads only in part, or
+// empty when it reads as written: a blank line, text where the number
+// should begin, or text after it (a hexadecimal or full-width number among
+// them). Blanks around the number are what they seem.
+std::string partlyRead(std::string_view text) {
+    WrittenNumber number = writtenNumber(text);
+    std::size_t end =
+        number.text.empty() ? 0 : static_cast<std::size_t>(number.text.data() - text.data()) + number.text.size();
+    std::string_view rest = text.substr(end);
+    while (!rest.empty() && isNumberBlank(rest.back())) rest.remove_suffix(1);
+    if (number.text.empty()) {
+        while (!rest.empty() && isNumberBlank(rest.front())) rest.remove_prefix(1);
+        if (rest.empty()) return "is blank where a number stands, and reads as 0";
+        std::string_view digits = rest.substr(rest.front() == '+' || rest.front() == '-' ? 1 : 0);
+        if (startsWithFullWidthDigit(digits)) {
+            return "holds " + quoted(text) + ", which reads as 0: full-width digits are not digits to the game, "
+                   "only 0 to 9 are";
+        }
+        return "holds " + quoted(text) + ", which reads as 0: a number line must begin with its number";
+    }
+    if (rest.empty()) return {};
+    constexpr std::string_view hexDigits = "0123456789abcdefABCDEF";
+    if (number.value == 0 && rest.size() >= 2 && (rest[0] == 'x' || rest[0] == 'X') &&
+        hexDigits.find(rest[1]) != std::string_view::npos) {
+        return "holds " + quoted(text) + ", which reads as 0: numbers are decimal, and a hexadecimal one ends at "
+               "its \"x\"";
+    }
+    return "holds " + quoted(text) + ", which reads as " + std::to_string(number.value) +
+           ": the text after the number is ignored";
+}
+
+// The lines that hold numbers: the room table and the objects' values.
+bool isNumberLine(int line) {
+    constexpr int roomLines = roomCount * roomFieldCount;
+    return line <= roomLines || (line <= roomLines + 2 * objectCount && (line - roomLines) % 2 == 0);
+}
+
 // The values the game relies on, each on its line.
 struct Required {
     int room, field, value;
@@ -69,16 +117,25 @@ constexpr std::array<Required, 5> required = {{
     {40, 7, chestOfRoom40, "the chest of room 40"},
 }};
 
-void warnings(std::string_view contents, const World& world, const std::vector<int>& faultyLines,
+void warnings(std::string_view contents, int lines, const World& world, const std::vector<int>& faultyLines,
               std::vector<Finding>& out) {
     auto faulty = [&](int line) { return std::find(faultyLines.begin(), faultyLines.end(), line) != faultyLines.end(); };
     const RoomTable& rooms = world.roomTable;
     const ObjectTable& objects = world.objectTable;
 
-    int lines = lineCount(contents);
     if (lines < dataFileLines) {
-        out.push_back({std::max(lines, 1), "the file has " + std::to_string(lines) +
-                                               " lines, not 500; every missing line reads as empty or 0"});
+        out.push_back({lines, "the file has " + counted(lines, "line") +
+                                  ", not 500; every missing line reads as empty or 0"});
+    }
+
+    // Number lines that the game reads otherwise than they seem to say; a
+    // line past the end is covered by the warning above.
+    DataFile file(contents);
+    for (int line = 1; line <= std::min(lines, dataFileLines); ++line) {
+        std::string text = file.readDataLine();
+        if (!isNumberLine(line) || faulty(line)) continue;
+        std::string odd = partlyRead(text);
+        if (!odd.empty()) out.push_back({line, describeDataLine(line) + " " + odd});
     }
 
     for (const Required& r : required) {
@@ -111,6 +168,14 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
         }
     }
 
+    // take refuses the chests' word before it looks at the room.
+    for (int o = 1; o <= keyOfRoom34; ++o) {
+        if (!objects[o].name.starts_with("che")) continue;
+        out.push_back({objectNameLine(o), "object " + std::to_string(o) + " is named " + quoted(objects[o].name) +
+                                              ", which begins with \"che\", the word of the chests: take refuses it, "
+                                              "so this object can never be picked up"});
+    }
+
     for (int b = 2; b <= keyOfRoom34; ++b) {
         std::string_view later = std::string_view(objects[b].name).substr(0, 3);
         for (int a = 1; a < b; ++a) {
@@ -141,34 +206,30 @@ void warnings(std::string_view contents, const World& world, const std::vector<i
         }
     }
 
-    // Five carried objects: the largest values (or the most negative), once
-    // each, and again for 20 times that sum in the score.
-    std::vector<std::int64_t> values;
-    for (int o = 1; o <= keyOfRoom34; ++o) values.push_back(objects[o].value);
-    std::sort(values.begin(), values.end());
-    std::int64_t low = 0, high = 0;
-    for (std::size_t i = 0; i < 5 && i < values.size(); ++i) {
-        low += values[i];
-        high += values[values.size() - 1 - i];
+    // The inventory outlives an adventure, and each adventure puts every
+    // object back in the castle, so the five slots can all hold the most
+    // valuable object (or the most negative); the score counts 20 times
+    // their sum.
+    int most = 0, least = 0;  // the objects, 0 for none above 0 (below 0)
+    for (int o = 1; o <= keyOfRoom34; ++o) {
+        if (objects[o].value > (most ? objects[most].value : 0)) most = o;
+        if (objects[o].value < (least ? objects[least].value : 0)) least = o;
     }
     constexpr std::int64_t maxInt = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t minInt = std::numeric_limits<std::int32_t>::min();
-    auto overflowLine = [&](std::int64_t value) {
-        for (int o = 1; o <= keyOfRoom34; ++o) {
-            if (objects[o].value == value) return objectValueLine(o);
-        }
-        return objectValueLine(1);
+    auto fiveOf = [&](int o) { return o ? std::int64_t{inventorySlots} * objects[o].value : 0; };
+    auto overflow = [&](std::int64_t times, std::string_view what) {
+        int o = times * fiveOf(most) > maxInt ? most : times * fiveOf(least) < minInt ? least : 0;
+        if (o == 0) return false;
+        out.push_back({objectValueLine(o), "five carried objects can be worth " + std::to_string(fiveOf(o)) +
+                                               " together" + std::string(what) +
+                                               "; what is carried stays carried into the next adventure, so object " +
+                                               std::to_string(o) + " (" + quoted(objects[o].name) + "), worth " +
+                                               std::to_string(objects[o].value) + ", can fill all five slots"});
+        return true;
     };
-    if (high > maxInt || low < minInt) {
-        std::int64_t sum = high > maxInt ? high : low;
-        out.push_back({overflowLine(high > maxInt ? values.back() : values.front()),
-                       "five carried objects can be worth " + std::to_string(sum) +
-                           " together, beyond a 32-bit number: the treasure total would overflow"});
-    } else if (20 * high > maxInt || 20 * low < minInt) {
-        out.push_back({overflowLine(20 * high > maxInt ? values.back() : values.front()),
-                       "five carried objects can be worth " + std::to_string(20 * high > maxInt ? high : low) +
-                           " together, and the score counts 20 times that, beyond a 32-bit number: the score "
-                           "would overflow"});
+    if (!overflow(1, ", beyond a 32-bit number: the treasure total would overflow")) {
+        overflow(20, ", and the score counts 20 times that, beyond a 32-bit number: the score would overflow");
     }
 }
 
@@ -195,15 +256,26 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
     std::vector<WorldFault> faults = worldFaults(contents, world);
     std::vector<int> faultyLines;
     CheckReport report;
+    const int lines = lineCount(contents);
+    // A finding about a line the file does not reach stands at its last line
+    // and says where the line would have been; one about the whole of an
+    // empty file (line 0) stands at line 1.
     auto add = [&](int line, std::string_view kind, const std::string& what) {
-        report.text += fileName + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + what + "\n";
+        std::string where;
+        if (line > lines) {
+            where = "line " + std::to_string(line) + ", past the end of the " +
+                    (lines == 0 ? std::string("empty file") : "file at line " + std::to_string(lines)) + ": ";
+            line = lines;
+        }
+        line = std::max(line, 1);
+        report.text += fileName + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + where + what + "\n";
     };
     for (const WorldFault& f : faults) {
         faultyLines.push_back(f.line);
         add(f.line, "error", f.wholeFile ? f.what : describeDataLine(f.line) + " " + f.what);
     }
     std::vector<Finding> found;
-    warnings(contents, world, faultyLines, found);
+    warnings(contents, lines, world, faultyLines, found);
     for (const Finding& f : found) add(f.line, "warning", f.what);
     report.status = report.text.empty() ? 0 : 1;
     found.clear();

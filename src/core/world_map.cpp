@@ -59,6 +59,31 @@ std::vector<std::string> contentsOf(const World& world, int room) {
     return lines;
 }
 
+// The key to the drawing, in a box of its own: what the lines and the
+// marks mean, above a sample of each drawn as the castle draws it.
+constexpr std::string_view legend =
+    "    subgraph cluster_legend {\n"
+    "        label=\"legend\\n\\l"
+    "a line without arrow heads is the same passage both ways,\\l"
+    "labelled from the upper room: down / up goes down from it and up back\\l"
+    "an arrow is a passage one way, or one whose way back has another direction\\l"
+    "blue and bold: the start; red: a deadly room; green: the way out\\l\";\n"
+    "        labeljust=l;\n"
+    "        fontname=\"Helvetica\";\n"
+    "        fontsize=10;\n"
+    "        color=gray;\n"
+    "        node [fontsize=10];\n"
+    "        key_upper [label=\"upper room\"];\n"
+    "        key_lower [label=\"lower room\"];\n"
+    "        key_upper -> key_lower [label=\"down / up\", dir=none];\n"
+    "        key_from [label=\"room\"];\n"
+    "        key_to [label=\"room\"];\n"
+    "        key_from -> key_to [label=\"east\"];\n"
+    "        key_start [label=\"start\", style=\"rounded,bold\", color=blue];\n"
+    "        key_deadly [label=\"deadly\", color=red, fontcolor=red];\n"
+    "        key_out [label=\"the way out\", shape=doubleoctagon, color=darkgreen];\n"
+    "    }\n";
+
 }  // namespace
 
 std::string worldMap(const World& world) {
@@ -72,7 +97,7 @@ std::string worldMap(const World& world) {
         std::string attributes = "label=\"" + label + "\"";
         if (isDeadlyRoom(room)) attributes += ", color=red, fontcolor=red";
         if (room == wayOutRoom) attributes += ", shape=doubleoctagon, color=darkgreen";
-        if (room == startRoom) attributes += ", style=\"rounded,bold\"";
+        if (room == startRoom) attributes += ", style=\"rounded,bold\", color=blue";
         dot += "    r" + std::to_string(room) + " [" + attributes + "];\n";
     }
     for (int room = 1; room <= roomCount; ++room) {
@@ -90,6 +115,7 @@ std::string worldMap(const World& world) {
             }
         }
     }
+    dot += legend;
     dot += "}\n";
     return dot;
 }

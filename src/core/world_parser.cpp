@@ -108,7 +108,7 @@ void checkFreeRooms(const RoomTable& rooms, int RoomRecord::*field, int fieldNum
         }
     }
     faults.push_back({line,
-                      "only " + std::to_string(free) + " rooms are free for the " + std::to_string(needed) + " " +
+                      "only " + std::to_string(free) + (free == 1 ? " room is" : " rooms are") + " free for the " + std::to_string(needed) + " " +
                           what + " placed at random (" + (fieldNumber == 7 ? "object1" : "monster") +
                           " at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)",
                       true});

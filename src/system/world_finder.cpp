@@ -2,6 +2,8 @@
 // same on every platform.
 #include "system/world_finder.h"
 
+#include <algorithm>
+
 namespace citadel {
 
 std::string faultReason(const FileRead& read) {
@@ -26,10 +28,42 @@ std::string joinPath(std::string_view folder, std::string_view relative) {
     return path;
 }
 
+std::string withoutDotSteps(std::string_view path) {
+    // The separator as joinPath writes it: '\\' only in a path without '/'.
+    const char separator =
+        path.find('\\') != std::string_view::npos && path.find('/') == std::string_view::npos ? '\\' : '/';
+    std::size_t rootEnd = path.find_first_not_of(separator);
+    if (rootEnd == std::string_view::npos) return std::string(path);
+    const std::string_view root = path.substr(0, rootEnd);
+    std::vector<std::string_view> steps;
+    std::size_t leadingUps = 0;  // ".." steps that stay at the start of a relative path
+    for (std::size_t at = rootEnd; at <= path.size();) {
+        std::size_t end = std::min(path.find(separator, at), path.size());
+        std::string_view step = path.substr(at, end - at);
+        at = end + 1;
+        if (step.empty() || step == ".") continue;
+        if (step != "..") {
+            steps.push_back(step);
+        } else if (steps.size() > leadingUps && !steps.back().ends_with(':')) {  // never above a drive "C:"
+            steps.pop_back();
+        } else if (root.empty() && steps.size() == leadingUps) {
+            steps.push_back(step);
+            ++leadingUps;
+        }
+    }
+    std::string out(root);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) out += separator;
+        out += steps[i];
+    }
+    return out.empty() ? "." : out;
+}
+
 std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string_view relativeDataDir) {
     if (folder.empty()) return {};
-    if (relativeDataDir.empty()) return {joinPath(folder, "zelkdata.txt")};
-    return {joinPath(joinPath(folder, relativeDataDir), "zelkdata.txt"), joinPath(folder, "zelkdata.txt")};
+    std::string beside = withoutDotSteps(joinPath(folder, "zelkdata.txt"));
+    if (relativeDataDir.empty()) return {beside};
+    return {withoutDotSteps(joinPath(joinPath(folder, relativeDataDir), "zelkdata.txt")), beside};
 }
 
 namespace {

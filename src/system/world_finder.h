@@ -52,6 +52,13 @@ std::string faultReason(const FileRead& read);
 // the relative path alone.
 std::string joinPath(std::string_view folder, std::string_view relative);
 
+// path without its "." and ".." steps, worked out from the text alone: each
+// ".." takes away the step before it, and a ".." at the root is dropped;
+// the ".." steps at the start of a relative path stay. Sound only for a
+// path whose folders are no symbolic links, as the running program's
+// folder is.
+std::string withoutDotSteps(std::string_view path);
+
 // The places where the shipped world may stand, for a program in folder:
 // the data folder of the install layout (relativeDataDir from the program's
 // folder), then the program's own folder, where a build puts it. When the

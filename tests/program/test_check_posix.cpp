@@ -110,14 +110,39 @@ TEST(WorldCheck, EachFindingNamesItsLine) {
         {"a way out past the dwarf", {{roomLine(15, 5), "28"}},
          "w.txt:145: warning: room 15 leads up to room 28, the way out, without passing room 16\n"},
         {"a treasure too large", {{442, "2147483500"}},
-         "w.txt:442: warning: five carried objects can be worth 2147483785 together, beyond a 32-bit number: the "
-         "treasure total would overflow\n"},
+         "w.txt:442: warning: five carried objects can be worth 10737417500 together, beyond a 32-bit number: the "
+         "treasure total would overflow; what is carried stays carried into the next adventure, so object 1 "
+         "(\"axe\"), worth 2147483500, can fill all five slots\n"},
         {"a score too large", {{460, "200000000"}},
-         "w.txt:460: warning: five carried objects can be worth 200000285 together, and the score counts 20 times "
-         "that, beyond a 32-bit number: the score would overflow\n"},
+         "w.txt:460: warning: five carried objects can be worth 1000000000 together, and the score counts 20 times "
+         "that, beyond a 32-bit number: the score would overflow; what is carried stays carried into the next "
+         "adventure, so object 10 (\"silver goblet\"), worth 200000000, can fill all five slots\n"},
+        // Five different objects could not reach it: the crown taken again
+        // in each adventure from room 17, below the ladder, can.
+        {"a score too large with one object", {{472, "100000000"}, {roomLine(17, 9), "16"}},
+         "w.txt:472: warning: five carried objects can be worth 500000000 together, and the score counts 20 times "
+         "that, beyond a 32-bit number: the score would overflow; what is carried stays carried into the next "
+         "adventure, so object 16 (\"jewelled crown\"), worth 100000000, can fill all five slots\n"},
         {"a debt too large", {{442, "-1073741824"}, {444, "-1073741825"}},
-         "w.txt:444: warning: five carried objects can be worth -2147483649 together, beyond a 32-bit number: the "
-         "treasure total would overflow\n"},
+         "w.txt:444: warning: five carried objects can be worth -5368709125 together, beyond a 32-bit number: the "
+         "treasure total would overflow; what is carried stays carried into the next adventure, so object 2 "
+         "(\"sword\"), worth -1073741825, can fill all five slots\n"},
+        {"a key named like the chests", {{473, "chest key"}},
+         "w.txt:473: warning: object 17 is named \"chest key\", which begins with \"che\", the word of the chests: "
+         "take refuses it, so this object can never be picked up\n"},
+        {"the potion named like the chests", {{465, "cherry cordial"}},
+         "w.txt:465: warning: object 13 is named \"cherry cordial\", which begins with \"che\", the word of the "
+         "chests: take refuses it, so this object can never be picked up\n"},
+        {"numbers read in part", {{roomLine(2, 3), "6abc"}, {roomLine(2, 4), "0x3"}, {roomLine(3, 1), "\xef\xbc\x90"},
+                                  {roomLine(3, 2), ""}, {462, "75 dollars"}},
+         "w.txt:13: warning: room 2, east holds \"6abc\", which reads as 6: the text after the number is ignored\n"
+         "w.txt:14: warning: room 2, west holds \"0x3\", which reads as 0: numbers are decimal, and a hexadecimal one "
+         "ends at its \"x\"\n"
+         "w.txt:21: warning: room 3, north holds \"\xef\xbc\x90\", which reads as 0: full-width digits are not digits "
+         "to the game, only 0 to 9 are\n"
+         "w.txt:22: warning: room 3, south is blank where a number stands, and reads as 0\n"
+         "w.txt:462: warning: object 11 value holds \"75 dollars\", which reads as 75: the text after the number is "
+         "ignored\n"},
         {"faults, all of them, and no warning on a faulty line",
          {{roomLine(2, 1), "45"}, {roomLine(8, 7), "101"}, {roomLine(20, 3), "99999999999"}, {445, std::string(199, 'x')}},
          "w.txt:11: error: room 2, north holds 45; it must be 0 to 44\n"
@@ -159,6 +184,21 @@ TEST(WorldCheck, TooFewFreeRoomsAndAShortFileAreFindingsOfTheWholeFile) {
     EXPECT_EQ(findings(full.out), "w.txt:" + std::to_string(firstFilled) +
                                       ": error: only 15 rooms are free for the 16 objects placed at random (object1 at "
                                       "0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)\n");
+
+    // A finding about a line that the file does not reach says so, at the
+    // file's last line.
+    lines = shippedLines();
+    lines.resize(340);
+    writeFile(folder / "cut.txt", joinLines(lines));
+    ProgramRun cut340 = runIn(folder.path(), {"--check", "cut.txt"});
+    EXPECT_EQ(cut340.code(), 1);
+    EXPECT_TRUE(findings(cut340.out).starts_with(
+        "cut.txt:340: warning: the file has 340 lines, not 500; every missing line reads as empty or 0\n"
+        "cut.txt:340: warning: line 397, past the end of the file at line 340: room 40, object1 holds 0, not 20 for "
+        "the chest of room 40\n"
+        "cut.txt:340: warning: line 473, past the end of the file at line 340: object 17 (\"\"), the key of room 8, "
+        "lies in no room, so that door can never be unlocked\n"))
+        << cut340.out;
 
     lines = shippedLines();
     lines.resize(480);
@@ -230,6 +270,33 @@ TEST(WorldMap, TheShippedCastleIsAGraphThatGraphvizDraws) {
     std::ifstream err(folder / "dot.err");
     std::string warnings((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(warnings, "");
+    EXPECT_NE(text.find("legend"), std::string::npos);
+
+    // The legend says that a line without arrow heads is labelled from the
+    // upper room: in the drawing, the room each such line starts from (its
+    // first direction) stands above the other.
+    command = "dot -Tplain -o '" + (folder / "castle.plain") + "' '" + (folder / "castle.dot") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream plain(folder / "castle.plain");
+    std::map<std::string, double> height;
+    for (std::string line; std::getline(plain, line);) {
+        std::istringstream words(line);
+        std::string kind, node;
+        double x = 0, y = 0;
+        if (words >> kind >> node >> x >> y && kind == "node") height[node] = y;
+    }
+    std::istringstream dotLines(r.out);
+    int bothWays = 0;
+    for (std::string line; std::getline(dotLines, line);) {
+        if (line.find("dir=none") == std::string::npos) continue;
+        std::istringstream words(line);
+        std::string from, arrow, to;
+        words >> from >> arrow >> to;
+        ASSERT_TRUE(height.count(from) && height.count(to)) << line;
+        EXPECT_GT(height[from], height[to]) << line;
+        ++bothWays;
+    }
+    EXPECT_GT(bothWays, 30);
 }
 
 TEST(WorldMap, AFaultyWorldHasNoMap) {

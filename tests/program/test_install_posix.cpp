@@ -38,6 +38,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/citadel/zelkdata.txt"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/citadel.6"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man5/zelkdata.5"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/citadel/LICENSE"));
 
     ProgramRun installed = playFrom(prefix + "/bin/citadel", elsewhere.path());
@@ -47,7 +48,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     EXPECT_EQ(installed.out, playFrom(CITADEL_BINARY, elsewhere.path()).out);
 
     // Moved as a whole, it still finds its world; without its world it says
-    // where it looked.
+    // where it looked, each place written without "..".
     fs::rename(prefix, scratch / "moved");
     ProgramRun moved = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
     EXPECT_EQ(moved.code(), 0) << moved.err;
@@ -56,7 +57,7 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     ProgramRun lost = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
     EXPECT_EQ(lost.code(), 2);
     EXPECT_EQ(lost.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " + scratch.path() +
-                            "/moved/bin/../share/citadel/zelkdata.txt, " + scratch.path() +
+                            "/moved/share/citadel/zelkdata.txt, " + scratch.path() +
                             "/moved/bin/zelkdata.txt)\n");
 }
 

@@ -197,8 +197,11 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     call.input = "\n";
     ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
+    // The data folder, ../share/citadel from the program's, is named
+    // without its "..".
     EXPECT_EQ(r.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
-                         alone.path() + "/../share/citadel/zelkdata.txt, " + alone.path() + "/zelkdata.txt)\n");
+                         fs::path(alone.path()).parent_path().string() + "/share/citadel/zelkdata.txt, " +
+                         alone.path() + "/zelkdata.txt)\n");
     EXPECT_EQ(r.out, "");
 
     // A world beside the copied program is enough, and one in the

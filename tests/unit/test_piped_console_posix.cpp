@@ -575,7 +575,7 @@ TEST(WorldFileSearch, ABigFileIsReadOnlyAsFarAsMatters) {
 
 TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
     EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
-              (std::vector<std::string>{"/opt/citadel/bin/../share/citadel/zelkdata.txt",
+              (std::vector<std::string>{"/opt/citadel/share/citadel/zelkdata.txt",
                                         "/opt/citadel/bin/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("/", "share"), (std::vector<std::string>{"/share/zelkdata.txt", "/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("", "../share/citadel"), std::vector<std::string>{}) << "no folder, no places";

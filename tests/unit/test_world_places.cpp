@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/world_finder.h"
@@ -33,8 +34,31 @@ TEST(WorldPlaces, PathsAreJoinedInTheFolderOwnStyle) {
 TEST(WorldPlaces, AWorldBesideTheProgramIsLookedForOnce) {
     EXPECT_EQ(shippedWorldPlaces("C:\\Games\\citadel", ""), std::vector<std::string>{"C:\\Games\\citadel\\zelkdata.txt"});
     EXPECT_EQ(shippedWorldPlaces("/usr/games", "../share/games/citadel"),
-              (std::vector<std::string>{"/usr/games/../share/games/citadel/zelkdata.txt", "/usr/games/zelkdata.txt"}));
+              (std::vector<std::string>{"/usr/share/games/citadel/zelkdata.txt", "/usr/games/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
+              (std::vector<std::string>{"/opt/citadel/share/citadel/zelkdata.txt", "/opt/citadel/bin/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("", ""), std::vector<std::string>{}) << "no folder, no places";
+}
+
+// Messages name the places without ".." steps; the program's folder has no
+// symbolic links in it, so the text alone says where a ".." leads.
+TEST(WorldPlaces, DotStepsAreWorkedOutFromTheTextAlone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/games/../share/games/citadel/zelkdata.txt", "/usr/share/games/citadel/zelkdata.txt"},
+        {"/a/b/c/../../d", "/a/d"},
+        {"/a/./b//c/.", "/a/b/c"},
+        {"/../a", "/a"},  // nothing above the root
+        {"/", "/"},
+        {"a/../b", "b"},
+        {"a/..", "."},
+        {"../../a/b/../c", "../../a/c"},  // a relative path keeps the steps above its start
+        {"a/../../b", "../b"},
+        {"zelkdata.txt", "zelkdata.txt"},
+        {"C:\\Games\\..\\citadel\\zelkdata.txt", "C:\\citadel\\zelkdata.txt"},
+        {"C:\\..\\zelkdata.txt", "C:\\zelkdata.txt"},  // nothing above the drive
+        {"C:/Games/./citadel", "C:/Games/citadel"},
+    };
+    for (const auto& [path, normal] : cases) EXPECT_EQ(withoutDotSteps(path), normal) << path;
 }
 
 }  // namespace
