@@ -15,11 +15,18 @@ set(CITADEL_ZIP ${CMAKE_BINARY_DIR}/${CITADEL_PACKAGE_NAME}-windows-x86_64.zip)
 set(CITADEL_SETUP ${CMAKE_BINARY_DIR}/${CITADEL_PACKAGE_NAME}-setup.exe)
 
 # Every file's date in the zip: SOURCE_DATE_EPOCH when the build sets it,
-# else the first day of the project's year.
+# else the first day of the project's year (UTC). Debian's zip packs the
+# files with that date alone (-X: no Unix times, owners or groups), in the
+# order given, with fixed modes.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP CITADEL_PACKAGE_DATE "%Y-%m-%d %H:%M:%S UTC" UTC)  # from SOURCE_DATE_EPOCH
+  set(CITADEL_PACKAGE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
-  set(CITADEL_PACKAGE_DATE "2026-01-01 00:00:00 UTC")
+  set(CITADEL_PACKAGE_EPOCH 1767225600)  # 2026-01-01 00:00:00 UTC
+endif()
+find_program(CITADEL_ZIP_PROGRAM zip NO_CMAKE_FIND_ROOT_PATH)
+find_program(CITADEL_TOUCH touch NO_CMAKE_FIND_ROOT_PATH)
+if(NOT CITADEL_ZIP_PROGRAM)
+  message(FATAL_ERROR "zip not found (Debian: zip), which packs the Windows zip")
 endif()
 
 # The licence notices of the MinGW-w64 runtime and of winpthreads, which are
@@ -57,7 +64,10 @@ add_custom_command(OUTPUT ${CITADEL_PACKAGE_DIR}/citadel.exe
 
 add_custom_command(OUTPUT ${CITADEL_ZIP}
   COMMAND ${CMAKE_COMMAND} -E remove -f ${CITADEL_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${CITADEL_ZIP} --format=zip "--mtime=${CITADEL_PACKAGE_DATE}" ${CITADEL_ZIP_ENTRIES}
+  COMMAND chmod 0644 ${CITADEL_PACKAGE_FILES}
+  COMMAND chmod 0755 ${CITADEL_PACKAGE_DIR}/citadel.exe
+  COMMAND ${CITADEL_TOUCH} -d @${CITADEL_PACKAGE_EPOCH} ${CITADEL_PACKAGE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CITADEL_ZIP_PROGRAM} -q -X -D ${CITADEL_ZIP} ${CITADEL_ZIP_ENTRIES}
   WORKING_DIRECTORY ${CITADEL_PACKAGE_ROOT}
   DEPENDS ${CITADEL_PACKAGE_FILES}
   COMMENT "Packing ${CITADEL_PACKAGE_NAME}-windows-x86_64.zip"
