@@ -38,8 +38,11 @@ if(NOT EXISTS ${CITADEL_MINGW_NOTICES})
   message(FATAL_ERROR "no licence notices of the MinGW-w64 runtime at ${CITADEL_MINGW_NOTICES} (Debian: mingw-w64-x86-64-dev)")
 endif()
 
-# The text files, with CR LF line ends: name in the package, then source.
+# README.txt, its title underlined to its length.
+string(LENGTH "CITADEL ${PROJECT_VERSION} - a text adventure in a haunted castle" title_length)
+string(REPEAT "=" ${title_length} CITADEL_README_RULE)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt ${CITADEL_PACKAGE_ROOT}/README.txt.lf @ONLY)
+# The text files, with CR LF line ends: name in the package, then source.
 set(CITADEL_PACKAGE_TEXTS
   zelkdata.txt ${PROJECT_SOURCE_DIR}/data/zelkdata.txt
   README.txt ${CITADEL_PACKAGE_ROOT}/README.txt.lf
@@ -89,3 +92,15 @@ else()
 endif()
 
 add_custom_target(windows-package DEPENDS ${CITADEL_PACKAGES})
+
+# The packages tested under Wine (tests/windows/packages_under_wine.py): the
+# zip's layout and line ends, and a silent install, a game and a silent
+# uninstall.
+find_program(CITADEL_PYTHON NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
+if(CITADEL_MAKENSIS AND CITADEL_PYTHON)
+  add_custom_target(windows-package-test
+    COMMAND ${CITADEL_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows/packages_under_wine.py
+            ${CITADEL_ZIP} ${CITADEL_SETUP} ${PROJECT_SOURCE_DIR}
+    DEPENDS windows-package
+    VERBATIM)
+endif()
