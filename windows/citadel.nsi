@@ -1,6 +1,6 @@
 ; The installer of citadel for Windows, built by makensis from the files of
 ; the zip (cmake/windows-package.cmake passes VERSION, VERSION_QUAD, PACKAGE,
-; ICON and OUTFILE). It installs for the current user, without
+; ICON, COPYRIGHT and OUTFILE). It installs for the current user, without
 ; administrator rights, into %LOCALAPPDATA%\Programs\citadel, with a
 ; Start-menu shortcut and an uninstaller that Apps & features lists. /S
 ; installs and uninstalls silently.
@@ -30,7 +30,7 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "citadel ${VERSION} setup"
 VIAddVersionKey /LANG=1033 "CompanyName" "the citadel authors"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the citadel authors; MIT licence"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 Page license
 Page directory

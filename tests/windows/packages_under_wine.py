@@ -9,6 +9,8 @@ Wine runs through cmake/wine-run.sh; WINEPREFIX, when set, chooses its
 folder (the installer writes into that folder's user profile).
 """
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -82,6 +84,52 @@ class Zip(unittest.TestCase):
             world = z.read(f"citadel-{VERSION}/zelkdata.txt")
         with open(os.path.join(SOURCE, "data", "zelkdata.txt"), "rb") as f:
             self.assertEqual(world, f.read().replace(b"\n", b"\r\n"))
+
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+class Executable(unittest.TestCase):
+    """citadel.exe as the zip holds it: its version information, manifest,
+    no time stamp and no symbols."""
+
+    @classmethod
+    def setUpClass(cls):
+        with zipfile.ZipFile(ZIP) as z:
+            cls.exe = z.read(f"citadel-{VERSION}/citadel.exe")
+
+    def version_value(self, key):
+        # The key, its zero and the padding to four bytes, then the value.
+        m = re.search(re.escape(utf16(key)) + rb"(?:\0\0)+((?:[^\0].)+)\0\0", self.exe, re.S)
+        self.assertIsNotNone(m, key)
+        return m.group(1).decode("utf-16-le")
+
+    def test_the_version_information_comes_from_the_project(self):
+        self.assertEqual(self.version_value("FileVersion"), VERSION)
+        self.assertEqual(self.version_value("ProductVersion"), VERSION)
+        self.assertEqual(self.version_value("ProductName"), "citadel")
+        self.assertIn("haunted castle", self.version_value("FileDescription"))
+        copyright = self.version_value("LegalCopyright")
+        self.assertIn("MIT", copyright)
+        with open(os.path.join(SOURCE, "LICENSE")) as f:
+            self.assertIn(copyright.split(";")[0], f.read())
+
+    def test_the_manifest_asks_for_utf_8_and_long_paths(self):
+        m = re.search(rb"<assembly .*?</assembly>", self.exe, re.S)
+        self.assertIsNotNone(m)
+        manifest = m.group(0).decode()
+        self.assertRegex(manifest, r"<activeCodePage[^>]*>UTF-8</activeCodePage>")
+        self.assertRegex(manifest, r"<longPathAware[^>]*>true</longPathAware>")
+        self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", manifest)  # Windows 10 and 11
+        self.assertIn(f'version="{VERSION}.0"', manifest)
+
+    def test_no_time_stamp_and_no_symbols(self):
+        pe = struct.unpack_from("<I", self.exe, 0x3C)[0]
+        self.assertEqual(self.exe[pe:pe + 4], b"PE\0\0")
+        stamp, symbols_at, symbols = struct.unpack_from("<III", self.exe, pe + 8)
+        self.assertEqual((stamp, symbols_at, symbols), (0, 0, 0))
+        self.assertNotIn(b".debug_info", self.exe)
 
 
 class Installer(unittest.TestCase):
