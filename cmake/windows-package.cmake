@@ -26,7 +26,11 @@ endif()
 find_program(CITADEL_ZIP_PROGRAM zip NO_CMAKE_FIND_ROOT_PATH)
 find_program(CITADEL_TOUCH touch NO_CMAKE_FIND_ROOT_PATH)
 if(NOT CITADEL_ZIP_PROGRAM)
-  message(FATAL_ERROR "zip not found (Debian: zip), which packs the Windows zip")
+  message(WARNING "zip not found (Debian: zip): windows-package cannot pack the Windows zip")
+  add_custom_target(windows-package
+    COMMAND ${CMAKE_COMMAND} -E echo "windows-package needs zip (Debian: zip)"
+    COMMAND ${CMAKE_COMMAND} -E false)
+  return()
 endif()
 
 # The licence notices of the MinGW-w64 runtime and of winpthreads, which are
