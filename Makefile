@@ -91,7 +91,7 @@ package:
 # See the README's Windows section.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_TESTS := $(if $(wildcard /usr/src/googletest/CMakeLists.txt),ON,OFF)
-.PHONY: windows windows-package windows-test windows-measure
+.PHONY: windows windows-package windows-package-test windows-test windows-measure
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -102,6 +102,13 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 
 windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# The zip and the installer under Wine: a silent install, a game, a silent
+# uninstall.
+windows-package-test: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
+	cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+	cmake --build $(WINDOWS_BUILD) --target windows-package-test
 
 # Wine's folder is made once, before the tests start Wine side by side.
 windows-test: $(WINDOWS_BUILD)/CMakeCache.txt

@@ -1,5 +1,6 @@
 // citadel: a text adventure in a haunted castle.
 #include "program/program_output.h"
+#include "system/program_session.h"
 #include "system/console_choice.h"
 #include "system/world_finder.h"
 #include "core/adventure.h"
@@ -53,7 +54,7 @@ int play(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+static int runProgram(int argc, char* argv[]) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -68,4 +69,12 @@ int main(int argc, char* argv[]) {
         case ProgramMode::play: break;
     }
     return play(options);
+}
+
+// Every way out of the program passes here: the command line comes in as
+// UTF-8, and a console window of the program's own waits for a key at the
+// end.
+int main(int argc, char* argv[]) {
+    ProgramSession session(argc, argv);
+    return session.end(runProgram(session.argc(), session.argv()));
 }

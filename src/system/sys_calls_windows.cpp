@@ -26,10 +26,12 @@ std::size_t readSome(int fd, char* buf, std::size_t size) {
     }
 }
 
-// WriteFile until every byte is out; a failure gives up silently.
+// WriteFile until every byte is out; a failure gives up silently. A console
+// window takes the text as UTF-16.
 void writeAll(int fd, std::string_view text) {
     HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return;
+    if (writeToConsole(h, text)) return;
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace citadel::sys {
 
@@ -12,5 +13,11 @@ std::string narrow(const std::wstring& text);
 
 // The handle (a HANDLE) behind descriptor fd; INVALID_HANDLE_VALUE for none.
 void* handleOf(int fd);
+
+// When handle is a console window: writes the UTF-8 text to it as UTF-16,
+// which shows every character whatever the console's code page, and says
+// true (a failed write is given up silently). False, with nothing written,
+// for any other handle.
+bool writeToConsole(void* handle, std::string_view text);
 
 }  // namespace citadel::sys

@@ -23,6 +23,22 @@ std::string narrow(const std::wstring& text) {
     return utf8;
 }
 
+bool writeToConsole(void* handle, std::string_view text) {
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode)) return false;
+    const std::wstring wide = widen(std::string(text));
+    const wchar_t* p = wide.data();
+    std::size_t left = wide.size();
+    while (left > 0) {
+        DWORD chunk = left > 0x4000 ? 0x4000 : static_cast<DWORD>(left);
+        DWORD put = 0;
+        if (!::WriteConsoleW(handle, p, chunk, &put, nullptr) || put == 0) break;
+        p += put;
+        left -= put;
+    }
+    return true;
+}
+
 void* handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 }  // namespace citadel::sys

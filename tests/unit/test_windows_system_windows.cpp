@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "system/piped_console.h"
+#include "system/program_session.h"
 #include "system/sys_calls.h"
 #include "system/windows_console.h"
 #include "system/windows_text.h"
@@ -264,6 +265,28 @@ TEST(WindowsConsoles, TheWindowsConsoleWantsAConsoleToReadFrom) {
     // A failed console leaves nothing taken over: another console of the
     // Windows kind, of which one at a time may exist, can be made after it.
     EXPECT_NO_THROW(PipedWindowsConsole(in.read, out.write));
+}
+
+// The command line as Windows splits it, in UTF-8: quotes group, a
+// backslash is literal unless quotes follow it, every character of UTF-16
+// survives, and "/?" asks for the help in first place only.
+TEST(WindowsCommandLine, ArgumentsAreSplitByWindowsRulesAndComeInUTF8) {
+    struct Case {
+        std::wstring line;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {L"citadel.exe", {"citadel.exe"}},
+        {L"\"C:\\Program Files\\citadel.exe\" --pace 0", {"C:\\Program Files\\citadel.exe", "--pace", "0"}},
+        {L"citadel --world \"C:\\Spiele \u00dcbung\\zelkdata.txt\"",
+         {"citadel", "--world", "C:\\Spiele \xc3\x9c" "bung\\zelkdata.txt"}},
+        {L"citadel --check \"Welt \u00e4.txt\"", {"citadel", "--check", "Welt \xc3\xa4.txt"}},
+        {L"citadel --world \u4e16\u754c\\\U0001F3F0.txt", {"citadel", "--world", "\xe4\xb8\x96\xe7\x95\x8c\\\xf0\x9f\x8f\xb0.txt"}},
+        {L"citadel \"a\\\"b\" c\\d", {"citadel", "a\"b", "c\\d"}},
+        {L"citadel /?", {"citadel", "--help"}},
+        {L"citadel --pace 0 /?", {"citadel", "--pace", "0", "/?"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(argumentsOfCommandLine(c.line), c.arguments) << sys::narrow(c.line);
 }
 
 }  // namespace

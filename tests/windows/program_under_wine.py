@@ -36,6 +36,8 @@ HELP = "NO HELP FOR MORTALS IN THIS GAME!\n...although reading and drinking\nmay
 # Windows' status for a program that Ctrl-C ended (STATUS_CONTROL_C_EXIT);
 # Wine hands its low byte to the Unix parent.
 CTRL_C_STATUS = 0xC000013A & 0xFF
+# The last words of a window that the program owns.
+CLOSING = "Press any key to close this window."
 
 
 def world_text(name):
@@ -48,8 +50,12 @@ SHIPPED = "data/zelkdata.txt"
 
 
 def wine_env():
+    """Wine's setting for the tests, in a UTF-8 locale: Wine hands the
+    command line to the program in UTF-16 and writes the console to the
+    terminal in the locale's encoding."""
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
+    env["LC_ALL"] = "C.UTF-8"
     return env
 
 
@@ -141,6 +147,38 @@ class PipedGames(unittest.TestCase):
         self.assertEqual(status, 1, out[-400:])
 
 
+class CommandLine(unittest.TestCase):
+    """The command line as Windows holds it, in UTF-16: a file in a folder of
+    any name, named in the messages as it is."""
+
+    FOLDER = "Spiele Übung"
+
+    def test_a_world_in_a_folder_of_any_name_is_played_and_checked(self):
+        with Folder() as d:
+            os.mkdir(os.path.join(d.path, self.FOLDER))
+            d.put(os.path.join(self.FOLDER, "zelkdata.txt"), world_text(SHORTCUTS))
+            d.put("Welt ä.txt", world_text(SHIPPED))
+            status, out, err = run_piped(b"x\nn\n", d.path, args=["--pace", "0", "--world", self.FOLDER + "\\zelkdata.txt"])
+            self.assertEqual((status, err), (1, b""), out[-300:])  # the shortcut world's way out
+            status, out, err = run_piped(b"", d.path, args=["--check", "Welt ä.txt"])
+            self.assertEqual((status, err), (0, b""))  # notes alone: a clean world
+            self.assertTrue(out.startswith("Welt ä.txt:".encode()), out[:200])
+
+    def test_a_message_names_the_file_in_utf_8(self):
+        with Folder(world_text(SHIPPED)) as d:
+            status, out, err = run_piped(b"x\n", d.path, args=["--world", self.FOLDER + "\\none.txt"])
+        self.assertEqual((status, out), (2, b""))
+        self.assertEqual(err, ("citadel: " + self.FOLDER + "\\none.txt: no such file\n").encode())
+
+    def test_slash_question_mark_shows_the_help(self):
+        with Folder() as d:
+            status, out, err = run_piped(b"", d.path, args=["/?"])
+            help_status, help_out, _ = run_piped(b"", d.path, args=["--help"])
+        self.assertEqual((status, err), (0, b""))
+        self.assertTrue(out.startswith(b"Usage: citadel"), out[:200])
+        self.assertEqual((status, out), (help_status, help_out))
+
+
 class WorldPlaces(unittest.TestCase):
     """The working directory's zelkdata.txt first, then the one beside citadel.exe."""
 
@@ -174,7 +212,9 @@ class WorldPlaces(unittest.TestCase):
         self.assertTrue(m.group(1).endswith(os.path.basename(self.program.path).encode()), err)
 
 
-DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H")
+DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H|\x1b\][^\x07]*\x07")
+# The window's title, as Wine's console sets it on the terminal.
+TITLE = b"\x1b]0;citadel\x07"
 BLANKS = re.compile(rb"\x1b\[(\d*)C")
 
 
@@ -184,7 +224,8 @@ ERASE_LEFT = re.compile(rb"\x1b\[(\d*)D\x1b\[K")  # back n columns and erase fro
 
 def normalise(screen):
     """The screen without Wine's cursor decorations (see the top of the file).
-    The line editor's echo moves the cursor back with backspaces, then
+    The text is UTF-8, as Wine's console writes it to a terminal of the
+    C.UTF-8 locale. The line editor's echo moves the cursor back with backspaces, then
     writes the rest of the line again: a backspace here takes back the
     character before it, and so does each column of a move to the left
     that is followed by an erase; any other move to the left is dropped,
@@ -194,7 +235,7 @@ def normalise(screen):
     screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
     screen = CURSOR_LEFT.sub(b"", screen)
     text = []
-    for c in re.sub(rb"\r+\n", b"\n", screen).decode("latin-1"):
+    for c in re.sub(rb"\r+\n", b"\n", screen).decode("utf-8", "replace"):
         if c == "\b":
             if text and text[-1] != "\n":
                 text.pop()
@@ -203,12 +244,19 @@ def normalise(screen):
     return "".join(text)
 
 
+def windows_path(path):
+    """A Unix path as Wine names it on its drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
 class WineTerminal:
     """citadel.exe under Wine on a pseudo-terminal of its own."""
 
-    def __init__(self, folder, args=(), moves=None):
+    def __init__(self, folder, args=(), moves=None, own_window=False):
         """moves, when given, is piped to the program's standard input; the
-        screen is still the console."""
+        screen is still the console. The program starts from Wine's Command
+        Prompt, which shares its window as a shell does; with own_window it
+        starts alone, as from a double-click, and owns the window."""
         self.before = None
         self.raw = b""
         self.status = None
@@ -224,7 +272,8 @@ class WineTerminal:
                     os.close(write)
                     os.dup2(read, 0)
                     os.close(read)
-                os.execve(WINE_RUN, [WINE_RUN, EXE, *args], env)
+                start = [EXE] if own_window else ["cmd", "/c", windows_path(EXE)]
+                os.execve(WINE_RUN, [WINE_RUN, *start, *args], env)
             finally:
                 os._exit(96)
         self.before = termios.tcgetattr(self.fd)
@@ -397,12 +446,6 @@ class ConsoleWindow(unittest.TestCase):
         self.assertTrue(self.game.wait_for("please?\nThanks, I knew you would.\n", start), self.game.screen[start:])
         self.assertTrue(self.game.wait_for("(press any key)\n", start), self.game.screen[start:])
 
-    def test_ctrl_c_ends_the_program_and_leaves_the_terminal_as_it_was(self):
-        self.to_first_prompt()
-        self.assertNotEqual(self.game.settings(), self.game.before, "the game has the terminal in its own mode")
-        self.game.type(b"\x03")
-        self.assertEqual(self.game.finish(), CTRL_C_STATUS, self.game.screen[-300:])
-        self.assertEqual(self.game.settings(), self.game.before)
 
 
 class ConsoleWindowEscape(unittest.TestCase):
@@ -417,8 +460,78 @@ class ConsoleWindowEscape(unittest.TestCase):
                 self.assertTrue(game.wait_for("           BRAVO!\n"), game.screen[-500:])
                 self.assertEqual(game.finish(), 1, game.screen[-300:])
                 self.assertEqual(game.settings(), game.before)
+                self.assertNotIn(CLOSING, game.screen, "a shell's window is the shell's")
+                self.assertNotIn(TITLE, game.raw, "and so is its title")
             finally:
                 game.close()
+
+
+class OwnWindow(unittest.TestCase):
+    """Started alone, as from a double-click or the Start menu, the program
+    owns its console window: every way out but Ctrl-C ends with the closing
+    question after the last words, and one key closes the window."""
+
+    def start(self, world=SHIPPED, args=()):
+        self.folder = Folder(world_text(world))
+        self.game = WineTerminal(self.folder.path, args=args, own_window=True)
+
+    def tearDown(self):
+        self.game.close()
+        self.folder.__exit__()
+
+    def closes_after_a_key(self, last_words, status):
+        game = self.game
+        self.assertTrue(game.wait_for(last_words), game.screen[-500:])
+        self.assertTrue(game.wait_for(CLOSING, game.screen.find(last_words)), game.screen[-300:])
+        time.sleep(0.5)
+        self.assertIsNone(os.waitpid(game.pid, os.WNOHANG)[0] or None, "the window waits for a key")
+        game.type(b"k")
+        self.assertEqual(game.finish(), status, game.screen[-300:])
+        self.assertTrue(game.screen.endswith(last_words + CLOSING), game.screen[-200:])
+        self.assertEqual(game.settings(), game.before)
+        self.assertIn(TITLE, game.raw, "the window is named after the game")
+
+    def test_the_escape(self):
+        self.start(SHORTCUTS)
+        self.assertTrue(self.game.wait_for("(press any key)\n"), self.game.screen)
+        self.game.type(b"k")
+        self.assertTrue(self.game.wait_for(PROMPT), self.game.screen)
+        self.game.type(b"n\r")
+        self.closes_after_a_key("           BRAVO!\n", 1)
+
+    def test_the_end_of_the_input_at_a_prompt_the_question_on_a_line_of_its_own(self):
+        self.start()
+        self.assertTrue(self.game.wait_for("(press any key)\n"), self.game.screen)
+        self.game.type(b"k")
+        self.assertTrue(self.game.wait_for(PROMPT), self.game.screen)
+        self.game.type(b"\x04")
+        self.closes_after_a_key(PROMPT + "\n", 0)
+
+    def test_a_faulty_world(self):
+        lines = world_text(SHIPPED).split(b"\n")
+        lines[0] = b"45"
+        self.folder = Folder(b"\n".join(lines))
+        self.game = WineTerminal(self.folder.path, own_window=True)
+        self.closes_after_a_key("citadel: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n", 2)
+
+    def test_a_faulty_command_line(self):
+        self.start(args=["--pace", "fast"])
+        self.closes_after_a_key("Try 'citadel --help'.\n", 2)
+
+    def test_a_message_naming_a_folder_in_any_language(self):
+        self.start(args=["--world", "Spiele Übung\\none.txt"])
+        self.closes_after_a_key("citadel: Spiele Übung\\none.txt: no such file\n", 2)
+
+    def test_ctrl_c_ends_the_program_at_once_and_leaves_the_terminal_as_it_was(self):
+        self.start()
+        self.assertTrue(self.game.wait_for("(press any key)\n"), self.game.screen)
+        self.game.type(b"k")
+        self.assertTrue(self.game.wait_for(PROMPT), self.game.screen)
+        self.assertNotEqual(self.game.settings(), self.game.before, "the game has the terminal in its own mode")
+        self.game.type(b"\x03")
+        self.assertEqual(self.game.finish(), CTRL_C_STATUS, self.game.screen[-300:])
+        self.assertEqual(self.game.settings(), self.game.before)
+        self.assertNotIn(CLOSING, self.game.screen)
 
 
 class PipedIntoAConsoleWindow(unittest.TestCase):

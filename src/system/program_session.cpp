@@ -1,0 +1,16 @@
+#include "system/program_session.h"
+
+namespace citadel {
+
+ProgramSession::ProgramSession(int argc, char* argv[])
+    : arguments_(systemArguments(argc, argv)), ownsWindow_(takeOwnWindow()) {
+    for (std::string& argument : arguments_) pointers_.push_back(argument.data());
+    pointers_.push_back(nullptr);
+}
+
+int ProgramSession::end(int status) {
+    if (ownsWindow_) askBeforeClosing();
+    return status;
+}
+
+}  // namespace citadel

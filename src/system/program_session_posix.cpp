@@ -1,0 +1,14 @@
+// On POSIX the arguments are UTF-8 already (or whatever bytes the shell
+// passed, which name the files as they are), and a terminal belongs to the
+// shell that started the game.
+#include "system/program_session.h"
+
+namespace citadel {
+
+std::vector<std::string> systemArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
+
+bool takeOwnWindow() { return false; }
+
+void askBeforeClosing() {}
+
+}  // namespace citadel

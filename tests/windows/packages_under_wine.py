@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The Windows packages: the zip's layout and line ends, and the installer
+run silently under Wine, its files, shortcut and Apps & features entry, the
+installed game played, and a silent uninstall that leaves nothing.
+
+    packages_under_wine.py ZIP SETUP_EXE SOURCE_DIR [unittest options]
+
+Wine runs through cmake/wine-run.sh; WINEPREFIX, when set, chooses its
+folder (the installer writes into that folder's user profile).
+"""
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+ZIP = ""
+SETUP = ""
+SOURCE = ""
+WINE_RUN = ""
+VERSION = ""
+
+TEXTS = ["zelkdata.txt", "README.txt", "LICENSE.txt", "LICENSE-MinGW-w64.txt"]
+FILES = ["citadel.exe", *TEXTS]
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\citadel"
+
+
+def wine(*args, stdin=None, cwd=None):
+    """A program under Wine; (status, stdout). Output goes to a file, not a
+    pipe, which a Wine server started here would hold open."""
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    with tempfile.TemporaryFile() as out:
+        status = subprocess.run([WINE_RUN, *args], input=stdin, stdout=out, stderr=subprocess.DEVNULL, cwd=cwd,
+                                env=env, timeout=120).returncode
+        out.seek(0)
+        return status, out.read()
+
+
+def unix_path(windows_path):
+    status, out = wine("winepath", "-u", windows_path)
+    assert status == 0, windows_path
+    return out.decode().strip()
+
+
+def user_folder(variable):
+    """A folder of the user's profile, from the variable that names it."""
+    status, out = wine("cmd", "/c", "echo", "%" + variable + "%")
+    assert status == 0, variable
+    return unix_path(out.decode().strip())
+
+
+def wait_until_gone(path, seconds=60):
+    end = time.monotonic() + seconds
+    while os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.5)
+
+
+class Zip(unittest.TestCase):
+    def test_one_top_folder_holds_the_game_its_world_and_its_notices(self):
+        with zipfile.ZipFile(ZIP) as z:
+            self.assertEqual(z.namelist(), [f"citadel-{VERSION}/{name}" for name in FILES])
+
+    def test_every_text_file_has_cr_lf_line_ends(self):
+        with zipfile.ZipFile(ZIP) as z:
+            for name in TEXTS:
+                text = z.read(f"citadel-{VERSION}/{name}")
+                self.assertGreater(text.count(b"\r\n"), 10, name)
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name + ": a line feed without CR")
+                self.assertTrue(text.endswith(b"\r\n"), name)
+
+    def test_the_readme_tells_the_version_and_both_shells(self):
+        with zipfile.ZipFile(ZIP) as z:
+            readme = z.read(f"citadel-{VERSION}/README.txt").decode()
+        for text in [VERSION, "Get-Content moves.txt | .\\citadel.exe", "citadel < moves.txt", "MIT"]:
+            self.assertIn(text, readme)
+
+    def test_the_world_plays_as_the_shipped_one(self):
+        with zipfile.ZipFile(ZIP) as z:
+            world = z.read(f"citadel-{VERSION}/zelkdata.txt")
+        with open(os.path.join(SOURCE, "data", "zelkdata.txt"), "rb") as f:
+            self.assertEqual(world, f.read().replace(b"\n", b"\r\n"))
+
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+class Executable(unittest.TestCase):
+    """citadel.exe as the zip holds it: its version information, manifest,
+    no time stamp and no symbols."""
+
+    @classmethod
+    def setUpClass(cls):
+        with zipfile.ZipFile(ZIP) as z:
+            cls.exe = z.read(f"citadel-{VERSION}/citadel.exe")
+
+    def version_value(self, key):
+        # The key, its zero and the padding to four bytes, then the value.
+        m = re.search(re.escape(utf16(key)) + rb"(?:\0\0)+((?:[^\0].)+)\0\0", self.exe, re.S)
+        self.assertIsNotNone(m, key)
+        return m.group(1).decode("utf-16-le")
+
+    def test_the_version_information_comes_from_the_project(self):
+        self.assertEqual(self.version_value("FileVersion"), VERSION)
+        self.assertEqual(self.version_value("ProductVersion"), VERSION)
+        self.assertEqual(self.version_value("ProductName"), "citadel")
+        self.assertIn("haunted castle", self.version_value("FileDescription"))
+        copyright = self.version_value("LegalCopyright")
+        self.assertIn("MIT", copyright)
+        with open(os.path.join(SOURCE, "LICENSE")) as f:
+            self.assertIn(copyright.split(";")[0], f.read())
+
+    def test_the_manifest_asks_for_utf_8_and_long_paths(self):
+        m = re.search(rb"<assembly .*?</assembly>", self.exe, re.S)
+        self.assertIsNotNone(m)
+        manifest = m.group(0).decode()
+        self.assertRegex(manifest, r"<activeCodePage[^>]*>UTF-8</activeCodePage>")
+        self.assertRegex(manifest, r"<longPathAware[^>]*>true</longPathAware>")
+        self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", manifest)  # Windows 10 and 11
+        self.assertIn(f'version="{VERSION}.0"', manifest)
+
+    def test_no_time_stamp_and_no_symbols(self):
+        pe = struct.unpack_from("<I", self.exe, 0x3C)[0]
+        self.assertEqual(self.exe[pe:pe + 4], b"PE\0\0")
+        stamp, symbols_at, symbols = struct.unpack_from("<III", self.exe, pe + 8)
+        self.assertEqual((stamp, symbols_at, symbols), (0, 0, 0))
+        self.assertNotIn(b".debug_info", self.exe)
+
+
+class Installer(unittest.TestCase):
+    """Install, look, play, uninstall: one test, in that order."""
+
+    def test_a_silent_install_plays_and_a_silent_uninstall_leaves_nothing(self):
+        folder = os.path.join(user_folder("LOCALAPPDATA"), "Programs", "citadel")
+        shortcut = os.path.join(user_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs",
+                                "citadel.lnk")
+        if os.path.exists(os.path.join(folder, "uninstall.exe")):  # left by a run that failed half-way
+            wine(os.path.join(folder, "uninstall.exe"), "/S")
+            wait_until_gone(folder)
+        self.assertFalse(os.path.exists(folder), "not installed before")
+
+        status, _ = wine(SETUP, "/S")
+        self.assertEqual(status, 0)
+        self.assertEqual(sorted(os.listdir(folder)), sorted([*FILES, "uninstall.exe"]))
+        self.assertTrue(os.path.isfile(shortcut), shortcut)
+        with zipfile.ZipFile(ZIP) as z:
+            for name in FILES:
+                with open(os.path.join(folder, name), "rb") as f:
+                    self.assertEqual(f.read(), z.read(f"citadel-{VERSION}/{name}"), name)
+
+        status, entry = wine("reg", "query", UNINSTALL_KEY)
+        self.assertEqual(status, 0, "the uninstaller is registered")
+        entry = entry.decode(errors="replace")
+        for value in ["DisplayName", "DisplayVersion", "UninstallString", "QuietUninstallString",
+                      "InstallLocation"]:
+            self.assertRegex(entry, value + r"\s+REG_SZ")
+        self.assertRegex(entry, r"DisplayVersion\s+REG_SZ\s+" + VERSION.replace(".", r"\."))
+        self.assertRegex(entry, r"QuietUninstallString\s+REG_SZ\s+\"[^\"]*\\uninstall\.exe\" /S")
+
+        # The installed game, from another folder: its world is the one beside it.
+        exe = os.path.join(folder, "citadel.exe")
+        with tempfile.TemporaryDirectory() as elsewhere:
+            status, out = wine(exe, "--pace", "0", stdin=b"x\nhelp\nquit\nn\n", cwd=elsewhere)
+        self.assertEqual(status, 0, out[-300:])
+        self.assertIn(b"NO HELP FOR MORTALS IN THIS GAME!", out)
+        self.assertTrue(out.endswith(b"play again?(y/n)please?\n\n"), out[-200:])
+
+        # The uninstaller runs from a copy of itself and returns at once; the
+        # copy removes the folder meanwhile.
+        status, _ = wine(os.path.join(folder, "uninstall.exe"), "/S")
+        self.assertEqual(status, 0)
+        wait_until_gone(folder)
+        self.assertFalse(os.path.exists(folder), "the folder is gone")
+        self.assertFalse(os.path.exists(shortcut), "the shortcut is gone")
+        status, _ = wine("reg", "query", UNINSTALL_KEY)
+        self.assertNotEqual(status, 0, "the Apps & features entry is gone")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    ZIP, SETUP, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+    WINE_RUN = os.path.join(SOURCE, "cmake", "wine-run.sh")
+    VERSION = os.path.basename(ZIP).split("-")[1]
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
