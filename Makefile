@@ -109,7 +109,7 @@ uninstall: build
 
 # citadel-VERSION.tar.gz of the tracked files as of the last commit; the
 # same commit gives the same file.
-VERSION = $(shell sed -n 's/^project(citadel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION = $(shell sed -n 's/^project.citadel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	@git diff --quiet HEAD -- || echo "make dist: changes not yet committed are left out" >&2
 	git archive --format=tar --prefix=citadel-$(VERSION)/ HEAD | gzip -9n > citadel-$(VERSION).tar.gz
