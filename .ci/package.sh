@@ -219,10 +219,10 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     exit 1
   fi
   test "$(rpm -qp --qf '%{BUILDTIME}' "$one"/build-package/citadel-*.rpm)" = "$epoch"
-  mkdir "$scratch/contents"
-  dpkg-deb -x "$one"/build-package/citadel_*.deb "$scratch/contents"
-  tar -xzf "$one"/build-package/citadel-*-Linux.tar.gz -C "$scratch/contents"
-  (cd "$scratch/contents" && rpm2cpio "$one"/build-package/citadel-*.rpm | cpio -idm --quiet)
+  mkdir -p "$scratch/contents/deb" "$scratch/contents/tgz" "$scratch/contents/rpm"
+  dpkg-deb -x "$one"/build-package/citadel_*.deb "$scratch/contents/deb"
+  tar -xzf "$one"/build-package/citadel-*-Linux.tar.gz -C "$scratch/contents/tgz"
+  (cd "$scratch/contents/rpm" && rpm2cpio "$one"/build-package/citadel-*.rpm | cpio -idm --quiet)
   find "$scratch/contents" -type f | while IFS= read -r file; do
     if zcat -f "$file" | grep -a -q -F -e "$one" -e "$two" -e "$source_tree"; then
       echo "$file names a path of a build" >&2
