@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 source_tree=$PWD
 
 .ci/install-missing cmake make g++ graphviz groff mandoc dpkg-dev file binutils git \
-  lintian rpm rpmlint cpio desktop-file-utils appstream bash-completion zsh
+  lintian rpm rpm2cpio rpmlint cpio desktop-file-utils appstream bash-completion zsh
 
 echo "== manual page"
 warnings=$( { groff -man -ww -z doc/citadel.6 2>&1; mandoc -T lint -W warning doc/citadel.6 2>&1; } || true)
