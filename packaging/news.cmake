@@ -25,7 +25,9 @@ function(citadel_weekday year month day out)
 endfunction()
 
 function(citadel_write_news news template metainfo changelog maintainer)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template} ${news})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template} ${news})
+  endif()
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   file(READ ${news} text)
   # Semicolons would split CMake's lists, and brackets keep them from
