@@ -76,8 +76,11 @@ map: build
 	@echo "wrote $(BUILD)/castle.svg"
 
 # The packages, in build-package/: a Debian package (the program in
-# /usr/games, the world in /usr/share/games/citadel) and a .tar.gz.
+# /usr/games, the world in /usr/share/games/citadel), a .tar.gz and an RPM
+# (both in the usual layout; the RPM under /usr). Each is built afresh, so
+# that the same sources give the same packages.
 package:
+	rm -rf build-package
 	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCITADEL_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
 	cmake --build build-package/deb -j $(JOBS)
 	cd build-package/deb && cpack -B $(CURDIR)/build-package
@@ -85,7 +88,32 @@ package:
 	cmake --build build-package/tgz -j $(JOBS)
 	cd build-package/tgz && cpack -B $(CURDIR)/build-package
 	rm -rf build-package/_CPack_Packages
-	@ls build-package/*.deb build-package/*.tar.gz
+	@ls build-package/*.deb build-package/*.tar.gz build-package/*.rpm
+
+# Installing as GNU programs do: `make install` puts the build of `make`
+# under PREFIX, inside DESTDIR when that is set (a package's staging
+# folder); `make uninstall` with the same two removes what it put there.
+# install-strip installs the program stripped.
+PREFIX ?= /usr/local
+DESTDIR ?=
+.PHONY: install install-strip uninstall dist
+
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+install-strip: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)' --strip
+
+uninstall: build
+	packaging/uninstall.sh '$(BUILD)' '$(PREFIX)' '$(DESTDIR)'
+
+# citadel-VERSION.tar.gz of the tracked files as of the last commit; the
+# same commit gives the same file.
+VERSION = $(shell sed -n 's/^project.citadel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	@git diff --quiet HEAD -- || echo "make dist: changes not yet committed are left out" >&2
+	git archive --format=tar --prefix=citadel-$(VERSION)/ HEAD | gzip -9n > citadel-$(VERSION).tar.gz
+	@echo "wrote citadel-$(VERSION).tar.gz"
 
 # Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.
 # See the README's Windows section.

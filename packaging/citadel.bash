@@ -1,0 +1,25 @@
+# bash completion for citadel: the option names, and file names for the
+# world file of --world, --check and --map.
+_citadel() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -w | --world | --check | --map)
+            _filedir
+            return
+            ;;
+        -s | --seed | -p | --pace)
+            return
+            ;;
+        -h | --help | -V | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map -h --help -V --version' -- "$cur"))
+    fi
+} &&
+    complete -F _citadel citadel
