@@ -43,7 +43,10 @@ BrowserConsole::BrowserConsole(BrowserPage& page, ConsoleSettings settings, std:
 // What is still queued reaches the terminal.
 BrowserConsole::~BrowserConsole() { flush(); }
 
-void BrowserConsole::emit(std::string_view text) { page_.show(terminalLineEnds(text)); }
+void BrowserConsole::emit(std::string_view text) {
+    row_ = rowAfter(row_, text);
+    page_.show(terminalLineEnds(text));
+}
 
 void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
@@ -96,11 +99,20 @@ char BrowserConsole::readKey() {
 // Bytes go to the line reading, whose screen changes are the echo, sent
 // whenever the typed bytes run out. An ESC with nothing after it is the
 // Escape key on its own: the page hands over a key's whole sequence at once.
+// A new width of the terminal draws prompt and line again.
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    reading_.begin(use);
+    const std::string prompt = row_;  // the echo that follows is not prompt
+    reading_.begin(use, columnsOf(prompt), page_.columns());
     for (;;) {
-        awaitByte();
+        gather();
+        write(reading_.resize(page_.columns(), prompt));
+        while (typed_.empty()) {
+            flush();
+            if (!page_.awaitTyped()) inputEnded();
+            write(reading_.resize(page_.columns(), prompt));
+            gather();
+        }
         unsigned char byte = static_cast<unsigned char>(typed_.front());
         typed_.pop_front();
         std::string screen;
@@ -109,6 +121,7 @@ std::string BrowserConsole::readLine(LineUse use) {
         if (outcome == LineEditor::Outcome::done) {
             std::string line = reading_.finish();
             flush();
+            row_.clear();  // the line end left the cursor on a new row
             return line;
         }
         if (outcome == LineEditor::Outcome::endOfInput) inputEnded();

@@ -38,6 +38,10 @@ public:
     virtual std::int64_t calendarSeconds() = 0;
     // A message for the player that is not part of the game's screen.
     virtual void reportError(std::string_view message) = 0;
+    // How many columns the terminal has now; 0 when the page does not say.
+    // A change of width while a line is read wakes awaitTyped, as typing
+    // does.
+    virtual std::size_t columns() { return 0; }
 };
 
 // The settings in a page address's query ("?seed=7&pace=0", the "?"
@@ -99,6 +103,7 @@ private:
     AdventureRandom random_;
     std::deque<char> typed_;
     EditedLineInput reading_;
+    std::string row_;  // what the cursor's row shows: a line read's prompt
 };
 
 }  // namespace citadel

@@ -226,6 +226,12 @@ constexpr VirtualKey movingKeys[] = {
     {VK_DELETE, EditKey::Kind::del},
 };
 
+bool isMovingKey(WORD virtualKey) {
+    for (const VirtualKey& k : movingKeys)
+        if (k.code == virtualKey) return true;
+    return false;
+}
+
 }  // namespace
 
 EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
@@ -246,7 +252,14 @@ EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long co
 std::string WindowsConsole::editLine(LineUse use) {
     flush();
     HANDLE input = static_cast<HANDLE>(input_);
-    reading_.begin(use);
+    // The prompt's column and the width at which the screen buffer wraps.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::size_t column = 0, width = 0;
+    if (::GetConsoleScreenBufferInfo(modes.output, &info)) {
+        column = static_cast<std::size_t>(info.dwCursorPosition.X);
+        width = static_cast<std::size_t>(info.dwSize.X);
+    }
+    reading_.begin(use, column, width);
     bool endOfFile = false;  // ^Z is shown
     std::string screen;
     for (;;) {
@@ -274,13 +287,22 @@ std::string WindowsConsole::editLine(LineUse use) {
                 endOfFile = true;
                 continue;
             }
-            LineEditor::Outcome outcome = reading_.feed(key, screen);
+            // A console fed from a terminal (Wine's) may hand over a key's
+            // escape sequence as characters: those go through the decoder.
+            const wchar_t c = event.uChar.UnicodeChar;
+            const bool bytes = c != 0 && c < 0x80 && !isMovingKey(event.wVirtualKeyCode);
+            if (!bytes) reading_.forgetPartialKey();
+            LineEditor::Outcome outcome =
+                bytes ? reading_.feed(static_cast<unsigned char>(c), screen) : reading_.feed(key, screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 sys::writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
         }
+        DWORD waiting = 0;
+        if (reading_.afterEscape() && (!::GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0))
+            reading_.escapeAlone();
         if (!screen.empty()) {
             sys::writeAll(outFd(), screen);
             screen.clear();
