@@ -17,6 +17,7 @@
 #include "console/scripted_console.h"
 #include "core/adventure.h"
 #include "support/paced_settings.h"
+#include "support/model_screen.h"
 #include "support/program_end.h"
 
 namespace citadel {
@@ -39,7 +40,11 @@ public:
     std::vector<std::string> log;
     std::vector<bool> keysWaitingAtShow;  // for each show: typed bytes not yet taken
     std::int64_t seconds = 0;
+    std::size_t width = 0;                  // the terminal's columns; 0: not said
+    std::deque<std::size_t> widthAtWait;    // a new width at each wait, while any
+    std::vector<std::size_t> shownAtResize;  // how much was shown at each new width
 
+    std::size_t columns() override { return width; }
     void show(std::string_view bytes) override {
         shown.append(bytes);
         keysWaitingAtShow.push_back(!typed.empty());
@@ -52,6 +57,11 @@ public:
     }
     bool awaitTyped() override {
         log.push_back("wait");
+        if (!widthAtWait.empty()) {
+            if (widthAtWait.front() != width) shownAtResize.push_back(shown.size());
+            width = widthAtWait.front();
+            widthAtWait.pop_front();
+        }
         if (atWait.empty()) return false;
         typed += atWait.front();
         atWait.pop_front();
@@ -297,6 +307,29 @@ TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
     EXPECT_EQ(page.shown.substr(0, 2), "ex");
     EXPECT_EQ(page.shown.back(), '\n');
     EXPECT_EQ(page.shown.find('x', 2), std::string::npos) << "Backspace drew an x again: " << page.shown;
+}
+
+// At a phone's 40 columns, and after the terminal is fitted to 30 in the
+// middle of the line: the page's terminal (rewrapping its rows, as it does)
+// shows the prompt and the line that Enter sends.
+TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
+    const std::string prompt = "What do you want to do? ";
+    ScriptedPage page;
+    page.width = 40;
+    page.atWait = {"take pearl necklace", "\x1b[H\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C", "\x0bsword", "\r"};
+    page.widthAtWait = {40, 30, 30, 30};
+    BrowserConsole con(page, {}, "");
+    con.write("IN THE HALL\n" + prompt);
+    EXPECT_EQ(con.readLine(), "take sword");
+    ASSERT_EQ(page.shownAtResize.size(), 1u);
+    testing::ModelScreen screen(40);
+    ASSERT_TRUE(screen.play(page.shown.substr(0, page.shownAtResize[0]))) << screen.why();
+    EXPECT_EQ(screen.joined(1), prompt + "take pearl necklace");
+    screen.resize(30);
+    ASSERT_TRUE(screen.play(page.shown.substr(page.shownAtResize[0]))) << screen.why() << page.shown;
+    EXPECT_EQ(screen.joined(1), prompt + "take sword");
+    EXPECT_EQ(screen.rowText(2), "word");
+    EXPECT_EQ(screen.row(), 3u) << "the cursor is below the line";
 }
 
 TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {
