@@ -20,6 +20,10 @@
 
 namespace citadel {
 
+// What the game waits for from the player, so that the page can say what
+// its input is for and tell the game's own text from the echo of a line.
+enum class PageInput { none, command, answer, key };
+
 // What the page offers the game.
 class BrowserPage {
 public:
@@ -42,6 +46,9 @@ public:
     // A change of width while a line is read wakes awaitTyped, as typing
     // does.
     virtual std::size_t columns() { return 0; }
+    // The game now waits for this (none: it goes on by itself). What the
+    // page shows while a command or an answer is read is the line's echo.
+    virtual void expecting(PageInput) {}
 };
 
 // The settings in a page address's query ("?seed=7&pace=0", the "?"
@@ -49,8 +56,9 @@ public:
 //   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
 //   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
 // Unknown names are ignored; a value that is not a number in range leaves
-// its setting as it was. The page sets no world file: its world is built in.
-ConsoleSettings parsePageOptions(std::string_view query);
+// its setting as it was, and a line for the player says so in notices. The
+// page sets no world file: its world is built in.
+ConsoleSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
 
 // Text for the terminal: every line feed becomes a carriage return and a
 // line feed, as a terminal's output processing would make it.

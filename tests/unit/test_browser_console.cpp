@@ -45,6 +45,7 @@ public:
     std::vector<std::size_t> shownAtResize;  // how much was shown at each new width
 
     std::size_t columns() override { return width; }
+    void expecting(PageInput what) override { log.push_back("expect " + std::to_string(static_cast<int>(what))); }
     void show(std::string_view bytes) override {
         shown.append(bytes);
         keysWaitingAtShow.push_back(!typed.empty());
@@ -86,15 +87,30 @@ struct OptionsCase {
     const char* query;
     std::optional<std::uint32_t> seed;
     int pace;
+    int notices = 0;  // lines saying a value was not taken
 };
 
 class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(PageOptionsTest, ReadsSeedAndPace) {
     const OptionsCase& c = GetParam();
-    ConsoleSettings options = parsePageOptions(c.query);
+    std::string notices;
+    ConsoleSettings options = parsePageOptions(c.query, &notices);
     EXPECT_EQ(options.seed, c.seed) << c.query;
     EXPECT_EQ(options.pacePercent, c.pace) << c.query;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), c.notices) << notices;
+}
+
+TEST(PageOptions, AValueNotTakenIsNamedWithItsRange) {
+    std::string notices;
+    parsePageOptions("?seed=abc&pace=900&view=big", &notices);
+    EXPECT_EQ(notices,
+              "seed=abc was not taken: the seed is a whole number from 0 to 4294967295; the clock seeds the game.\n"
+              "pace=900 was not taken: the pace is a whole number from 0 to 400 (percent); the game keeps its own "
+              "pace.\n");
+    notices.clear();
+    parsePageOptions("?seed=" + std::string(100, '9'), &notices);
+    EXPECT_EQ(notices.substr(0, notices.find(' ')), "seed=" + std::string(35, '9') + "...") << "a long value is cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,12 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
                       OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100},
                       OptionsCase{"?pace=400", std::nullopt, 400},
-                      // Not a number in range: the setting stays as it was.
-                      OptionsCase{"?seed=4294967296", std::nullopt, 100}, OptionsCase{"?seed=-1", std::nullopt, 100},
-                      OptionsCase{"?seed=+5", std::nullopt, 100}, OptionsCase{"?seed=12x", std::nullopt, 100},
-                      OptionsCase{"?seed=", std::nullopt, 100}, OptionsCase{"?seed", std::nullopt, 100},
-                      OptionsCase{"?pace=401", std::nullopt, 100}, OptionsCase{"?pace=-5", std::nullopt, 100},
-                      OptionsCase{"?pace=50%25", std::nullopt, 100}));
+                      // Not a number in range: the setting stays as it was, and a
+                      // notice says so.
+                      OptionsCase{"?seed=4294967296", std::nullopt, 100, 1}, OptionsCase{"?seed=-1", std::nullopt, 100, 1},
+                      OptionsCase{"?seed=+5", std::nullopt, 100, 1}, OptionsCase{"?seed=12x", std::nullopt, 100, 1},
+                      OptionsCase{"?seed=", std::nullopt, 100, 1}, OptionsCase{"?seed", std::nullopt, 100},
+                      OptionsCase{"?pace=401", std::nullopt, 100, 1}, OptionsCase{"?pace=-5", std::nullopt, 100, 1},
+                      OptionsCase{"?pace=50%25", std::nullopt, 100, 1}));
 
 // ---------------------------------------------------------------------------
 // The screen.
@@ -330,6 +347,21 @@ TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
     EXPECT_EQ(screen.joined(1), prompt + "take sword");
     EXPECT_EQ(screen.rowText(2), "word");
     EXPECT_EQ(screen.row(), 3u) << "the cursor is below the line";
+}
+
+// The page hears what the game waits for, around each wait and read.
+TEST(BrowserLines, ThePageHearsWhetherACommandAnAnswerOrAKeyIsAwaited) {
+    ScriptedPage page;
+    page.atWait = {"n\r", "3\r", "k"};
+    BrowserConsole con(page, {}, "");
+    con.readLine(LineUse::command);
+    con.readLine(LineUse::answer);
+    con.readKey();
+    std::vector<std::string> heard;
+    for (const std::string& l : page.log)
+        if (l.rfind("expect", 0) == 0 || l == "wait") heard.push_back(l);
+    EXPECT_EQ(heard, (std::vector<std::string>{"expect 1", "wait", "expect 0", "expect 2", "wait", "expect 0",
+                                               "expect 3", "wait", "expect 0"}));
 }
 
 TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {
