@@ -45,7 +45,8 @@ public:
     std::vector<std::size_t> shownAtResize;  // how much was shown at each new width
 
     std::size_t columns() override { return width; }
-    void expecting(PageInput what) override { log.push_back("expect " + std::to_string(static_cast<int>(what))); }
+    std::vector<std::string> heard;  // what the game said it waits for, and the waits
+    void expecting(PageInput what) override { heard.push_back("expect " + std::to_string(static_cast<int>(what))); }
     void show(std::string_view bytes) override {
         shown.append(bytes);
         keysWaitingAtShow.push_back(!typed.empty());
@@ -58,6 +59,7 @@ public:
     }
     bool awaitTyped() override {
         log.push_back("wait");
+        heard.push_back("wait");
         if (!widthAtWait.empty()) {
             if (widthAtWait.front() != width) shownAtResize.push_back(shown.size());
             width = widthAtWait.front();
@@ -357,10 +359,7 @@ TEST(BrowserLines, ThePageHearsWhetherACommandAnAnswerOrAKeyIsAwaited) {
     con.readLine(LineUse::command);
     con.readLine(LineUse::answer);
     con.readKey();
-    std::vector<std::string> heard;
-    for (const std::string& l : page.log)
-        if (l.rfind("expect", 0) == 0 || l == "wait") heard.push_back(l);
-    EXPECT_EQ(heard, (std::vector<std::string>{"expect 1", "wait", "expect 0", "expect 2", "wait", "expect 0",
+    EXPECT_EQ(page.heard, (std::vector<std::string>{"expect 1", "wait", "expect 0", "expect 2", "wait", "expect 0",
                                                "expect 3", "wait", "expect 0"}));
 }
 
