@@ -344,6 +344,26 @@ class ConsoleWindow(unittest.TestCase):
         self.game.type(b"\r")
         self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, again), self.game.screen[again:])
 
+    def test_home_and_end_work_as_the_terminal_sends_them(self):
+        # Under Wine from a terminal, Home and End come as ESC [ 1 ~ and
+        # ESC [ 4 ~ characters, which the game's key decoder reads.
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"elp\x1b[1~h\x1b[4~\r")  # e l p, Home, h, End, Enter: "help"
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+        self.assertNotIn("[1~", self.game.screen[start:])
+        self.assertNotIn("[4~", self.game.screen[start:])
+
+    def test_repeated_up_and_down_leave_no_stray_text(self):
+        self.to_first_prompt()
+        for line in (b"help", b"hi"):
+            start = len(self.game.screen)
+            self.game.type(line + b"\r")
+            self.assertTrue(self.game.wait_for(PROMPT, start + len(line)), self.game.screen[start:])
+        start = len(self.game.screen)
+        self.game.type(b"\x1b[A\x1b[A\x1b[B\x1b[A\x1b[B\x1b[A\x1b[A\r")  # up to "help" at last
+        self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
+
     def test_ctrl_d_on_an_empty_line_ends_the_input_with_status_zero(self):
         self.to_first_prompt()
         self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again

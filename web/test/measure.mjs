@@ -2,7 +2,8 @@
 // The weight of every file (raw and gzip-compressed), the time from
 // navigation to the first screen in headless Chromium (fresh profile state
 // each time), and the main thread's busy time over 10-second stretches: the
-// turns' pauses at the normal pace, and a wait for a key. Prints a table
+// turns' paced pauses (from 100 ms after each screen is drawn to its
+// prompt), and a wait for a key. Prints a table
 // and writes OUTDIR/figures.json.
 import { writeFileSync } from "node:fs";
 import path from "node:path";
@@ -72,23 +73,48 @@ try {
   await game.press("Enter");
   await game.waitFor(prompt);
   // Turns at the normal pace: a command at each prompt, then the game's
-  // pauses and screens up to the next prompt. The stretch of pauses is the
-  // sum of the spans from each command's answer to the next prompt; typing
-  // the command is counted apart. The page is asked only four times a second
-  // whether the text has come, so that the asking costs little.
-  const slow = { polling: 250 };
+  // pauses and screens up to the next prompt. The stretch of a paced pause
+  // runs from 100 ms after the turn's screen is drawn to the next prompt;
+  // the stretches are summed. Typing the command is counted apart. The page
+  // tells the measuring side of each piece of output as it comes, so that
+  // nothing asks the page over and over whether it has come.
+  let heard = "";
+  let heardAt = 0;
+  let wake = null;
+  await game.page.exposeFunction("citadelMeasureHeard", (t, at) => {
+    heard += t.replace(/\r\n/g, "\n");
+    heardAt = at;
+    if (wake) wake();
+  });
+  await game.page.evaluate(() => {
+    const decoder = new TextDecoder();
+    window.addEventListener("citadel-output", (e) => window.citadelMeasureHeard(decoder.decode(e.detail), performance.now()));
+  });
+  // Until the output holds wanted: the page's clock when the piece that
+  // completed it came.
+  async function hear(wanted) {
+    while (!heard.includes(wanted)) await new Promise((r) => (wake = r));
+    wake = null;
+    heard = heard.slice(heard.indexOf(wanted) + wanted.length);
+    return heardAt;
+  }
   let paused = { busy: 0, wall: 0 };
   let typing = { busy: 0, commands: 0 };
   while (paused.wall * 1000 < stretchMs) {
+    heard = "";
     const start = await thread.now();
     await game.type("take rope");
     await game.press("Enter");
-    await game.waitFor("I see nothing to pick up\n", slow);
+    await hear("I see nothing to pick up\n");
     const answered = await thread.now();
-    await game.waitFor(prompt, slow);
+    const drawnAt = await hear("\x1b[H\x1b[2J");
+    const pageNow = await game.page.evaluate(() => performance.now());
+    await new Promise((r) => setTimeout(r, Math.max(0, drawnAt + 100 - pageNow)));
+    const settled = await thread.now();
+    await hear(prompt);
     const prompted = await thread.now();
     typing = { busy: typing.busy + answered.busy - start.busy, commands: typing.commands + 1 };
-    paused = { busy: paused.busy + prompted.busy - answered.busy, wall: paused.wall + prompted.wall - answered.wall };
+    paused = { busy: paused.busy + prompted.busy - settled.busy, wall: paused.wall + prompted.wall - settled.wall };
   }
   figures.pauses = share(paused.busy, paused.wall);
   figures.typingMsPerCommand = (1000 * typing.busy) / typing.commands;
@@ -107,6 +133,6 @@ console.log(`| all | ${t.raw} (${kb(t.raw)} KiB) | ${t.gzip} (${kb(t.gzip)} KiB)
 const fs = figures.firstScreenMs;
 console.log(`\nfirst screen after navigation, ${loads} fresh loads: median ${fs.median.toFixed(0)} ms (${fs.min.toFixed(0)} to ${fs.max.toFixed(0)} ms)`);
 console.log(`main thread busy, waiting for a key: ${figures.keyWait.busyMs.toFixed(1)} ms of ${figures.keyWait.wallSeconds.toFixed(2)} s = ${figures.keyWait.percent.toFixed(2)}%`);
-console.log(`main thread busy, the turns' pauses and screens: ${figures.pauses.busyMs.toFixed(1)} ms of ${figures.pauses.wallSeconds.toFixed(2)} s = ${figures.pauses.percent.toFixed(2)}%`);
+console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt): ${figures.pauses.busyMs.toFixed(1)} ms of ${figures.pauses.wallSeconds.toFixed(2)} s = ${figures.pauses.percent.toFixed(2)}%`);
 console.log(`main thread busy, typing "take rope" and Enter: ${figures.typingMsPerCommand.toFixed(1)} ms a command`);
 writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
