@@ -226,12 +226,6 @@ constexpr VirtualKey movingKeys[] = {
     {VK_DELETE, EditKey::Kind::del},
 };
 
-bool isMovingKey(WORD virtualKey) {
-    for (const VirtualKey& k : movingKeys)
-        if (k.code == virtualKey) return true;
-    return false;
-}
-
 }  // namespace
 
 EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
@@ -287,22 +281,13 @@ std::string WindowsConsole::editLine(LineUse use) {
                 endOfFile = true;
                 continue;
             }
-            // A console fed from a terminal (Wine's) may hand over a key's
-            // escape sequence as characters: those go through the decoder.
-            const wchar_t c = event.uChar.UnicodeChar;
-            const bool bytes = c != 0 && c < 0x80 && !isMovingKey(event.wVirtualKeyCode);
-            if (!bytes) reading_.forgetPartialKey();
-            LineEditor::Outcome outcome =
-                bytes ? reading_.feed(static_cast<unsigned char>(c), screen) : reading_.feed(key, screen);
+            LineEditor::Outcome outcome = reading_.feed(key, screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 sys::writeAll(outFd(), screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
         }
-        DWORD waiting = 0;
-        if (reading_.afterEscape() && (!::GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0))
-            reading_.escapeAlone();
         if (!screen.empty()) {
             sys::writeAll(outFd(), screen);
             screen.clear();
