@@ -290,6 +290,12 @@ group("a phone", "?seed=1&pace=0", [
     for (const line of room.split("\n").slice(0, -1)) {
       if (line.trimEnd() !== "") await g.waitForScreenLine(line.trimEnd());
     }
+    // In the log, the cleared screen began an entry of its own, which ends
+    // with the prompt; the echo of "d" is in none.
+    const entries = await g.page.evaluate(() => Array.from(document.querySelectorAll("#log p"), (p) => p.textContent));
+    const last = entries[entries.length - 1];
+    expect(last.startsWith(room.split("\n")[0]) && last.endsWith(prompt), `the last entry: ${JSON.stringify(last)}`);
+    expect(!entries.some((e) => e.startsWith("d")), `an entry holds the echo: ${JSON.stringify(entries)}`);
   }],
   ["a long command edited across the row break shows the line that Enter sends", async (g) => {
     const junk = "x".repeat(22);
