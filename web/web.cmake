@@ -1,5 +1,7 @@
 # The web build (emcmake): the game compiled to WebAssembly for a page with a
-# terminal, and the page's folder, site/, with everything it needs.
+# terminal, and the page's folder, site/, with everything it needs: the page,
+# its manifest and icons, the terminal's scripts, the game, and the service
+# worker that keeps them all for playing offline.
 
 set(CITADEL_WEB_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH
   "Where npm ci put the page's packages (@xterm/xterm, @xterm/addon-fit)")
@@ -35,6 +37,10 @@ target_link_options(citadel PRIVATE
 set(site "${CMAKE_CURRENT_BINARY_DIR}/site")
 set(site_files
   ${PROJECT_SOURCE_DIR}/web/index.html
+  ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
+  ${PROJECT_SOURCE_DIR}/data/icons/citadel.svg
+  ${PROJECT_SOURCE_DIR}/data/icons/citadel-192.png
+  ${PROJECT_SOURCE_DIR}/data/icons/citadel-512.png
   ${CITADEL_WEB_MODULES}/@xterm/xterm/lib/xterm.js
   ${CITADEL_WEB_MODULES}/@xterm/xterm/css/xterm.css
   ${CITADEL_WEB_MODULES}/@xterm/addon-fit/lib/addon-fit.js)
@@ -43,5 +49,7 @@ add_custom_target(citadel_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
   COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:citadel>
           $<TARGET_FILE_DIR:citadel>/citadel.wasm ${site}
-  DEPENDS citadel ${site_files}
+  COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DINPUT=${PROJECT_SOURCE_DIR}/web/sw.js.in -DOUTPUT=${site}/sw.js
+          -P ${PROJECT_SOURCE_DIR}/web/worker.cmake
+  DEPENDS citadel ${site_files} ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/web/worker.cmake
   COMMENT "Gathering the page in ${site}")

@@ -10,8 +10,18 @@ constexpr char endOfFileKey = '\x04';  // Ctrl-D
 
 }  // namespace
 
-ConsoleSettings parsePageOptions(std::string_view query) {
+ConsoleSettings parsePageOptions(std::string_view query, std::string* notices) {
     ConsoleSettings options;
+    // The value as typed goes into the notice only as plain text, shortened.
+    auto refuse = [notices](std::string_view pair, std::string_view range) {
+        if (notices == nullptr) return;
+        std::string shown(pair.substr(0, 40));
+        if (pair.size() > 40) shown += "...";
+        *notices += shown;
+        *notices += " was not taken: ";
+        notices->append(range);
+        *notices += '\n';
+    };
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     while (!query.empty()) {
         std::size_t amp = query.find('&');
@@ -21,8 +31,10 @@ ConsoleSettings parsePageOptions(std::string_view query) {
         if (eq == std::string_view::npos) continue;
         std::string_view name = pair.substr(0, eq);
         std::string_view value = pair.substr(eq + 1);
-        if (name == "seed") setSeed(options, value);
-        if (name == "pace") setPace(options, value);
+        if (name == "seed" && !setSeed(options, value))
+            refuse(pair, "the seed is a whole number from 0 to 4294967295; the clock seeds the game.");
+        if (name == "pace" && !setPace(options, value))
+            refuse(pair, "the pace is a whole number from 0 to 400 (percent); the game keeps its own pace.");
     }
     return options;
 }
@@ -43,7 +55,10 @@ BrowserConsole::BrowserConsole(BrowserPage& page, ConsoleSettings settings, std:
 // What is still queued reaches the terminal.
 BrowserConsole::~BrowserConsole() { flush(); }
 
-void BrowserConsole::emit(std::string_view text) { page_.show(terminalLineEnds(text)); }
+void BrowserConsole::emit(std::string_view text) {
+    row_ = rowAfter(row_, text);
+    page_.show(terminalLineEnds(text));
+}
 
 void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
@@ -82,7 +97,9 @@ void BrowserConsole::flushKeys() {
 
 void BrowserConsole::waitForKey() {
     flush();
+    page_.expecting(PageInput::key);
     awaitByte();
+    page_.expecting(PageInput::none);
     if (typed_.front() == endOfFileKey) inputEnded();
 }
 
@@ -96,11 +113,21 @@ char BrowserConsole::readKey() {
 // Bytes go to the line reading, whose screen changes are the echo, sent
 // whenever the typed bytes run out. An ESC with nothing after it is the
 // Escape key on its own: the page hands over a key's whole sequence at once.
+// A new width of the terminal draws prompt and line again.
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    reading_.begin(use);
+    const std::string prompt = row_;  // the echo that follows is not prompt
+    reading_.begin(use, columnsOf(prompt), page_.columns());
+    page_.expecting(use == LineUse::command ? PageInput::command : PageInput::answer);
     for (;;) {
-        awaitByte();
+        gather();
+        write(reading_.resize(page_.columns(), prompt));
+        while (typed_.empty()) {
+            flush();
+            if (!page_.awaitTyped()) inputEnded();
+            write(reading_.resize(page_.columns(), prompt));
+            gather();
+        }
         unsigned char byte = static_cast<unsigned char>(typed_.front());
         typed_.pop_front();
         std::string screen;
@@ -109,6 +136,8 @@ std::string BrowserConsole::readLine(LineUse use) {
         if (outcome == LineEditor::Outcome::done) {
             std::string line = reading_.finish();
             flush();
+            page_.expecting(PageInput::none);
+            row_.clear();  // the line end left the cursor on a new row
             return line;
         }
         if (outcome == LineEditor::Outcome::endOfInput) inputEnded();

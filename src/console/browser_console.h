@@ -20,6 +20,10 @@
 
 namespace citadel {
 
+// What the game waits for from the player, so that the page can say what
+// its input is for and tell the game's own text from the echo of a line.
+enum class PageInput { none, command, answer, key };
+
 // What the page offers the game.
 class BrowserPage {
 public:
@@ -38,6 +42,13 @@ public:
     virtual std::int64_t calendarSeconds() = 0;
     // A message for the player that is not part of the game's screen.
     virtual void reportError(std::string_view message) = 0;
+    // How many columns the terminal has now; 0 when the page does not say.
+    // A change of width while a line is read wakes awaitTyped, as typing
+    // does.
+    virtual std::size_t columns() { return 0; }
+    // The game now waits for this (none: it goes on by itself). What the
+    // page shows while a command or an answer is read is the line's echo.
+    virtual void expecting(PageInput) {}
 };
 
 // The settings in a page address's query ("?seed=7&pace=0", the "?"
@@ -45,8 +56,9 @@ public:
 //   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
 //   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
 // Unknown names are ignored; a value that is not a number in range leaves
-// its setting as it was. The page sets no world file: its world is built in.
-ConsoleSettings parsePageOptions(std::string_view query);
+// its setting as it was, and a line for the player says so in notices. The
+// page sets no world file: its world is built in.
+ConsoleSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
 
 // Text for the terminal: every line feed becomes a carriage return and a
 // line feed, as a terminal's output processing would make it.
@@ -99,6 +111,7 @@ private:
     AdventureRandom random_;
     std::deque<char> typed_;
     EditedLineInput reading_;
+    std::string row_;  // what the cursor's row shows: a line read's prompt
 };
 
 }  // namespace citadel

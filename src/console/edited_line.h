@@ -17,8 +17,10 @@ namespace citadel {
 class EditedLineInput {
 public:
     // Start a new, empty line for use: a command line's Up and Down walk the
-    // history, an answer has none.
-    void begin(LineUse use);
+    // history, an answer has none. The line follows a prompt of
+    // promptColumns characters that begins a row, on a screen width columns
+    // wide (0: the editor's default).
+    void begin(LineUse use, std::size_t promptColumns = 0, std::size_t width = 0);
 
     // One byte from a terminal: the outcome of the key that it completes
     // (goOn while it completes none). The bytes that show the key's effect
@@ -34,7 +36,10 @@ public:
     // The line so far.
     const std::string& line() const { return editor_.line(); }
     // The bytes that draw prompt and line again (see LineEditor::redraw).
-    std::string redraw(std::string_view prompt) const { return editor_.redraw(prompt); }
+    std::string redraw(std::string_view prompt) { return editor_.redraw(prompt); }
+    // The screen is now width columns wide (see LineEditor::resize).
+    std::string resize(std::size_t width, std::string_view prompt) { return editor_.resize(width, prompt); }
+    std::size_t width() const { return editor_.width(); }
 
     // The decoder's lone-Escape handling (see KeyDecoder).
     bool afterEscape() const { return decoder_.afterEscape(); }
@@ -48,5 +53,10 @@ private:
     History history_;
     LineUse use_ = LineUse::command;
 };
+
+// The text that a console's cursor row shows once text is written after
+// row, the text that it showed before: what follows the last line end or
+// screen clear, if any.
+std::string rowAfter(std::string_view row, std::string_view text);
 
 }  // namespace citadel

@@ -4,10 +4,15 @@
 #include "system/web_page.h"
 #include "core/adventure.h"
 
+#include <string>
+
 int main() {
     static citadel::WebPage page;
     static citadel::GameState game;
-    citadel::BrowserConsole con(page, citadel::parsePageOptions(page.query()), citadel::shippedWorld());
+    std::string notices;
+    citadel::ConsoleSettings settings = citadel::parsePageOptions(page.query(), &notices);
+    if (!notices.empty()) page.notice(notices);
+    citadel::BrowserConsole con(page, settings, citadel::shippedWorld());
     int status = citadel::exitInputEnded;
     try {
         citadel::playGame(game, con);

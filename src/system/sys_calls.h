@@ -31,4 +31,8 @@ void sleepUntilNs(std::int64_t deadlineNs);
 // Whether fd is a terminal (a console window on Windows).
 bool isTerminal(int fd);
 
+// How many columns the terminal (console screen buffer) on fd has; 0 when
+// it says nothing.
+std::size_t screenColumns(int fd);
+
 }  // namespace citadel::sys

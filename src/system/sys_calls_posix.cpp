@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace citadel::sys {
@@ -75,5 +76,11 @@ void sleepUntilNs(std::int64_t deadlineNs) {
 }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::size_t screenColumns(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
 
 }  // namespace citadel::sys

@@ -73,4 +73,12 @@ bool isTerminal(int fd) {
     return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
 }
 
+// The screen buffer's width: where the console wraps its lines.
+std::size_t screenColumns(int fd) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(h, &info) || info.dwSize.X <= 0) return 0;
+    return static_cast<std::size_t>(info.dwSize.X);
+}
+
 }  // namespace citadel::sys

@@ -28,6 +28,9 @@ struct TerminalModes {
     // Set when the game is continued; an edited line read then draws its
     // prompt and line again.
     volatile std::sig_atomic_t continued = 0;
+    // Set when the window changes size; an edited line read then draws its
+    // prompt and line again at the new width.
+    volatile std::sig_atomic_t resized = 0;
 };
 
 TerminalModes modes;
@@ -40,7 +43,7 @@ constexpr int endingCount = sizeof endingSignals / sizeof endingSignals[0];
 struct Handlers {
     struct sigaction ending[endingCount];
     bool installed[endingCount];
-    struct sigaction stop, resume;
+    struct sigaction stop, resume, resize;
 };
 
 Handlers previous;
@@ -106,6 +109,9 @@ extern "C" void onContinue(int) {
     errno = savedErrno;
 }
 
+// SIGWINCH: the window has a new size.
+extern "C" void onResize(int) { modes.resized = 1; }
+
 // At exit(): the player's settings, if a console still holds the terminal.
 extern "C" void restoreAtExit() {
     if (modes.active) setTerminal(modes.original);
@@ -123,6 +129,7 @@ void installHandlers() {
     ::sigaction(SIGTSTP, nullptr, &previous.stop);
     if (previous.stop.sa_handler != SIG_IGN) setHandler(SIGTSTP, onStopSignal, nullptr);
     setHandler(SIGCONT, onContinue, &previous.resume);
+    setHandler(SIGWINCH, onResize, &previous.resize);
 }
 
 // Give every signal back the disposition it had before.
@@ -131,6 +138,7 @@ void removeHandlers() {
         if (previous.installed[i]) ::sigaction(endingSignals[i], &previous.ending[i], nullptr);
     ::sigaction(SIGTSTP, &previous.stop, nullptr);
     ::sigaction(SIGCONT, &previous.resume, nullptr);
+    ::sigaction(SIGWINCH, &previous.resize, nullptr);
 }
 
 }  // namespace
@@ -261,19 +269,7 @@ std::string TerminalConsole::readLine(LineUse use) {
 // What the cursor's row shows: the text after the last line end (or screen
 // clear) that went out.
 void TerminalConsole::emit(std::string_view text) {
-    std::size_t lineEnd = text.rfind('\n');
-    std::size_t clear = text.rfind(clearScreenSequence);
-    std::size_t cut = std::string_view::npos;
-    if (lineEnd != std::string_view::npos) cut = lineEnd + 1;
-    if (clear != std::string_view::npos) {
-        std::size_t afterClear = clear + clearScreenSequence.size();
-        if (cut == std::string_view::npos || afterClear > cut) cut = afterClear;
-    }
-    if (cut == std::string_view::npos) {
-        prompt_.append(text);
-    } else {
-        prompt_.assign(text.substr(cut));
-    }
+    prompt_ = rowAfter(prompt_, text);
     SystemConsole::emit(text);
 }
 
@@ -318,18 +314,20 @@ namespace {
 // counts as the Escape key alone.
 constexpr long escapeWaitMs = 100;
 
-// SIGCONT is held back while an edited line is read, except while waiting
-// for keys: so the wait wakes at every continue, and no continue slips in
-// between the look at the flag and the wait.
+// SIGCONT and SIGWINCH are held back while an edited line is read, except
+// while waiting for keys: so the wait wakes at every continue and resize,
+// and none slips in between the look at the flags and the wait.
 class HoldContinue {
 public:
     HoldContinue() {
         sigset_t cont;
         sigemptyset(&cont);
         sigaddset(&cont, SIGCONT);
+        sigaddset(&cont, SIGWINCH);
         ::sigprocmask(SIG_BLOCK, &cont, &before_);
         waiting_ = before_;
         sigdelset(&waiting_, SIGCONT);
+        sigdelset(&waiting_, SIGWINCH);
     }
     ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
     HoldContinue(const HoldContinue&) = delete;
@@ -349,8 +347,9 @@ std::string TerminalConsole::editLine(LineUse use) {
     // A continue from here on draws the line again, the prompt included.
     HoldContinue hold;
     modes.continued = 0;
+    modes.resized = 0;
     flush();
-    reading_.begin(use);
+    reading_.begin(use, columnsOf(prompt_), sys::screenColumns(outFd()));
     std::string screen;
     std::size_t used = 0;
     for (;;) {
@@ -372,6 +371,10 @@ std::string TerminalConsole::editLine(LineUse use) {
         if (modes.continued) {
             modes.continued = 0;
             if (inForeground()) sys::writeAll(outFd(), reading_.redraw(prompt_));
+        }
+        if (modes.resized) {
+            modes.resized = 0;
+            sys::writeAll(outFd(), reading_.resize(sys::screenColumns(outFd()), prompt_));
         }
 
         pollfd p{fd_, POLLIN, 0};

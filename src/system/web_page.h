@@ -17,9 +17,13 @@ public:
     void sleep(int ms) override;
     std::int64_t calendarSeconds() override;
     void reportError(std::string_view message) override;
+    std::size_t columns() override;
+    void expecting(PageInput what) override;
 
     // The query of the page's address ("?seed=7"), empty when it has none.
     std::string query();
+    // Lines for the player beside the terminal (settings not taken).
+    void notice(std::string_view text);
     // The program has ended with this exit status: the page says how and
     // offers a new game.
     void ended(int status);

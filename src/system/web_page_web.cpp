@@ -8,8 +8,10 @@
 // The page's side of these calls is the game's module object, which the page
 // fills in before the game starts (index.html): `show` writes bytes to the
 // terminal, `typed` holds the bytes typed and not yet taken, `awaitTyped`
-// calls back when something is typed, `ended` and `reportError` are shown
-// beside the terminal.
+// calls back when something is typed (or the terminal is fitted to a new
+// width), `columns` is the terminal's width, `expecting` hears what the game
+// waits for (0 nothing, 1 a command, 2 an answer, 3 a key), and `ended`,
+// `notice` and `reportError` are shown beside the terminal.
 
 // clang-format off
 EM_JS(void, citadel_page_show, (const char* bytes, int length), {
@@ -39,6 +41,18 @@ EM_JS(int, citadel_page_query, (char* buffer, int capacity), {
 
 EM_JS(void, citadel_page_ended, (int status), {
     Module["ended"](status);
+});
+
+EM_JS(int, citadel_page_columns, (), {
+    return Module["columns"]();
+});
+
+EM_JS(void, citadel_page_expecting, (int what), {
+    Module["expecting"](what);
+});
+
+EM_JS(void, citadel_page_notice, (const char* text, int length), {
+    Module["notice"](UTF8ToString(text, length));
 });
 
 EM_JS(void, citadel_page_report, (const char* text, int length), {
@@ -83,6 +97,15 @@ std::string WebPage::query() {
     int length = citadel_page_query(buffer, sizeof buffer);
     return std::string(buffer, static_cast<std::size_t>(length));
 }
+
+std::size_t WebPage::columns() {
+    int n = citadel_page_columns();
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void WebPage::expecting(PageInput what) { citadel_page_expecting(static_cast<int>(what)); }
+
+void WebPage::notice(std::string_view text) { citadel_page_notice(text.data(), static_cast<int>(text.size())); }
 
 void WebPage::ended(int status) { citadel_page_ended(status); }
 

@@ -246,7 +246,14 @@ EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long co
 std::string WindowsConsole::editLine(LineUse use) {
     flush();
     HANDLE input = static_cast<HANDLE>(input_);
-    reading_.begin(use);
+    // The prompt's column and the width at which the screen buffer wraps.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::size_t column = 0, width = 0;
+    if (::GetConsoleScreenBufferInfo(modes.output, &info)) {
+        column = static_cast<std::size_t>(info.dwCursorPosition.X);
+        width = static_cast<std::size_t>(info.dwSize.X);
+    }
+    reading_.begin(use, column, width);
     bool endOfFile = false;  // ^Z is shown
     std::string screen;
     for (;;) {

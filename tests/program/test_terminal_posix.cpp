@@ -6,6 +6,7 @@
 #include <csignal>
 #include <string>
 
+#include "support/model_screen.h"
 #include "support/pty_child.h"
 #include "support/run_program.h"
 #include "support/world_lines.h"
@@ -195,6 +196,85 @@ TEST(ProgramAtTheTerminal, StoppedAndContinuedAtThePromptItDrawsThePromptAndTheL
     shell.type("\x04");
     EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
     EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+}
+
+// What a terminal of some width shows of the program's output so far.
+struct Shown {
+    testing::ModelScreen model;
+    std::size_t played = 0;
+
+    explicit Shown(std::size_t width) : model(width) {}
+    ::testing::AssertionResult upTo(const PtyChild& game, std::size_t end) {
+        if (!model.play(game.screen().substr(played, end - played)))
+            return ::testing::AssertionFailure() << model.why() << " in " << game.screen().substr(played);
+        played = end;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult all(const PtyChild& game) { return upTo(game, game.screen().size()); }
+    // The rows from the one where the cursor's row's prompt begins, read
+    // as one text, for a prompt and line of cells characters.
+    std::string lineRows(std::size_t cells) const { return model.joined(model.row() - cells / model.width()); }
+};
+
+// At 40 columns a command runs onto a second row; edited there, the screen
+// shows what Enter then sends.
+TEST(ProgramAtTheTerminal, AtFortyColumnsAnEditedWrappedLineIsTheLineSent) {
+    PtyChild game = programOnATerminal(shipped);
+    game.resize(40);
+    toFirstPrompt(game);
+    std::size_t at = game.screen().size();
+    game.type("take pearl necklace");
+    ASSERT_TRUE(game.waitFor("ace", at)) << game.screen();
+    game.type(std::string("\x1b[H") + "\x0b");
+    ASSERT_TRUE(game.waitFor("\x1b[J", at)) << game.screen();
+    Shown shown(40);
+    ASSERT_TRUE(shown.all(game));
+    EXPECT_EQ(shown.model.rowText(shown.model.row()), "What do you want to do?");
+    EXPECT_EQ(shown.model.rows(), shown.model.row() + 1) << shown.model.text();
+
+    at = game.screen().size();
+    game.type("help me with the necklace" + std::string("\x1b[H") + "\x1b[C\x1b[C\x1b[C\x1b[C\x0b\r");
+    ASSERT_TRUE(game.waitFor(helpText + prompt, at)) << game.screen();
+    ASSERT_TRUE(shown.all(game));
+    EXPECT_NE(shown.model.text().find(prompt + "help\nNO HELP FOR MORTALS IN THIS GAME!\n"), std::string::npos)
+        << shown.model.text();
+    EXPECT_EQ(shown.model.text().find("necklace"), std::string::npos) << shown.model.text();
+    game.type("\x04");
+    EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
+}
+
+// The window is resized while a line is typed: prompt and line are drawn
+// again at each new width, and the line goes on being edited there.
+TEST(ProgramAtTheTerminal, AResizeDuringAnEditDrawsTheLineAgainAtTheNewWidth) {
+    PtyChild game = programOnATerminal(shipped);
+    game.resize(40);
+    toFirstPrompt(game);
+    const std::string line = "take the pearl necklace please";
+    const std::size_t cells = prompt.size() + line.size();
+    std::size_t at = game.screen().size();
+    game.type(line);
+    ASSERT_TRUE(game.waitFor("please", at)) << game.screen();
+    Shown shown(40);
+    ASSERT_TRUE(shown.all(game));
+    for (unsigned short width : {60, 25, 40}) {
+        SCOPED_TRACE(width);
+        at = game.screen().size();
+        game.resize(width);
+        ASSERT_TRUE(game.waitFor("\x1b[J" + prompt, at)) << game.screen();
+        ASSERT_TRUE(game.waitFor("please", game.screen().find("\x1b[J" + prompt, at))) << game.screen();
+        ASSERT_TRUE(shown.upTo(game, at));
+        shown.model.resize(width);
+        ASSERT_TRUE(shown.all(game));
+        EXPECT_EQ(shown.lineRows(cells), prompt + line) << shown.model.text();
+        EXPECT_EQ(shown.model.col(), cells % width);
+    }
+    at = game.screen().size();
+    game.type("\x15help\r");
+    ASSERT_TRUE(game.waitFor(helpText + prompt, at)) << game.screen();
+    ASSERT_TRUE(shown.all(game));
+    EXPECT_NE(shown.model.text().find(prompt + "help\nNO HELP FOR MORTALS"), std::string::npos) << shown.model.text();
+    game.type("\x04");
+    EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
 }
 
 TEST(ProgramWithPipedInput, TypedControlCharactersArePrintedBackInCaretForm) {

@@ -15,6 +15,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -100,6 +101,14 @@ public:
     void hangUp() {
         ::close(master_);
         master_ = -1;
+    }
+
+    // Give the terminal a new width (24 rows): the child gets SIGWINCH.
+    void resize(unsigned short columns) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        ::ioctl(master_, TIOCSWINSZ, &size);
     }
 
     // Type on the terminal.

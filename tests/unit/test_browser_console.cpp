@@ -17,6 +17,7 @@
 #include "console/scripted_console.h"
 #include "core/adventure.h"
 #include "support/paced_settings.h"
+#include "support/model_screen.h"
 #include "support/program_end.h"
 
 namespace citadel {
@@ -39,7 +40,13 @@ public:
     std::vector<std::string> log;
     std::vector<bool> keysWaitingAtShow;  // for each show: typed bytes not yet taken
     std::int64_t seconds = 0;
+    std::size_t width = 0;                  // the terminal's columns; 0: not said
+    std::deque<std::size_t> widthAtWait;    // a new width at each wait, while any
+    std::vector<std::size_t> shownAtResize;  // how much was shown at each new width
 
+    std::size_t columns() override { return width; }
+    std::vector<std::string> heard;  // what the game said it waits for, and the waits
+    void expecting(PageInput what) override { heard.push_back("expect " + std::to_string(static_cast<int>(what))); }
     void show(std::string_view bytes) override {
         shown.append(bytes);
         keysWaitingAtShow.push_back(!typed.empty());
@@ -52,6 +59,12 @@ public:
     }
     bool awaitTyped() override {
         log.push_back("wait");
+        heard.push_back("wait");
+        if (!widthAtWait.empty()) {
+            if (widthAtWait.front() != width) shownAtResize.push_back(shown.size());
+            width = widthAtWait.front();
+            widthAtWait.pop_front();
+        }
         if (atWait.empty()) return false;
         typed += atWait.front();
         atWait.pop_front();
@@ -76,15 +89,30 @@ struct OptionsCase {
     const char* query;
     std::optional<std::uint32_t> seed;
     int pace;
+    int notices = 0;  // lines saying a value was not taken
 };
 
 class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(PageOptionsTest, ReadsSeedAndPace) {
     const OptionsCase& c = GetParam();
-    ConsoleSettings options = parsePageOptions(c.query);
+    std::string notices;
+    ConsoleSettings options = parsePageOptions(c.query, &notices);
     EXPECT_EQ(options.seed, c.seed) << c.query;
     EXPECT_EQ(options.pacePercent, c.pace) << c.query;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), c.notices) << notices;
+}
+
+TEST(PageOptions, AValueNotTakenIsNamedWithItsRange) {
+    std::string notices;
+    parsePageOptions("?seed=abc&pace=900&view=big", &notices);
+    EXPECT_EQ(notices,
+              "seed=abc was not taken: the seed is a whole number from 0 to 4294967295; the clock seeds the game.\n"
+              "pace=900 was not taken: the pace is a whole number from 0 to 400 (percent); the game keeps its own "
+              "pace.\n");
+    notices.clear();
+    parsePageOptions("?seed=" + std::string(100, '9'), &notices);
+    EXPECT_EQ(notices.substr(0, notices.find(' ')), "seed=" + std::string(35, '9') + "...") << "a long value is cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,12 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
                       OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100},
                       OptionsCase{"?pace=400", std::nullopt, 400},
-                      // Not a number in range: the setting stays as it was.
-                      OptionsCase{"?seed=4294967296", std::nullopt, 100}, OptionsCase{"?seed=-1", std::nullopt, 100},
-                      OptionsCase{"?seed=+5", std::nullopt, 100}, OptionsCase{"?seed=12x", std::nullopt, 100},
-                      OptionsCase{"?seed=", std::nullopt, 100}, OptionsCase{"?seed", std::nullopt, 100},
-                      OptionsCase{"?pace=401", std::nullopt, 100}, OptionsCase{"?pace=-5", std::nullopt, 100},
-                      OptionsCase{"?pace=50%25", std::nullopt, 100}));
+                      // Not a number in range: the setting stays as it was, and a
+                      // notice says so.
+                      OptionsCase{"?seed=4294967296", std::nullopt, 100, 1}, OptionsCase{"?seed=-1", std::nullopt, 100, 1},
+                      OptionsCase{"?seed=+5", std::nullopt, 100, 1}, OptionsCase{"?seed=12x", std::nullopt, 100, 1},
+                      OptionsCase{"?seed=", std::nullopt, 100, 1}, OptionsCase{"?seed", std::nullopt, 100},
+                      OptionsCase{"?pace=401", std::nullopt, 100, 1}, OptionsCase{"?pace=-5", std::nullopt, 100, 1},
+                      OptionsCase{"?pace=50%25", std::nullopt, 100, 1}));
 
 // ---------------------------------------------------------------------------
 // The screen.
@@ -297,6 +326,41 @@ TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
     EXPECT_EQ(page.shown.substr(0, 2), "ex");
     EXPECT_EQ(page.shown.back(), '\n');
     EXPECT_EQ(page.shown.find('x', 2), std::string::npos) << "Backspace drew an x again: " << page.shown;
+}
+
+// At a phone's 40 columns, and after the terminal is fitted to 30 in the
+// middle of the line: the page's terminal (rewrapping its rows, as it does)
+// shows the prompt and the line that Enter sends.
+TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
+    const std::string prompt = "What do you want to do? ";
+    ScriptedPage page;
+    page.width = 40;
+    page.atWait = {"take pearl necklace", "\x1b[H\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C", "\x0bsword", "\r"};
+    page.widthAtWait = {40, 30, 30, 30};
+    BrowserConsole con(page, {}, "");
+    con.write("IN THE HALL\n" + prompt);
+    EXPECT_EQ(con.readLine(), "take sword");
+    ASSERT_EQ(page.shownAtResize.size(), 1u);
+    testing::ModelScreen screen(40);
+    ASSERT_TRUE(screen.play(page.shown.substr(0, page.shownAtResize[0]))) << screen.why();
+    EXPECT_EQ(screen.joined(1), prompt + "take pearl necklace");
+    screen.resize(30);
+    ASSERT_TRUE(screen.play(page.shown.substr(page.shownAtResize[0]))) << screen.why() << page.shown;
+    EXPECT_EQ(screen.joined(1), prompt + "take sword");
+    EXPECT_EQ(screen.rowText(2), "word");
+    EXPECT_EQ(screen.row(), 3u) << "the cursor is below the line";
+}
+
+// The page hears what the game waits for, around each wait and read.
+TEST(BrowserLines, ThePageHearsWhetherACommandAnAnswerOrAKeyIsAwaited) {
+    ScriptedPage page;
+    page.atWait = {"n\r", "3\r", "k"};
+    BrowserConsole con(page, {}, "");
+    con.readLine(LineUse::command);
+    con.readLine(LineUse::answer);
+    con.readKey();
+    EXPECT_EQ(page.heard, (std::vector<std::string>{"expect 1", "wait", "expect 0", "expect 2", "wait", "expect 0",
+                                               "expect 3", "wait", "expect 0"}));
 }
 
 TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {

@@ -1,6 +1,6 @@
 // The line editor: what each key does to the line and the cursor, the
-// history, and the bytes written to the screen, checked against a small
-// model of one terminal row.
+// history, and the bytes written to the screen, checked against a model of
+// a terminal's screen (support/model_screen.h) at several widths.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +12,7 @@
 
 #include "console/line_editor.h"
 #include "support/keys.h"
+#include "support/model_screen.h"
 
 namespace citadel {
 namespace {
@@ -21,102 +22,54 @@ using testing::ch;
 using testing::decode;
 using testing::key;
 
-// One row of a VT100 terminal, as far as the editor uses it: printable text
-// overwrites at the cursor, a backspace, CR, and CSI n C / n D / K. Any other
-// byte (a line end included) fails the model.
-struct Row {
-    std::vector<std::string> cells;  // one character per column
-    std::size_t col = 0;
-    bool ok = true;
-    std::string why;
-
-    void put(std::string c) {
-        if (col >= cells.size()) cells.resize(col + 1, " ");
-        cells[col++] = std::move(c);
-    }
-    void apply(const std::string& bytes) {
-        for (std::size_t i = 0; i < bytes.size() && ok; ++i) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == '\b') {
-                if (col == 0) fail("backspace at column 0");
-                else --col;
-            } else if (b == '\r') {
-                col = 0;
-            } else if (b == 0x1b) {
-                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return fail("ESC without [");
-                std::size_t j = i + 2;
-                std::string n;
-                while (j < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[j]))) n += bytes[j++];
-                if (j >= bytes.size()) return fail("unfinished CSI");
-                std::size_t count = n.empty() ? 1 : std::stoul(n);
-                char final = bytes[j];
-                if (final == 'C') col += count;
-                else if (final == 'D') {
-                    if (count > col) return fail("CSI D past column 0");
-                    col -= count;
-                } else if (final == 'K' && n.empty()) {
-                    if (cells.size() > col) cells.resize(col);
-                } else {
-                    return fail(std::string("unexpected CSI final ") + final);
-                }
-                i = j;
-            } else if (b < 0x20 || b == 0x7f) {
-                return fail("control byte " + std::to_string(b));
-            } else {
-                std::size_t len = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
-                put(bytes.substr(i, len));
-                i += len - 1;
-            }
-        }
-    }
-    void fail(const std::string& w) {
-        ok = false;
-        why = w;
-    }
-    std::string text() const {
-        std::string s;
-        for (const std::string& c : cells) s += c;
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
-};
+using testing::ModelScreen;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
 
-// An editor on a row that starts with a prompt; every key's bytes go to
-// the row, which must then show the prompt and the line with the cursor in
-// place.
+// An editor after a prompt on a model screen of some width; every key's
+// bytes go to the screen, which must then show exactly the prompt and the
+// line, with the cursor on the cell after the cursor's character.
 struct Screen {
     LineEditor editor;
-    Row row;
-    std::string prompt = "What? ";
+    ModelScreen screen;
+    std::string prompt;
     std::vector<LineEditor::Outcome> outcomes;
     std::size_t bytesWritten = 0;
 
-    explicit Screen(const History* history = nullptr, std::size_t limit = maxLineLength) : editor(limit) {
-        editor.begin(history);
-        row.apply(prompt);
+    explicit Screen(const History* history = nullptr, std::size_t limit = maxLineLength, std::size_t width = 80,
+                    std::string promptText = "What? ")
+        : editor(limit), screen(width), prompt(std::move(promptText)) {
+        editor.begin(history, columnsOf(prompt), width);
+        screen.play(prompt);
     }
+    std::size_t cell() const { return columnsOf(prompt) + editor.cursorColumn(); }
     void press(const EditKey& k) {
         std::string out;
         LineEditor::Outcome o = editor.apply(k, out);
         outcomes.push_back(o);
         bytesWritten += out.size();
+        ASSERT_TRUE(screen.play(out)) << screen.why() << " in " << ::testing::PrintToString(out);
+        ASSERT_EQ(screen.joined(), trimmed(prompt + editor.line())) << ::testing::PrintToString(out);
+        ASSERT_FALSE(screen.pending()) << ::testing::PrintToString(out);
         if (o == LineEditor::Outcome::done) {
-            EXPECT_EQ(out, "\n");
+            // The cursor waits on a fresh row below the line.
+            const std::size_t end = columnsOf(prompt) + columnsOf(editor.line());
+            EXPECT_EQ(screen.row(), end / screen.width() + (end % screen.width() != 0 || end == 0 ? 1 : 0));
+            EXPECT_EQ(screen.col(), 0u);
             return;
         }
-        row.apply(out);
-        ASSERT_TRUE(row.ok) << row.why << " in " << ::testing::PrintToString(out);
-        EXPECT_EQ(row.text(), trimmed(prompt + editor.line())) << ::testing::PrintToString(out);
-        EXPECT_EQ(row.col, columnsOf(prompt) + editor.cursorColumn()) << ::testing::PrintToString(out);
+        ASSERT_EQ(screen.row(), cell() / screen.width()) << ::testing::PrintToString(out);
+        ASSERT_EQ(screen.col(), cell() % screen.width()) << ::testing::PrintToString(out);
     }
     void type(const std::string& bytes) {
         KeyDecoder d;
-        for (const EditKey& k : decode(d, bytes)) press(k);
+        for (const EditKey& k : decode(d, bytes)) {
+            press(k);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
     }
     LineEditor::Outcome last() const { return outcomes.back(); }
 };
@@ -353,12 +306,11 @@ TEST(LineEditor, RedrawShowsThePromptAndTheLineWithTheCursorInPlace) {
     for (const EditKey& k : decode("go n\xc3\xb6rth" + left + left)) e.apply(k, out);
     EXPECT_EQ(e.redraw("What do you want to do? "), "\r\x1b[KWhat do you want to do? go n\xc3\xb6rth\b\b");
 
-    Row row;
-    row.apply("garbage left on the row by the shell");
-    row.apply(e.redraw("What? "));
-    ASSERT_TRUE(row.ok) << row.why;
+    ModelScreen row(80);
+    row.play("garbage left on the row by the shell");
+    ASSERT_TRUE(row.play(e.redraw("What? "))) << row.why();
     EXPECT_EQ(row.text(), "What? go n\xc3\xb6rth");
-    EXPECT_EQ(row.col, 6 + 6u);
+    EXPECT_EQ(row.col(), 6 + 6u);
 
     LineEditor empty;
     empty.begin();
@@ -382,6 +334,161 @@ TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
             if (s.last() == LineEditor::Outcome::endOfInput) break;
         }
     }
+}
+
+// --- lines that wrap ----------------------------------------------------------
+
+const std::string gamePrompt = "What do you want to do? ";
+
+// At 40 columns a command runs onto the next row; emptied with Home and
+// Ctrl-K, the screen shows the prompt alone, as Enter sends an empty line.
+TEST(LineEditorAtAnyWidth, AnEmptiedWrappedLineLeavesNothingOnTheScreen) {
+    Screen s(nullptr, maxLineLength, 40, gamePrompt);
+    s.type("take pearl necklace");
+    EXPECT_EQ(s.screen.rows(), 2u);
+    s.type(home + "\x0b");
+    EXPECT_EQ(s.screen.text(), trimmed(gamePrompt));
+    s.type("\r");
+    EXPECT_EQ(s.editor.line(), "");
+    EXPECT_EQ(s.screen.text(), trimmed(gamePrompt));
+}
+
+// The cases where a terminal's wrapping matters: each leaves the screen as
+// Screen checks it after every key, and some rows as given.
+TEST(LineEditorAtAnyWidth, EdgesOfTheRows) {
+    const std::string a10 = std::string(10, 'a');
+    struct Case {
+        const char* what;
+        std::size_t width;
+        std::string prompt, keys;
+        std::vector<std::string> rows;  // the rows at the end
+    } cases[] = {
+        {"a line that ends on the last column puts the cursor on the next row", 10, "> ", "abcdefgh",
+         {"> abcdefgh", ""}},
+        {"and Backspace there takes the last character", 10, "> ", "abcdefgh" + bs, {"> abcdefg", ""}},
+        {"Left from the next row goes back to the last column", 10, "> ", "abcdefgh" + left + "X",
+         {"> abcdefgX", "h"}},
+        {"a prompt that fills the row", 10, "0123456789", "ab", {"0123456789", "ab"}},
+        {"a prompt that fills the row, then Enter", 10, "0123456789", "\r", {"0123456789", ""}},
+        {"a prompt longer than the row", 10, "012345678901", "ab" + home + "x", {"0123456789", "01xab"}},
+        {"an insert pushes the rest over the row break", 10, "> ", "abcdefgh" + home + "12",
+         {"> 12abcdef", "gh"}},
+        {"a deletion pulls it back", 10, "> ", "abcdefghij" + home + del + del + del, {"> defghij", ""}},
+        {"Home and End over three rows", 10, "> ", a10 + a10 + home + "x" + end + "y",
+         {"> xaaaaaaa", "aaaaaaaaaa", "aaay"}},
+        {"Ctrl-U over rows", 10, "> ", a10 + a10 + left + "\x15", {"> a"}},
+        {"Ctrl-W over a row break", 10, "> ", "take pearlnecklace\x17", {"> take"}},
+        {"UTF-8 over a row break", 10, "> ", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xe2\x82\xac" + left + bs,
+         {"> \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xe2\x82\xac", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s(nullptr, maxLineLength, c.width, c.prompt);
+        s.type(c.keys);
+        if (::testing::Test::HasFatalFailure()) return;
+        std::vector<std::string> rows;
+        for (std::size_t r = 0; r < s.screen.rows(); ++r) rows.push_back(s.screen.rowText(r));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// Up and Down through lines of every length leave nothing of the longer
+// ones behind.
+TEST(LineEditorAtAnyWidth, RecalledLinesOfAnyLengthReplaceEachOther) {
+    History h;
+    for (const std::string& l : {std::string(150, 'x'), std::string("n"), std::string(39, 'y') + "\xc3\xa9",
+                                 std::string(76, 'z')})
+        h.add(l);
+    for (std::size_t width : {10u, 20u, 40u, 80u, 132u}) {
+        SCOPED_TRACE(width);
+        Screen s(&h, maxLineLength, width, gamePrompt);
+        for (const std::string& keys : {up, up, up, up, down, down, down, down, up, up + home + "\x0b"}) {
+            s.type(keys);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Random keys at every width, after prompts short, long and filling a row,
+// up to the game's own limit: Screen checks the screen after every key.
+TEST(LineEditorAtAnyWidth, TheScreenAlwaysShowsThePromptAndTheLine) {
+    const std::vector<std::string> keys = {"a", "b", " ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x90\x89", left, right,
+                                           home, end, bs, del, "\x15", "\x0b", "\x17", up, down, std::string(37, 'w')};
+    History h;
+    for (const char* l : {"go north", "take the \xc3\xa9p\xc3\xa9\x65", "x"}) h.add(l);
+    h.add(std::string(maxLineLength, 'q'));
+    std::mt19937 rng(18);
+    for (std::size_t width : {10u, 20u, 40u, 80u, 132u}) {
+        for (const std::string& prompt : {std::string(), std::string("? "), gamePrompt, std::string(width, 'p'),
+                                          std::string(width + 3, 'p')}) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", prompt of " + std::to_string(prompt.size()));
+            for (int round = 0; round < 40; ++round) {
+                Screen s(&h, maxLineLength, width, prompt);
+                for (int n = 0; n < 60; ++n) {
+                    s.type(keys[rng() % keys.size()]);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+                s.type("\r");
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// The window changes width during an edit: the terminal rewraps its rows,
+// and the editor draws prompt and line again at the new width, leaving the
+// game's text above them as it was.
+TEST(LineEditorAtAnyWidth, AResizeDrawsThePromptAndTheLineAgain) {
+    const std::size_t widths[] = {10, 20, 40, 80, 132};
+    std::mt19937 rng(180);
+    for (std::size_t from : widths) {
+        for (std::size_t to : widths) {
+            if (from == to) continue;
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " columns");
+            for (int round = 0; round < 10; ++round) {
+                LineEditor e;
+                ModelScreen screen(from);
+                const std::string above = "IN A HALL\n";
+                screen.play(above + gamePrompt);
+                e.begin(nullptr, columnsOf(gamePrompt), from);
+                std::string out;
+                const std::size_t length = rng() % 120;
+                for (const EditKey& k : decode(std::string(length, 'r') + std::string(rng() % (length + 1), '\x02')))
+                    e.apply(k, out);
+                for (std::size_t n = rng() % (length + 1); n > 0; --n) e.apply(key(Kind::left), out);
+                ASSERT_TRUE(screen.play(out)) << screen.why();
+                screen.resize(to);
+                std::string again = e.resize(to, gamePrompt);
+                ASSERT_TRUE(screen.play(again)) << screen.why() << " in " << ::testing::PrintToString(again);
+                EXPECT_EQ(screen.rowText(0), "IN A HALL");
+                EXPECT_EQ(screen.joined(1), trimmed(gamePrompt + e.line()));
+                const std::size_t cell = columnsOf(gamePrompt) + e.cursorColumn();
+                EXPECT_EQ(screen.row(), 1 + cell / to);
+                EXPECT_EQ(screen.col(), cell % to);
+                // and editing goes on at the new width
+                out.clear();
+                for (const EditKey& k : decode(home + "\x0b" "go")) e.apply(k, out);
+                ASSERT_TRUE(screen.play(out)) << screen.why();
+                EXPECT_EQ(screen.joined(1), gamePrompt + "go");
+            }
+        }
+    }
+    LineEditor same;
+    same.begin(nullptr, 3, 40);
+    EXPECT_EQ(same.resize(40, "?? "), "") << "no new width, nothing drawn";
+}
+
+TEST(LineEditorAtAnyWidth, RedrawOverRowsPutsTheCursorBack) {
+    LineEditor e;
+    e.begin(nullptr, columnsOf(gamePrompt), 20);
+    std::string out;
+    for (const EditKey& k : decode(std::string(30, 'k') + home + right)) e.apply(k, out);
+    ModelScreen screen(20);
+    screen.play("$ fg\n");
+    ASSERT_TRUE(screen.play(e.redraw(gamePrompt))) << screen.why();
+    EXPECT_EQ(screen.joined(1), gamePrompt + std::string(30, 'k'));
+    EXPECT_EQ(screen.row(), 2u);
+    EXPECT_EQ(screen.col(), 5u);
 }
 
 // Whether text is UTF-8 of printable characters only: no C0 or C1

@@ -451,7 +451,11 @@ TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
     child.type("next\r");
     EXPECT_TRUE(exitedWith(child.finish(), 0));
-    const std::string expected = "1? " + std::string(maxLineLength, 'a') + std::string(250 - maxLineLength, '\a') +
+    // At the pseudo-terminal's 80 columns the line wraps twice; the editor
+    // blanks the first cell of each new row and comes back to it.
+    const std::string typed = std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
+                              std::string(maxLineLength - 157, 'a');
+    const std::string expected = "1? " + typed + std::string(250 - maxLineLength, '\a') +
                                  "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
     EXPECT_NE(child.screen().find(expected), std::string::npos) << child.screen();
 }

@@ -393,6 +393,29 @@ class ConsoleWindow(unittest.TestCase):
         self.game.type(b"\r")
         self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, again), self.game.screen[again:])
 
+    def test_home_and_end_move_to_the_ends_of_the_line(self):
+        # Wine makes Home and End of the terminal's ESC [ H and ESC [ F (and
+        # Ctrl-A, Ctrl-E) key events of their own. ESC [ 1 ~ and ESC [ 4 ~
+        # it hands over as key events with no key code, character or scan
+        # code, the same for both, which no program can tell apart.
+        self.to_first_prompt()
+        start = len(self.game.screen)
+        self.game.type(b"elp\x1b[Hh\x1b[F\r")  # e l p, Home, h, End, Enter: "help"
+        self.assertTrue(self.game.wait_for(HELP + PROMPT, start), self.game.screen[start:])
+        again = len(self.game.screen)
+        self.game.type(b"el\x01h\x05p\r")  # e l, Ctrl-A, h, Ctrl-E, p: "help"
+        self.assertTrue(self.game.wait_for(HELP + PROMPT, again), self.game.screen[again:])
+
+    def test_repeated_up_and_down_recall_the_right_line(self):
+        self.to_first_prompt()
+        for line in (b"help", b"hi"):
+            start = len(self.game.screen)
+            self.game.type(line + b"\r")
+            self.assertTrue(self.game.wait_for(PROMPT, start + len(line)), self.game.screen[start:])
+        start = len(self.game.screen)
+        self.game.type(b"\x1b[A\x1b[A\x1b[B\x1b[A\x1b[B\x1b[A\x1b[A\r")  # up to "help" at last
+        self.assertTrue(self.game.wait_for(HELP + PROMPT, start), self.game.screen[start:])
+
     def test_ctrl_d_on_an_empty_line_ends_the_input_with_status_zero(self):
         self.to_first_prompt()
         self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again

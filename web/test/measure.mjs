@@ -2,9 +2,11 @@
 // The weight of every file (raw and gzip-compressed), the time from
 // navigation to the first screen in headless Chromium (fresh profile state
 // each time), and the main thread's busy time over 10-second stretches: the
-// turns' pauses at the normal pace, and a wait for a key. Prints a table
-// and writes OUTDIR/figures.json.
-import { writeFileSync } from "node:fs";
+// turns' paced pauses (from 100 ms after each screen is drawn to its
+// prompt), and a wait for a key, from traces of the renderer. Prints a
+// table and writes OUTDIR/figures.json, with the traces beside it
+// (trace-key-wait.json, trace-pauses.json).
+import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 
@@ -34,22 +36,30 @@ async function firstScreens(browser, url) {
   return { median: times[Math.floor(times.length / 2)], min: times[0], max: times[times.length - 1] };
 }
 
-// The main thread's busy time, from Chromium's performance metrics.
-async function mainThread(page) {
-  const cdp = await page.createCDPSession();
-  await cdp.send("Performance.enable", { timeDomain: "timeTicks" });
-  return {
-    // { busy, wall } in seconds so far.
-    async now() {
-      const { metrics } = await cdp.send("Performance.getMetrics");
-      const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-      return { busy: m.TaskDuration, wall: m.Timestamp };
-    },
-    detach: () => cdp.detach(),
-  };
+// The main thread's busy time within stretches of the page's own clock,
+// from a trace of Chromium's renderer: the stretches are marked in the page
+// with console.timeStamp (which costs next to nothing), and the busy time
+// is the sum of the top-level tasks of the renderer's main thread that
+// begin inside them. Asking the page for figures while it waits would cost
+// more than the waiting does, so nothing is asked until the trace is done.
+function busyIn(tracePath, pairs) {
+  const trace = JSON.parse(readFileSync(tracePath, "utf8"));
+  const events = trace.traceEvents || trace;
+  const marks = events.filter((e) => e.name === "TimeStamp" && e.args?.data?.message?.startsWith("citadel-"));
+  if (marks.length === 0) throw new Error("no marks in the trace");
+  const { pid, tid } = marks[0];
+  const windows = pairs(marks.map((e) => ({ ts: e.ts, what: e.args.data.message.slice(8) })));
+  const tasks = events.filter(
+    (e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.name === "ThreadControllerImpl::RunTask",
+  );
+  let busy = 0;
+  for (const e of tasks) if (windows.some(([from, to]) => e.ts >= from && e.ts < to)) busy += e.dur;
+  const wall = windows.reduce((sum, [from, to]) => sum + to - from, 0);
+  return { busy: busy / 1e6, wall: wall / 1e6, stretches: windows.length };
 }
 
-const share = (busy, wall) => ({ busyMs: busy * 1000, wallSeconds: wall, percent: (100 * busy) / wall });
+const share = ({ busy, wall, stretches }) => ({ busyMs: busy * 1000, wallSeconds: wall, stretches, percent: (100 * busy) / wall });
+const traceCategories = ["toplevel", "devtools.timeline"];
 
 const server = await serve(site);
 const chromium = await launch();
@@ -58,41 +68,69 @@ try {
   figures.firstScreenMs = await firstScreens(chromium.browser, server.url + "?seed=1");
 
   const game = await GamePage.open(chromium.browser, server.url + "?seed=1");
+  // Marks in the trace for every piece of output: a cleared screen, a
+  // prompt, anything else; and the page tells the measuring side of each
+  // piece as it comes, so that nothing asks the page over and over.
+  let heard = "";
+  let wake = null;
+  await game.page.exposeFunction("citadelMeasureHeard", (t) => {
+    heard += t.replace(/\r\n/g, "\n");
+    if (wake) wake();
+  });
+  await game.page.evaluate((prompt) => {
+    const decoder = new TextDecoder();
+    window.addEventListener("citadel-output", (e) => {
+      const t = decoder.decode(e.detail);
+      console.timeStamp(t.includes("\x1b[H\x1b[2J") ? "citadel-screen" : t.includes(prompt) ? "citadel-prompt" : "citadel-out");
+      window.citadelMeasureHeard(t);
+    });
+  }, prompt);
+  async function hear(wanted) {
+    while (!heard.includes(wanted)) await new Promise((r) => (wake = r));
+    wake = null;
+    heard = heard.slice(heard.indexOf(wanted) + wanted.length);
+  }
   await game.waitFor("(press any key)");
-  const thread = await mainThread(game.page);
+
   // Waiting at the welcome's key wait: nothing to do but wait.
-  const before = await thread.now();
+  const waitTrace = path.join(outDir, "trace-key-wait.json");
+  await game.page.tracing.start({ path: waitTrace, categories: traceCategories });
+  await game.page.evaluate(() => console.timeStamp("citadel-from"));
   await new Promise((r) => setTimeout(r, stretchMs));
-  const after = await thread.now();
-  figures.keyWait = share(after.busy - before.busy, after.wall - before.wall);
+  await game.page.evaluate(() => console.timeStamp("citadel-to"));
+  await game.page.tracing.stop();
+  figures.keyWait = share(
+    busyIn(waitTrace, (marks) => [[marks.find((m) => m.what === "from").ts + 1, marks.find((m) => m.what === "to").ts]]),
+  );
 
   await game.type("x");
-  await game.waitFor(prompt);
+  await hear(prompt);
   await game.type("d"); // down the ladder, out of the wood and its key wait
   await game.press("Enter");
-  await game.waitFor(prompt);
+  await hear(prompt);
   // Turns at the normal pace: a command at each prompt, then the game's
-  // pauses and screens up to the next prompt. The stretch of pauses is the
-  // sum of the spans from each command's answer to the next prompt; typing
-  // the command is counted apart. The page is asked only four times a second
-  // whether the text has come, so that the asking costs little.
-  const slow = { polling: 250 };
-  let paused = { busy: 0, wall: 0 };
-  let typing = { busy: 0, commands: 0 };
-  while (paused.wall * 1000 < stretchMs) {
-    const start = await thread.now();
+  // pauses and screens up to the next prompt. A paced pause is the stretch
+  // from 100 ms after the turn's screen is drawn to the next prompt, some
+  // 900 ms; 12 turns make more than 10 s of them.
+  const pauseTrace = path.join(outDir, "trace-pauses.json");
+  await game.page.tracing.start({ path: pauseTrace, categories: traceCategories });
+  for (let turn = 0; turn < 12; turn++) {
     await game.type("take rope");
     await game.press("Enter");
-    await game.waitFor("I see nothing to pick up\n", slow);
-    const answered = await thread.now();
-    await game.waitFor(prompt, slow);
-    const prompted = await thread.now();
-    typing = { busy: typing.busy + answered.busy - start.busy, commands: typing.commands + 1 };
-    paused = { busy: paused.busy + prompted.busy - answered.busy, wall: paused.wall + prompted.wall - answered.wall };
+    await hear(prompt);
   }
-  figures.pauses = share(paused.busy, paused.wall);
-  figures.typingMsPerCommand = (1000 * typing.busy) / typing.commands;
-  await thread.detach();
+  await game.page.tracing.stop();
+  figures.pauses = share(
+    busyIn(pauseTrace, (marks) => {
+      const windows = [];
+      marks.forEach((m, i) => {
+        if (m.what !== "screen") return;
+        const next = marks.slice(i + 1).find((n) => n.what === "prompt");
+        if (next) windows.push([m.ts + 100000, next.ts]);
+      });
+      return windows;
+    }),
+  );
   await game.page.close();
 } finally {
   await chromium.close();
@@ -106,7 +144,6 @@ const t = figures.weight.total;
 console.log(`| all | ${t.raw} (${kb(t.raw)} KiB) | ${t.gzip} (${kb(t.gzip)} KiB) |`);
 const fs = figures.firstScreenMs;
 console.log(`\nfirst screen after navigation, ${loads} fresh loads: median ${fs.median.toFixed(0)} ms (${fs.min.toFixed(0)} to ${fs.max.toFixed(0)} ms)`);
-console.log(`main thread busy, waiting for a key: ${figures.keyWait.busyMs.toFixed(1)} ms of ${figures.keyWait.wallSeconds.toFixed(2)} s = ${figures.keyWait.percent.toFixed(2)}%`);
-console.log(`main thread busy, the turns' pauses and screens: ${figures.pauses.busyMs.toFixed(1)} ms of ${figures.pauses.wallSeconds.toFixed(2)} s = ${figures.pauses.percent.toFixed(2)}%`);
-console.log(`main thread busy, typing "take rope" and Enter: ${figures.typingMsPerCommand.toFixed(1)} ms a command`);
+console.log(`main thread busy, waiting for a key: ${figures.keyWait.busyMs.toFixed(1)} ms of ${figures.keyWait.wallSeconds.toFixed(2)} s = ${figures.keyWait.percent.toFixed(2)}% (target <= 0.5%)`);
+console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt, ${figures.pauses.stretches} of them): ${figures.pauses.busyMs.toFixed(1)} ms of ${figures.pauses.wallSeconds.toFixed(2)} s = ${figures.pauses.percent.toFixed(2)}% (target <= 0.5%)`);
 writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");

@@ -6,6 +6,18 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 
+const axeSource = readFileSync(new URL("../node_modules/axe-core/axe.min.js", import.meta.url), "utf8");
+
+// axe-core's rules on the page as it is now: the violations, described.
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.addScriptTag({ content: axeSource });
+  const found = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join("; ")})`);
+  });
+  return found;
+}
+
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const prompt = "What do you want to do? ";
@@ -33,39 +45,57 @@ function group(name, address, steps) {
 
 // ---------------------------------------------------------------------------
 group("the page and a paced game", "?seed=1", [
-  ["the page has a title, a line on how to play, and a DOM terminal in screen-reader mode", async (g) => {
-    const page = await g.page.evaluate(() => ({
-      title: document.title,
-      how: document.getElementById("how").textContent,
-      rows: document.querySelectorAll("#terminal .xterm-rows > div").length,
-      canvases: document.querySelectorAll("#terminal canvas").length,
-      reader: document.querySelectorAll("#terminal .xterm-accessibility").length,
-      focused: document.activeElement && document.activeElement.classList.contains("xterm-helper-textarea"),
-    }));
+  ["the page has a title, landmarks, a line on how to play, a DOM terminal and a log for screen readers", async (g) => {
+    const page = await g.page.evaluate(() => {
+      const log = document.getElementById("log");
+      return {
+        title: document.title,
+        how: document.getElementById("how").textContent,
+        howShown: !document.getElementById("how").hidden,
+        rows: document.querySelectorAll("#terminal .xterm-rows > div").length,
+        canvases: document.querySelectorAll("#terminal canvas").length,
+        xtermReader: document.querySelectorAll("#terminal .xterm-accessibility").length,
+        log: log && log.getAttribute("role") === "log" && log.getAttribute("aria-live") === "polite",
+        landmarks: ["header", "main"].every((t) => document.querySelector(t)),
+        manifest: !!document.querySelector('link[rel="manifest"]'),
+        icon: (document.querySelector('link[rel="icon"]') || {}).getAttribute?.("href"),
+        focused: document.activeElement && document.activeElement.classList.contains("xterm-helper-textarea"),
+      };
+    });
     expect(/Citadel/.test(page.title), `title ${JSON.stringify(page.title)}`);
-    expect(/Enter/.test(page.how), `how to play: ${JSON.stringify(page.how)}`);
+    expect(/Enter/.test(page.how) && page.howShown, `how to play: ${JSON.stringify(page.how)}`);
     expect(page.rows > 0, "no rows of text in the terminal's document");
     expect(page.canvases === 0, `${page.canvases} canvas elements: not the DOM renderer`);
-    expect(page.reader === 1, "no screen-reader tree");
+    expect(page.xtermReader === 0, "the terminal's own screen-reader mode is on");
+    expect(page.log, "no log region (role log, polite) for screen readers");
+    expect(page.landmarks, "no header and main landmarks");
+    expect(page.manifest && page.icon === "citadel.svg", `manifest ${page.manifest}, icon ${page.icon}`);
     expect(page.focused, "the keyboard does not go to the terminal");
   }],
   ["the welcome and its (press any key), and nothing more before a key", async (g) => {
     await g.waitFor("(press any key)");
     await g.waitForScreenLine("Welcome to CITADEL TORVAK! I am the");
     await g.waitForScreenLine("(press any key)");
-    // What a screen reader reads: the accessibility tree holds the same text.
+    // What a screen reader reads: the log holds the same text, and the
+    // input says that it waits for a key.
     await g.page
       .waitForFunction(
-        () => document.querySelector("#terminal .xterm-accessibility").textContent.includes("Welcome to CITADEL TORVAK!"),
+        () => document.getElementById("log").textContent.includes("Welcome to CITADEL TORVAK!"),
         { timeout: 2000 },
       )
       .catch(() => {
-        throw new CheckFailed("the screen-reader tree does not hold the welcome");
+        throw new CheckFailed("the log does not hold the welcome");
       });
+    const labelled = await g.page.evaluate(() => document.querySelector("#terminal textarea").getAttribute("aria-label"));
+    expect(labelled === "Key", `the input is labelled ${JSON.stringify(labelled)} at the key wait`);
     // The game holds at its key wait: nothing follows the welcome untouched.
     await new Promise((r) => setTimeout(r, 1500));
     const after = text(await g.output(g.mark));
     expect(after === "", `the game went on without a key: ${JSON.stringify(after)}`);
+  }],
+  ["axe-core finds no violation at the welcome", async (g) => {
+    const found = await axeViolations(g.page);
+    expect(found.length === 0, found.join("\n"));
   }],
   ["one key starts the game", async (g) => {
     await g.type("x");
@@ -193,14 +223,16 @@ group("the end of input and a new game without reloading", "?seed=3&pace=0", [
     await g.page.keyboard.up("Control");
     await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
     const [message] = await g.ended();
-    expect(/input ended/i.test(message) && /exit status 0/.test(message), message);
+    expect(/input ended/i.test(message) && !/status/.test(message), message);
     const shown = await g.page.evaluate(() => ({
       visible: !document.getElementById("ending").hidden,
       text: document.getElementById("ending").textContent,
       focus: document.activeElement && document.activeElement.id,
     }));
-    expect(shown.visible && shown.text.includes("exit status 0"), JSON.stringify(shown));
+    expect(shown.visible && shown.text.includes("input ended"), JSON.stringify(shown));
     expect(shown.focus === "again", `the focus is on ${shown.focus}, not the new game's button`);
+    const found = await axeViolations(g.page);
+    expect(found.length === 0, `at the ending: ${found.join("\n")}`);
   }],
   ["Enter starts a new game on the same page, and the Enter is not its first key", async (g) => {
     await g.press("Enter");
@@ -218,6 +250,111 @@ group("the end of input and a new game without reloading", "?seed=3&pace=0", [
     // And the new game takes keys.
     await g.type("x");
     await g.waitFor(prompt);
+  }],
+]);
+
+// ---------------------------------------------------------------------------
+// The rows of the screen, and the columns and font that the fit chose.
+const fitted = (g) =>
+  g.page.evaluate(() => {
+    const box = document.getElementById("terminal");
+    return { columns: Number(box.dataset.columns), font: Number(box.dataset.fontSize) };
+  });
+
+group("a phone", "?seed=1&pace=0", [
+  ["at 390x844 the terminal has at least 40 columns, and the how-to speaks of tapping and one-letter moves", async (g) => {
+    await g.page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await g.page.reload({ waitUntil: "load" });
+    g.mark = 0;
+    await g.waitFor("(press any key)");
+    const fit = await fitted(g);
+    expect(fit.columns >= 40, `${fit.columns} columns at a font of ${fit.font} px`);
+    g.note(`${fit.columns} columns, font ${fit.font} px`);
+    const how = await g.page.evaluate(() => ({
+      touch: document.getElementById("how-touch").hidden ? "" : document.getElementById("how-touch").textContent,
+      keys: !document.getElementById("how").hidden,
+    }));
+    expect(!how.keys && /tap/i.test(how.touch) && /Enter/.test(how.touch) && !/arrow/i.test(how.touch), JSON.stringify(how));
+    const found = await axeViolations(g.page);
+    expect(found.length === 0, found.join("\n"));
+  }],
+  ["room 17's text: every line on a row of its own, no word broken across rows", async (g) => {
+    await g.type("x");
+    await g.waitFor(prompt);
+    await g.type("d");
+    await g.press("Enter");
+    const pieces = await g.waitFor(prompt);
+    const shown = text(pieces);
+    const room = shown.slice(shown.lastIndexOf("\x1b[H\x1b[2J") + 7);
+    expect(room.includes("You stumble on the ladder's rotten rungs"), room);
+    for (const line of room.split("\n").slice(0, -1)) {
+      if (line.trimEnd() !== "") await g.waitForScreenLine(line.trimEnd());
+    }
+    // In the log, the cleared screen began an entry of its own, which ends
+    // with the prompt; the echo of "d" is in none.
+    const entries = await g.page.evaluate(() => Array.from(document.querySelectorAll("#log p"), (p) => p.textContent));
+    const last = entries[entries.length - 1];
+    expect(last.startsWith(room.split("\n")[0]) && last.endsWith(prompt), `the last entry: ${JSON.stringify(last)}`);
+    expect(!entries.some((e) => e.startsWith("d")), `an entry holds the echo: ${JSON.stringify(entries)}`);
+  }],
+  ["a long command edited across the row break shows the line that Enter sends", async (g) => {
+    const junk = "x".repeat(22);
+    await g.type(junk + " take rope");
+    await g.waitFor("rope");
+    const { columns } = await fitted(g);
+    expect(prompt.length + junk.length + 10 > columns, `the line fits on one row of ${columns}`);
+    await g.press("Home");
+    for (let i = 0; i <= junk.length; i++) await g.press("Delete");
+    await g.waitForScreenLine(prompt + "take rope");
+    const screen = await g.screen();
+    expect(!screen.includes("xxx") && !/^ ?rope$/m.test(screen), `left on the screen:\n${screen}`);
+    await g.press("Enter");
+    await g.waitFor("I see nothing to pick up\n");
+    await g.waitFor(prompt);
+  }],
+  ["text that arrives without key events (insertText) reaches the game", async (g) => {
+    await g.page.evaluate(() => {
+      const input = document.querySelector("#terminal textarea");
+      input.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "take rope", bubbles: true }));
+    });
+    await g.waitForScreenLine(prompt + "take rope");
+    await g.press("Enter");
+    await g.waitFor("I see nothing to pick up\n");
+    await g.waitFor(prompt);
+    const labelled = await g.page.evaluate(() => document.querySelector("#terminal textarea").getAttribute("aria-label"));
+    expect(labelled === "Command", `the input is labelled ${JSON.stringify(labelled)} at the prompt`);
+  }],
+  ["leaving the terminal shows that typing goes nowhere; a tap brings the keyboard back", async (g) => {
+    await g.page.evaluate(() => document.activeElement.blur());
+    const away = await g.page.evaluate(() => !document.getElementById("unfocused").hidden);
+    expect(away, "no notice once the terminal lost the focus");
+    await g.page.tap("#terminal");
+    const back = await g.page.evaluate(() => ({
+      notice: !document.getElementById("unfocused").hidden,
+      focused: document.activeElement && document.activeElement.classList.contains("xterm-helper-textarea"),
+    }));
+    expect(back.focused && !back.notice, JSON.stringify(back));
+  }],
+  ["on a wide screen the font grows within its bounds", async (g) => {
+    await g.page.setViewport({ width: 1280, height: 900 });
+    await g.page.waitForFunction(() => Number(document.getElementById("terminal").dataset.columns) < 120, { timeout: 3000 })
+      .catch(() => {});
+    const fit = await fitted(g);
+    expect(fit.font > 16 && fit.font <= 22 && 40 / fit.columns >= 0.35, JSON.stringify(fit));
+    g.note(`${fit.columns} columns, font ${fit.font} px`);
+  }],
+]);
+
+group("settings in the address that are not taken", "?seed=abc&pace=900", [
+  ["the page says which, and the game plays", async (g) => {
+    await g.waitFor("(press any key)");
+    const said = await g.page.evaluate(() => {
+      const n = document.getElementById("notices");
+      return n.hidden ? "" : n.textContent;
+    });
+    expect(said.includes("seed=abc was not taken") && said.includes("pace=900 was not taken"), JSON.stringify(said));
+    const found = await axeViolations(g.page);
+    expect(found.length === 0, found.join("\n"));
   }],
 ]);
 
@@ -250,7 +387,18 @@ group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
     expect(last.includes("You smell fresh air and see sunlight!"), last);
     await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
     const [message] = await g.ended();
-    expect(/escaped/i.test(message) && /exit status 1/.test(message), message);
+    expect(/escaped/i.test(message) && !/status/.test(message), message);
+    // Every prompt and question reached the log for screen readers.
+    const counts = await g.page.evaluate((asks) => {
+      const shown = window.__out.map((p) => p.text).join("");
+      const logged = document.getElementById("log").textContent;
+      const count = (t, a) => t.split(a).length - 1;
+      return asks.map((a) => [a, count(shown, a), count(logged, a)]);
+    }, asks);
+    for (const [ask, shown, logged] of counts) {
+      expect(shown > 0 && logged === shown, `${JSON.stringify(ask)}: ${shown} on the screen, ${logged} in the log`);
+    }
+    g.note(counts.map(([a, n]) => `${n} × ${a.trim()}`).join(", "));
     await g.page.screenshot({ path: path.join(outDir, "screenshot-escape.png") });
   }],
 ]);
@@ -258,7 +406,8 @@ group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
 // to load over a slow line.
-const siteFiles = ["addon-fit.js", "citadel.js", "citadel.wasm", "index.html", "xterm.css", "xterm.js"];
+const siteFiles = ["addon-fit.js", "citadel-192.png", "citadel-512.png", "citadel.js", "citadel.svg", "citadel.wasm",
+  "index.html", "manifest.webmanifest", "sw.js", "xterm.css", "xterm.js"];
 const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
 let failed = 0;
 {
@@ -305,6 +454,40 @@ try {
       }
     }
     await g.page.close();
+  }
+  // After one visit the service worker holds the site: with the site's
+  // server gone, a reload still loads the game, and it plays.
+  {
+    const title = "after one visit, a reload with the network off plays";
+    console.log("offline (?seed=1&pace=0)");
+    const own = await serve(site);
+    let g = null;
+    try {
+      g = await GamePage.open(chromium.browser, own.url + "?seed=1&pace=0");
+      await g.waitFor("(press any key)");
+      await g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(() => {
+        throw new CheckFailed("no service worker took the page over");
+      });
+      const caches = await g.page.evaluate(() => window.caches.keys());
+      expect(caches.length === 1 && /^citadel-[0-9a-f]{16}$/.test(caches[0]), `caches ${JSON.stringify(caches)}`);
+      own.stop();
+      await g.page.reload({ waitUntil: "load" });
+      g.mark = 0;
+      await g.waitFor("(press any key)");
+      await g.type("x");
+      await g.waitFor(prompt);
+      await g.type("take rope");
+      await g.press("Enter");
+      await g.waitFor("I see nothing to pick up\n");
+      expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+      console.log(`  ok    ${title}`);
+    } catch (error) {
+      console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
+      failed++;
+    } finally {
+      if (g) await g.page.close();
+      own.stop();
+    }
   }
 } finally {
   await chromium.close();
