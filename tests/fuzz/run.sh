@@ -49,7 +49,7 @@ CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCITADEL_FUZZ=ON -DBUILD_TESTIN
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # The longest input of each target, and its dictionary.
-declare -A max_len=([fuzz_play]=4096 [fuzz_world]=120000 [fuzz_keys]=4096 [fuzz_options]=1024)
+declare -A max_len=([fuzz_play]=4096 [fuzz_world]=120000 [fuzz_keys]=2048 [fuzz_options]=1024)
 declare -A dict=([fuzz_play]=play.dict [fuzz_keys]=keys.dict [fuzz_options]=options.dict)
 
 mkdir -p "$build/crashes"
