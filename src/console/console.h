@@ -19,12 +19,20 @@ struct ProgramEnd {
     int status;
 };
 
+// The statuses with which a console ends the program when the system fails
+// it (the game's own are in core/adventure.h): the input cannot be read (a
+// directory, an I/O error), or the screen cannot be written (a full disk, a
+// closed output). Each says why on standard error first.
+inline constexpr int exitInputFault = 2;
+inline constexpr int exitWriteFault = 3;
+
 // The world file as the console found it.
 struct WorldFile {
     bool found = false;    // read, and contents holds it
     std::string name;      // where it was found, for messages
     std::string contents;  // at most maxWorldFileBytes of it
-    std::string looked;    // the places looked, for the message when none was found
+    std::string looked;    // the places looked, for the message when none was found, each
+                           // in the form a message shows a file name (shown_text.h)
     std::string fault;     // why the file called name exists but cannot be read
 };
 

@@ -13,4 +13,8 @@ std::string narrow(const std::wstring& text);
 // The handle (a HANDLE) behind descriptor fd; INVALID_HANDLE_VALUE for none.
 void* handleOf(int fd);
 
+// What Windows says about an error (a GetLastError code), in one line; its
+// number when it says nothing.
+std::string errorText(unsigned long error);
+
 }  // namespace citadel::sys

@@ -25,4 +25,15 @@ std::string narrow(const std::wstring& text) {
 
 void* handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
+std::string errorText(unsigned long error) {
+    char* text = nullptr;
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string said = n > 0 && text != nullptr ? std::string(text, n) : std::string();
+    if (text != nullptr) ::LocalFree(text);
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.'))
+        said.pop_back();
+    return said.empty() ? "error " + std::to_string(error) : said;
+}
+
 }  // namespace citadel::sys

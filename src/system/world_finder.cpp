@@ -2,6 +2,8 @@
 // same on every platform.
 #include "system/world_finder.h"
 
+#include "console/shown_text.h"
+
 namespace citadel {
 
 std::string faultReason(const FileRead& read) {
@@ -54,7 +56,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
         FileRead read = readRegularFile(*given, maxWorldFileBytes);
         WorldFile world = fromRead(*given, std::move(read));
         if (!world.found && world.fault.empty()) world.fault = "no such file";
-        world.looked = *given;
+        world.looked = shownName(*given);
         return world;
     }
     std::vector<std::string> places{"zelkdata.txt"};
@@ -62,7 +64,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
     std::string looked;
     for (const std::string& place : places) {
         if (!looked.empty()) looked += ", ";
-        looked += place;
+        looked += shownName(place);
         WorldFile world = fromRead(place, readRegularFile(place, maxWorldFileBytes));
         if (world.found || !world.fault.empty()) {
             world.looked = looked;
