@@ -40,7 +40,8 @@ struct WorldFile {
 // nothing after line 500 is read, so nothing past this size matters.
 inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
 
-// The longest typed line kept; the rest of a longer line is thrown away.
+// The longest typed line kept, in bytes (a text buffer of 200 with its
+// terminating zero); the rest of a longer line is thrown away.
 inline constexpr std::size_t maxLineLength = 199;
 
 // The ANSI sequence that clears a screen: cursor home, then erase it all.
