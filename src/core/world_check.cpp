@@ -51,7 +51,12 @@ int lineCount(std::string_view contents) {
 
 // A name from the file in quotes, in the form the game shows it, so that no
 // control character reaches the terminal.
-std::string quoted(std::string_view text) { return "\"" + shownText(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    out += shownText(text);
+    out += '"';
+    return out;
+}
 
 // What a name holds that the game cannot show as it is, or "" for nothing.
 std::string unshownParts(std::string_view name) {
