@@ -57,13 +57,15 @@ bench:
 measure: build
 	bench/measure-session.sh $(BUILD)/citadel
 
-# The fuzz targets, briefly (as CI runs them) or for as long as FUZZ_SECONDS says.
+# The fuzz targets, briefly (as CI runs them) or for as long as FUZZ_SECONDS
+# says, shared among them, with FUZZ_JOBS jobs side by side for each.
 FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
 fuzz:
 	tests/fuzz/run.sh 50
 
 fuzz-long:
-	tests/fuzz/run.sh $(FUZZ_SECONDS)
+	tests/fuzz/run.sh -j $(FUZZ_JOBS) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package $(WINDOWS_BUILD) $(WEB_BUILD)

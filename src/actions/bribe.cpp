@@ -1,5 +1,9 @@
 #include "actions/bribe.h"
 
+#include <string>
+
+#include "console/shown_text.h"
+
 namespace citadel {
 
 namespace {
@@ -17,10 +21,9 @@ void dwarfKills(GameState& game, Console& con) {
 void bribeCommand(GameState& game, Console& con) {
     RoomRecord& room = game.room();
     if (room.monster != dwarf) {
-        static const std::string nobody;
         bool known = room.monster >= 1 && room.monster <= monsterCount;
         con.write("YOU SHOULDN'T TRY THAT\n");
-        con.write({"WITH A ", known ? game.monsterTable[room.monster] : nobody, "\n"});
+        con.write({"WITH A ", known ? shownText(game.monsterTable[room.monster]) : std::string(), "\n"});
         return;
     }
     con.write("He demands the amulet!\n");
@@ -56,9 +59,8 @@ void bribeCommand(GameState& game, Console& con) {
         return;
     }
     int gift = game.inventory[giftSlot];
-    static const std::string unnamed;
     bool known = gift >= 1 && gift <= objectCount;
-    con.write({"The ", known ? game.objectTable[gift].name : unnamed, "\n"});
+    con.write({"The ", known ? shownText(game.objectTable[gift].name) : std::string(), "\n"});
     game.inventory[giftSlot] = 0;
     room.monster = 0;
 }

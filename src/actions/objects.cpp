@@ -1,7 +1,10 @@
 #include "actions/objects.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "console/shown_text.h"
 
 namespace citadel {
 
@@ -26,9 +29,9 @@ constexpr std::array<DropMessage, 4> dropMessages = {{
 
 bool isObject(int slot) { return slot >= 1 && slot <= objectCount; }
 
-const std::string& objectName(const GameState& game, int object) {
-    static const std::string none;
-    return isObject(object) ? game.objectTable[object].name : none;
+// An object's name as the screen shows it.
+std::string objectName(const GameState& game, int object) {
+    return isObject(object) ? shownText(game.objectTable[object].name) : std::string();
 }
 
 // A noun names an object when it equals the first three characters of the

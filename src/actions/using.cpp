@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "input/typed_text.h"
+#include "console/shown_text.h"
 
 namespace citadel {
 
@@ -113,7 +113,7 @@ void readCommand(GameState& game, Console& con) {
 void drinkCommand(GameState& game, Console& con) {
     int slot = lastSlotHolding(game, potion);
     if (slot == 0) {
-        con.write({"YOU CAN'T DRINK ", caretForm(game.noun), "\n"});
+        con.write({"YOU CAN'T DRINK ", shownText(game.noun), "\n"});
         return;
     }
     con.write("You are instantly filled with\n");

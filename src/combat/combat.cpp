@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/shown_text.h"
 #include "core/numbers.h"
 
 namespace citadel {
@@ -79,9 +80,10 @@ constexpr std::array<LossFraction, attributeCount + 1> lossFractions{{
     {1, 0}, {5, 4}, {4, 3}, {7, 6}, {3, 2}, {6, 5}, {2, 1},
 }};
 
-std::string_view objectName(const GameState& game, int n) {
+// An object's name as the screen shows it.
+std::string objectName(const GameState& game, int n) {
     if (n < 1 || n > objectCount) return {};
-    return game.objectTable[static_cast<std::size_t>(n)].name;
+    return shownText(game.objectTable[static_cast<std::size_t>(n)].name);
 }
 
 void rollOpponent(Fight& fight, Console& con) {
@@ -222,7 +224,7 @@ void fightCommand(GameState& game, Console& con) {
 
     Fight fight;
     if (monster >= 1 && monster <= monsterCount)
-        fight.opponentName = game.monsterTable[static_cast<std::size_t>(monster)];
+        fight.opponentName = shownText(game.monsterTable[static_cast<std::size_t>(monster)]);
     rollOpponent(fight, con);
 
     con.write(banner);

@@ -19,12 +19,20 @@ struct ProgramEnd {
     int status;
 };
 
+// The statuses with which a console ends the program when the system fails
+// it (the game's own are in core/adventure.h): the input cannot be read (a
+// directory, an I/O error), or the screen cannot be written (a full disk, a
+// closed output). Each says why on standard error first.
+inline constexpr int exitInputFault = 2;
+inline constexpr int exitWriteFault = 3;
+
 // The world file as the console found it.
 struct WorldFile {
     bool found = false;    // read, and contents holds it
     std::string name;      // where it was found, for messages
     std::string contents;  // at most maxWorldFileBytes of it
-    std::string looked;    // the places looked, for the message when none was found
+    std::string looked;    // the places looked, for the message when none was found, each
+                           // in the form a message shows a file name (shown_text.h)
     std::string fault;     // why the file called name exists but cannot be read
 };
 
@@ -32,7 +40,8 @@ struct WorldFile {
 // nothing after line 500 is read, so nothing past this size matters.
 inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
 
-// The longest typed line kept; the rest of a longer line is thrown away.
+// The longest typed line kept, in bytes (a text buffer of 200 with its
+// terminating zero); the rest of a longer line is thrown away.
 inline constexpr std::size_t maxLineLength = 199;
 
 // The ANSI sequence that clears a screen: cursor home, then erase it all.

@@ -99,7 +99,9 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
         case State::csi:
         case State::ss3:
             if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
-                params_ += static_cast<char>(byte);
+                // Only the first few are kept: a longer sequence is no
+                // editing key, and what it holds does not matter.
+                if (params_.size() < maxParameterBytes) params_ += static_cast<char>(byte);
                 return std::nullopt;
             }
             if (byte >= 0x40 && byte <= 0x7e) {

@@ -104,6 +104,12 @@ public:
     // Forget any partly read key (the bytes after it were thrown away).
     void reset();
 
+    // The parameter bytes kept of a sequence; the rest of a longer one is
+    // read and dropped, so a sequence without end takes no more memory.
+    static constexpr std::size_t maxParameterBytes = 16;
+    // The bytes kept of a partly read key, at most maxParameterBytes.
+    std::size_t heldBytes() const { return params_.size() + utf8_.size(); }
+
 private:
     enum class State { ground, escape, csi, ss3, utf8 };
 

@@ -2,6 +2,7 @@
 
 #include "actions/objects.h"
 #include "combat/combat.h"
+#include "console/shown_text.h"
 #include "core/adventure.h"
 #include "input/commands.h"
 #include "rooms/rooms.h"
@@ -27,7 +28,7 @@ namespace {
 bool monsterAttacks(GameState& game, Console& con) {
     int monster = game.room().monster;
     if (monster == 0) return false;
-    const std::string& name = game.monsterTable[monster];
+    const std::string name = shownText(game.monsterTable[monster]);
     con.write({"         Look out! There is a ", name, " here!\n"});
     if (monster == dwarf || con.random() % 10 < 7) return false;
     con.write({name, " attacks!\n"});
@@ -74,7 +75,7 @@ void showInventory(GameState& game, Console& con) {
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         int object = game.inventory[slot];
         if (object == 0) continue;
-        con.write({"    ", game.objectTable[object].name, "\n"});
+        con.write({"    ", shownText(game.objectTable[object].name), "\n"});
         total += game.objectTable[object].value;
     }
     // Values come from the world file; a sum past the range wraps as 32-bit

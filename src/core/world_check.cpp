@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "console/shown_text.h"
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "core/world_parser.h"
@@ -49,12 +50,28 @@ int lineCount(std::string_view contents) {
     return lines;
 }
 
-// A name from the file in quotes, its control characters shown as '?' so
-// that none reaches the terminal.
+// A name from the file in quotes, in the form the game shows it, so that no
+// control character reaches the terminal.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    return out + "\"";
+    out += shownText(text);
+    out += '"';
+    return out;
+}
+
+// What a name holds that the game cannot show as it is, or "" for nothing.
+std::string unshownParts(std::string_view name) {
+    UnshownText u = unshownText(name);
+    std::vector<std::string_view> parts;
+    if (u.control) parts.push_back("control characters");
+    if (u.nul) parts.push_back("a NUL byte");
+    if (u.invalid) parts.push_back("bytes that are not UTF-8");
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out;
 }
 
 // A count and its noun: "1 line", "300 lines".
@@ -147,6 +164,14 @@ void warnings(std::string_view contents, int lines, const World& world, const st
                                      r.role});
         }
     }
+
+    auto nameShown = [&](int line, std::string_view name) {
+        std::string parts = unshownParts(name);
+        if (parts.empty() || faulty(line)) return;
+        out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as " + quoted(name)});
+    };
+    for (int o = 1; o <= objectCount; ++o) nameShown(objectNameLine(o), objects[o].name);
+    for (int m = 1; m <= monsterCount; ++m) nameShown(objectValueLine(objectCount) + m, world.monsterTable[m]);
 
     for (int key : {keyOfRoom8, keyOfRoom34}) {
         bool lies = false;
@@ -257,6 +282,7 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
     std::vector<int> faultyLines;
     CheckReport report;
     const int lines = lineCount(contents);
+    const std::string shownFile = shownName(fileName);
     // A finding about a line the file does not reach stands at its last line
     // and says where the line would have been; one about the whole of an
     // empty file (line 0) stands at line 1.
@@ -268,7 +294,7 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
             line = lines;
         }
         line = std::max(line, 1);
-        report.text += fileName + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + where + what + "\n";
+        report.text += shownFile + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + where + what + "\n";
     };
     for (const WorldFault& f : faults) {
         faultyLines.push_back(f.line);

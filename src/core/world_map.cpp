@@ -4,20 +4,21 @@
 #include <string_view>
 #include <vector>
 
+#include "console/shown_text.h"
+
 namespace citadel {
 
 namespace {
 
 int opposite(int d) { return d ^ 1; }  // north-south, east-west, up-down
 
-// A name from the file inside a DOT string: quotes and backslashes escaped,
-// anything but printable ASCII shown as '?'.
+// A name from the file inside a DOT string: in the form the game shows it,
+// with quotes and backslashes escaped.
 std::string escaped(std::string_view text) {
     std::string out;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
+    for (char c : shownText(text)) {
         if (c == '"' || c == '\\') out += '\\';
-        out += u < 0x20 || u >= 0x7f ? '?' : c;
+        out += c;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/shown_text.h"
 #include "core/numbers.h"
 #include "core/placement.h"
 
@@ -168,7 +169,7 @@ bool parseWorld(std::string_view contents, World& world, std::string& fault) {
 
 bool readWorld(const WorldFile& file, World& world, std::string& message) {
     if (!file.fault.empty()) {
-        message = file.name + ": " + file.fault;
+        message = shownName(file.name) + ": " + file.fault;
         return false;
     }
     if (!file.found) {
@@ -177,7 +178,7 @@ bool readWorld(const WorldFile& file, World& world, std::string& message) {
     }
     std::string fault;
     if (parseWorld(file.contents, world, fault)) return true;
-    message = file.name + ": " + fault;
+    message = shownName(file.name) + ": " + fault;
     return false;
 }
 

@@ -9,7 +9,7 @@
 #include "actions/objects.h"
 #include "actions/using.h"
 #include "combat/combat.h"
-#include "input/typed_text.h"
+#include "console/shown_text.h"
 
 namespace citadel {
 
@@ -78,10 +78,10 @@ bool twoWords(GameState& game) {
 
 void oneWordReply(GameState& game, Console& con) {
     if (con.random() % 10 <= 5) {
-        con.write({caretForm(game.commandLine), " IS JUST ONE WORD\n"});
+        con.write({shownText(game.commandLine), " IS JUST ONE WORD\n"});
         con.write("I NEED TWO\n");
     } else {
-        con.write({"      BY ITSELF, ", caretForm(game.commandLine), "\n"});
+        con.write({"      BY ITSELF, ", shownText(game.commandLine), "\n"});
         con.write("      CAN'T BE ACHIEVED\n");
     }
 }
@@ -146,7 +146,7 @@ void dispatchCommand(GameState& game, Console& con) {
     if (game.commandHandled != 1) {
         static constexpr std::array<std::string_view, 3> refusals = {
             "IT WOULD NOT BE WISE TO ", "ONLY A FOOL WOULD TRY TO ", "I DON'T UNDERSTAND "};
-        con.write({refusals[static_cast<std::size_t>(con.random() % 3)], caretForm(game.commandLine), "\n"});
+        con.write({refusals[static_cast<std::size_t>(con.random() % 3)], shownText(game.commandLine), "\n"});
     }
     con.pause(500);
 }

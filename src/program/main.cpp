@@ -20,15 +20,13 @@ int examine(const Options& options) {
     std::string message;
     if (options.mode == ProgramMode::check && file.found) {
         CheckReport report = checkWorld(file.contents, file.name);
-        printOut(report.text);
-        return report.status;
+        return printOut(report.text) ? report.status : exitWriteFault;
     }
     if (!readWorld(file, world, message)) {
         printError("citadel: " + message + "\n");
         return exitNoWorld;
     }
-    printOut(worldMap(world));
-    return 0;
+    return printOut(worldMap(world)) ? 0 : exitWriteFault;
 }
 
 // The game, once its world has been read and checked: a faulty world is
@@ -62,8 +60,8 @@ static int runProgram(int argc, char* argv[]) {
         return exitNoWorld;
     }
     switch (options.mode) {
-        case ProgramMode::help: printOut(usageText()); return 0;
-        case ProgramMode::version: printOut(versionText()); return 0;
+        case ProgramMode::help: return printOut(usageText()) ? 0 : exitWriteFault;
+        case ProgramMode::version: return printOut(versionText()) ? 0 : exitWriteFault;
         case ProgramMode::check:
         case ProgramMode::map: return examine(options);
         case ProgramMode::play: break;

@@ -5,6 +5,8 @@
 
 #include <getopt.h>
 
+#include "console/shown_text.h"
+
 namespace citadel {
 
 namespace {
@@ -23,12 +25,12 @@ const option longOptions[] = {
 };
 
 // The option as it was typed, for a message: "--name" without its value,
-// or "-x".
+// or "-x", in the form a message shows an argument.
 std::string typedOption(const char* argument, int letter) {
     std::string_view typed = argument != nullptr ? argument : "";
-    if (typed.starts_with("--")) return std::string(typed.substr(0, typed.find('=')));
-    if (letter > 0 && letter < 256) return std::string("-") + static_cast<char>(letter);
-    return std::string(typed);
+    if (typed.starts_with("--")) return shownName(typed.substr(0, typed.find('=')));
+    if (letter > 0 && letter < 256) return shownName(std::string("-") + static_cast<char>(letter));
+    return shownName(typed);
 }
 
 }  // namespace
@@ -71,13 +73,13 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 break;
             case 's':
                 if (!setSeed(options.console, optarg)) {
-                    error = "the seed must be a whole number from 0 to 4294967295, not '" + std::string(optarg) + "'";
+                    error = "the seed must be a whole number from 0 to 4294967295, not '" + shownName(optarg) + "'";
                     return false;
                 }
                 break;
             case 'p':
                 if (!setPace(options.console, optarg)) {
-                    error = "the pace must be a whole number from 0 to 400 (percent), not '" + std::string(optarg) +
+                    error = "the pace must be a whole number from 0 to 400 (percent), not '" + shownName(optarg) +
                             "'";
                     return false;
                 }
@@ -112,7 +114,7 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
         }
     }
     if (optind < argc) {
-        error = "unexpected argument '" + std::string(argv[optind]) + "'";
+        error = "unexpected argument '" + shownName(argv[optind]) + "'";
         return false;
     }
     return true;

@@ -1,13 +1,20 @@
 #include "program/program_output.h"
 
+#include <string>
+
 #include "system/sys_calls.h"
 
 namespace citadel {
 
 // Straight to the descriptors, as the game's own screen output goes: the
 // same bytes on every platform, a line end a line feed.
-void printOut(std::string_view text) { sys::writeAll(1, text); }
+bool printOut(std::string_view text) {
+    std::string fault = sys::writeAll(1, text);
+    if (fault.empty()) return true;
+    printError("citadel: write error: " + fault + "\n");
+    return false;
+}
 
-void printError(std::string_view text) { sys::writeAll(2, text); }
+void printError(std::string_view text) { (void)sys::writeAll(2, text); }
 
 }  // namespace citadel

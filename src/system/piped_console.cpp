@@ -13,7 +13,7 @@ bool DescriptorLines::fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
     char chunk[4096];
-    std::size_t got = sys::readSome(fd_, chunk, sizeof chunk);
+    std::size_t got = sys::readSome(fd_, chunk, sizeof chunk, &fault_);
     if (got == 0) {
         ended_ = true;
         return false;
@@ -48,6 +48,12 @@ bool DescriptorLines::next(std::string& line) {
     }
     cutLine(line);
     return true;
+}
+
+bool PipedConsole::fetchLine(std::string& line) {
+    if (lines_.next(line)) return true;
+    if (!lines_.fault().empty()) inputFailed(lines_.fault());
+    return false;
 }
 
 }  // namespace citadel

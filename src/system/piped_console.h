@@ -12,15 +12,18 @@ namespace citadel {
 
 // Whole lines read from a file descriptor. A line ends with a line feed;
 // one carriage return just before it belongs to the line end. A line is cut
-// to maxLineLength characters and the rest of it is thrown away. A last
-// line without a line end still counts. Every byte value is a plain
-// character.
+// to maxLineLength bytes, at the start of a character (see cutLine), and the
+// rest of it is thrown away. A last line without a line end still counts.
+// Every byte value is a plain character.
 class DescriptorLines {
 public:
     explicit DescriptorLines(int fd) : fd_(fd) {}
     // The next line; false once input has ended (end of file, a read error,
     // a terminal that went away).
     bool next(std::string& line);
+    // Why the input ended, when a read error ended it (the system's words);
+    // empty for the end of the input.
+    const std::string& fault() const { return fault_; }
 
 private:
     // Refill the buffer; false at the end of input.
@@ -28,6 +31,7 @@ private:
 
     int fd_;
     bool ended_ = false;
+    std::string fault_;
     std::string buffer_;
     std::size_t pos_ = 0;
 };
@@ -38,7 +42,8 @@ public:
     explicit PipedConsole(int inFd = 0, int outFd = 1) : SystemConsole(outFd), lines_(inFd) {}
 
 protected:
-    bool fetchLine(std::string& line) override { return lines_.next(line); }
+    // A read error ends the program with exitInputFault.
+    bool fetchLine(std::string& line) override;
 
 private:
     DescriptorLines lines_;

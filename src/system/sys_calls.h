@@ -7,19 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace citadel::sys {
 
 // Read at most size bytes from fd into buf, waiting as long as it takes
 // (through interruptions, and for a descriptor left non-blocking). The count
-// read; 0 once input has ended: end of file, a read error, a terminal or
-// console that went away.
-std::size_t readSome(int fd, char* buf, std::size_t size);
+// read; 0 once input has ended: end of file, a terminal or console that
+// went away, or a read error. For a read error, fault (when given) receives
+// the system's words for it ("Is a directory"); it is left empty otherwise.
+std::size_t readSome(int fd, char* buf, std::size_t size, std::string* fault = nullptr);
 
 // Write every byte of text to fd, through partial writes and interruptions.
-// Errors are ignored: a closed output is the end of the game.
-void writeAll(int fd, std::string_view text);
+// Empty when every byte went out; otherwise the system's words for why not
+// ("No space left on device", "Broken pipe").
+std::string writeAll(int fd, std::string_view text);
 
 // Nanoseconds on a monotonic clock, from an arbitrary start.
 std::int64_t monotonicNs();
@@ -34,5 +37,9 @@ bool isTerminal(int fd);
 // How many columns the terminal (console screen buffer) on fd has; 0 when
 // it says nothing.
 std::size_t screenColumns(int fd);
+
+// Whether fd is a terminal that has gone away (hung up): its reads and
+// writes fail, which is the end of the game rather than a fault.
+bool terminalGone(int fd);
 
 }  // namespace citadel::sys

@@ -1,10 +1,12 @@
 #include "system/sys_calls.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace citadel::sys {
@@ -22,24 +24,29 @@ void awaitFd(int fd, short events) {
 }  // namespace
 
 // Interrupted reads are retried, a non-blocking input is waited for; end of
-// file and any other error (EIO from a terminal that hung up) end the input.
-std::size_t readSome(int fd, char* buf, std::size_t size) {
+// file ends the input, and so does any other error (a directory, EIO), with
+// its words. A terminal that hung up is the end of its input: EIO there is
+// no fault of the input.
+std::size_t readSome(int fd, char* buf, std::size_t size, std::string* fault) {
     for (;;) {
         ssize_t got = ::read(fd, buf, size);
         if (got > 0) return static_cast<std::size_t>(got);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (got == 0) return 0;
+        int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
             awaitFd(fd, POLLIN);
             continue;
         }
+        if (fault != nullptr && !(error == EIO && terminalGone(fd))) *fault = std::strerror(error);
         return 0;
     }
 }
 
 // Partial writes go on where they stopped, interrupted ones are retried, a
-// non-blocking output is waited for; any other error (EPIPE included) gives
-// up silently.
-void writeAll(int fd, std::string_view text) {
+// non-blocking output is waited for; any other error (EPIPE included, when
+// SIGPIPE is ignored) stops the write with its words.
+std::string writeAll(int fd, std::string_view text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -54,8 +61,9 @@ void writeAll(int fd, std::string_view text) {
             awaitFd(fd, POLLOUT);
             continue;
         }
-        return;
+        return put < 0 ? std::strerror(errno) : "nothing could be written";
     }
+    return {};
 }
 
 // CLOCK_MONOTONIC.
@@ -81,6 +89,12 @@ std::size_t screenColumns(int fd) {
     winsize size{};
     if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
+}
+
+// A terminal that hung up answers every call with EIO, its settings too.
+bool terminalGone(int fd) {
+    termios settings{};
+    return ::tcgetattr(fd, &settings) != 0 && errno == EIO;
 }
 
 }  // namespace citadel::sys

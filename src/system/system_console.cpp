@@ -28,14 +28,42 @@ SystemConsole::SystemConsole(int outFd)
     : outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()) {}
 
 // What is still queued reaches the screen.
-SystemConsole::~SystemConsole() { flush(); }
+SystemConsole::~SystemConsole() { flushAtEnd(); }
+
+// The game's end has sent everything already; a write that fails here can
+// no longer change the exit status, and says why all the same.
+void SystemConsole::flushAtEnd() {
+    try {
+        flush();
+    } catch (const ProgramEnd&) {
+    }
+}
 
 // Milliseconds on the monotonic clock since the console was made, rounded
 // down.
 long long SystemConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
 
 // One write of everything queued.
-void SystemConsole::emit(std::string_view text) { sys::writeAll(outFd_, text); }
+void SystemConsole::emit(std::string_view text) { send(text); }
+
+void SystemConsole::send(std::string_view text) {
+    if (writeFailed_ || text.empty()) return;
+    std::string fault = sys::writeAll(outFd_, text);
+    if (fault.empty()) return;
+    writeFailed_ = true;
+    // A terminal that hung up: nobody is left to tell, and the game is over
+    // as when a read finds it gone.
+    if (sys::terminalGone(outFd_)) throw ProgramEnd{0};
+    (void)sys::writeAll(2, "citadel: write error: " + fault + "\n");
+    throw ProgramEnd{exitWriteFault};
+}
+
+void SystemConsole::inputFailed(const std::string& reason) {
+    write("\n");
+    flush();
+    (void)sys::writeAll(2, "citadel: cannot read standard input: " + reason + "\n");
+    endProgram(exitInputFault);
+}
 
 // Home the cursor and clear the screen; the sequence leaves with the text
 // queued before it, in the same write.
@@ -68,7 +96,7 @@ WorldFile SystemConsole::loadWorld() { return findWorldFile(settings_.world); }
 // two appear in order.
 void SystemConsole::reportError(std::string_view message) {
     flush();
-    sys::writeAll(2, message);
+    (void)sys::writeAll(2, message);  // where standard error fails, nothing can be told
 }
 
 }  // namespace citadel

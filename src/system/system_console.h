@@ -48,9 +48,21 @@ public:
 protected:
     void emit(std::string_view text) override;
     int outFd() const { return outFd_; }
+    // Write to the screen at once, past the queue (the echo of a line being
+    // edited). A write that fails says why on standard error and ends the
+    // program with exitWriteFault; nothing more reaches the screen after it.
+    void send(std::string_view text);
+    // The input cannot be read: the screen's last line is finished, the
+    // reason goes to standard error, and the program ends with
+    // exitInputFault.
+    [[noreturn]] void inputFailed(const std::string& reason);
+    // Send what is queued, for a console's destructor: a failed write is told
+    // on standard error, and ends nothing.
+    void flushAtEnd();
 
 private:
     int outFd_;
+    bool writeFailed_ = false;
     bool clearsScreen_;
     std::int64_t startNs_;  // the monotonic clock when the console was made
     AdventureRandom random_;

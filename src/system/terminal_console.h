@@ -12,8 +12,10 @@
 // shown, so nothing typed once it is on the screen is lost.
 //
 // The terminal's settings are put back on every way out: the console's
-// destruction, the end of input, and the signals that end the process
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE). Ctrl-Z puts them back while
+// destruction, the end of input, and every signal that ends the process
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGXCPU, SIGABRT
+// from std::terminate, and all the others), which then ends it as it
+// would have. Ctrl-Z puts them back while
 // the game is stopped, and `fg` brings key mode back; continued in the middle
 // of a line, the game draws the prompt and the line so far again.
 #pragma once

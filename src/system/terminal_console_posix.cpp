@@ -36,13 +36,45 @@ struct TerminalModes {
 TerminalModes modes;
 
 // The signals after which the terminal is put back and the process ends as
-// the signal would have ended it.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int endingCount = sizeof endingSignals / sizeof endingSignals[0];
+// the signal would have ended it: every signal whose default action ends
+// the process and that a handler can catch (the real-time signals too, see
+// forEachEndingSignal).
+constexpr int endingSignals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGILL, SIGFPE, SIGSEGV, SIGBUS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#if defined(__linux__) && defined(SIGIO)
+    SIGIO,  // ends the process on Linux (elsewhere it is ignored)
+#endif
+};
+
+// Call f for each signal that ends the process: the list above, then the
+// real-time signals, which end it too and are no constants.
+template <typename F>
+void forEachEndingSignal(F f) {
+    for (int sig : endingSignals) f(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+#endif
+}
+
+// The dispositions before the console's, by signal number.
+constexpr int signalSlots = 128;
 
 struct Handlers {
-    struct sigaction ending[endingCount];
-    bool installed[endingCount];
+    struct sigaction ending[signalSlots];
+    bool installed[signalSlots];
     struct sigaction stop, resume, resize;
 };
 
@@ -73,9 +105,10 @@ void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
     ::sigaction(sig, &act, old);
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: put the player's settings back,
-// then let the signal's default action end the process (it is delivered
-// again as soon as this handler returns).
+// A signal that ends the process: put the player's settings back, then let
+// the signal's default action end the process (it is delivered again as
+// soon as this handler returns; a fault such as SIGSEGV comes back by
+// itself when the faulting instruction runs again).
 extern "C" void onEndingSignal(int sig) {
     int savedErrno = errno;
     if (modes.active) setTerminal(modes.original);
@@ -117,15 +150,17 @@ extern "C" void restoreAtExit() {
     if (modes.active) setTerminal(modes.original);
 }
 
-// Arm the handlers; a signal the player's shell ignores stays ignored.
+// Arm the handlers; a signal the player's shell ignores stays ignored, and
+// one that has a handler already (a sanitizer's, in a test build) keeps it.
 void installHandlers() {
-    for (int i = 0; i < endingCount; ++i) {
-        previous.installed[i] = false;
-        ::sigaction(endingSignals[i], nullptr, &previous.ending[i]);
-        if (previous.ending[i].sa_handler == SIG_IGN) continue;
-        setHandler(endingSignals[i], onEndingSignal, nullptr);
-        previous.installed[i] = true;
-    }
+    forEachEndingSignal([](int sig) {
+        if (sig <= 0 || sig >= signalSlots) return;
+        previous.installed[sig] = false;
+        if (::sigaction(sig, nullptr, &previous.ending[sig]) != 0) return;
+        if ((previous.ending[sig].sa_flags & SA_SIGINFO) != 0 || previous.ending[sig].sa_handler != SIG_DFL) return;
+        setHandler(sig, onEndingSignal, nullptr);
+        previous.installed[sig] = true;
+    });
     ::sigaction(SIGTSTP, nullptr, &previous.stop);
     if (previous.stop.sa_handler != SIG_IGN) setHandler(SIGTSTP, onStopSignal, nullptr);
     setHandler(SIGCONT, onContinue, &previous.resume);
@@ -134,8 +169,9 @@ void installHandlers() {
 
 // Give every signal back the disposition it had before.
 void removeHandlers() {
-    for (int i = 0; i < endingCount; ++i)
-        if (previous.installed[i]) ::sigaction(endingSignals[i], &previous.ending[i], nullptr);
+    forEachEndingSignal([](int sig) {
+        if (sig > 0 && sig < signalSlots && previous.installed[sig]) ::sigaction(sig, &previous.ending[sig], nullptr);
+    });
     ::sigaction(SIGTSTP, &previous.stop, nullptr);
     ::sigaction(SIGCONT, &previous.resume, nullptr);
     ::sigaction(SIGWINCH, &previous.resize, nullptr);
@@ -170,7 +206,7 @@ TerminalConsole::TerminalConsole(int fd, int outFd)
 
 // The last output, the player's settings, then the old signal dispositions.
 TerminalConsole::~TerminalConsole() {
-    flush();
+    flushAtEnd();
     setTerminal(modes.original);
     removeHandlers();
     modes.active = 0;
@@ -357,7 +393,7 @@ std::string TerminalConsole::editLine(LineUse use) {
             LineEditor::Outcome outcome = reading_.feed(static_cast<unsigned char>(unread_[used++]), screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
                 unread_.erase(0, used);
-                sys::writeAll(outFd(), screen);
+                send(screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
@@ -365,16 +401,16 @@ std::string TerminalConsole::editLine(LineUse use) {
         unread_.clear();
         used = 0;
         if (!screen.empty()) {
-            sys::writeAll(outFd(), screen);
+            send(screen);
             screen.clear();
         }
         if (modes.continued) {
             modes.continued = 0;
-            if (inForeground()) sys::writeAll(outFd(), reading_.redraw(prompt_));
+            if (inForeground()) send(reading_.redraw(prompt_));
         }
         if (modes.resized) {
             modes.resized = 0;
-            sys::writeAll(outFd(), reading_.resize(sys::screenColumns(outFd()), prompt_));
+            send(reading_.resize(sys::screenColumns(outFd()), prompt_));
         }
 
         pollfd p{fd_, POLLIN, 0};

@@ -151,7 +151,7 @@ WindowsConsole::WindowsConsole(int inFd, int outFd)
 
 // The last output, then the player's modes.
 WindowsConsole::~WindowsConsole() {
-    flush();
+    flushAtEnd();
     giveBack();
 }
 
@@ -267,7 +267,7 @@ std::string WindowsConsole::editLine(LineUse use) {
         for (WORD i = 0; i < repeats; ++i) {
             if (endOfFile) {
                 if (key.kind == EditKey::Kind::enter) {
-                    sys::writeAll(outFd(), screen);
+                    send(screen);
                     inputEnded();
                 }
                 if (key.kind == EditKey::Kind::backspace) {
@@ -283,13 +283,13 @@ std::string WindowsConsole::editLine(LineUse use) {
             }
             LineEditor::Outcome outcome = reading_.feed(key, screen);
             if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
-                sys::writeAll(outFd(), screen);
+                send(screen);
                 if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
                 return reading_.finish();
             }
         }
         if (!screen.empty()) {
-            sys::writeAll(outFd(), screen);
+            send(screen);
             screen.clear();
         }
     }

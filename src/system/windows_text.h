@@ -16,8 +16,12 @@ void* handleOf(int fd);
 
 // When handle is a console window: writes the UTF-8 text to it as UTF-16,
 // which shows every character whatever the console's code page, and says
-// true (a failed write is given up silently). False, with nothing written,
-// for any other handle.
-bool writeToConsole(void* handle, std::string_view text);
+// true, with error set to Windows' words for a write that failed (empty when
+// all went out). False, with nothing written, for any other handle.
+bool writeToConsole(void* handle, std::string_view text, std::string& error);
+
+// What Windows says about an error (a GetLastError code), in one line; its
+// number when it says nothing.
+std::string errorText(unsigned long error);
 
 }  // namespace citadel::sys

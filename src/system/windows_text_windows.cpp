@@ -23,7 +23,7 @@ std::string narrow(const std::wstring& text) {
     return utf8;
 }
 
-bool writeToConsole(void* handle, std::string_view text) {
+bool writeToConsole(void* handle, std::string_view text, std::string& error) {
     DWORD mode = 0;
     if (!::GetConsoleMode(handle, &mode)) return false;
     const std::wstring wide = widen(std::string(text));
@@ -32,7 +32,14 @@ bool writeToConsole(void* handle, std::string_view text) {
     while (left > 0) {
         DWORD chunk = left > 0x4000 ? 0x4000 : static_cast<DWORD>(left);
         DWORD put = 0;
-        if (!::WriteConsoleW(handle, p, chunk, &put, nullptr) || put == 0) break;
+        if (!::WriteConsoleW(handle, p, chunk, &put, nullptr)) {
+            error = errorText(::GetLastError());
+            return true;
+        }
+        if (put == 0) {
+            error = "nothing could be written";
+            return true;
+        }
         p += put;
         left -= put;
     }
@@ -40,5 +47,16 @@ bool writeToConsole(void* handle, std::string_view text) {
 }
 
 void* handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+std::string errorText(unsigned long error) {
+    char* text = nullptr;
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string said = n > 0 && text != nullptr ? std::string(text, n) : std::string();
+    if (text != nullptr) ::LocalFree(text);
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.'))
+        said.pop_back();
+    return said.empty() ? "error " + std::to_string(error) : said;
+}
 
 }  // namespace citadel::sys

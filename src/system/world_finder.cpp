@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "console/shown_text.h"
+
 namespace citadel {
 
 std::string faultReason(const FileRead& read) {
@@ -88,7 +90,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
         FileRead read = readRegularFile(*given, maxWorldFileBytes);
         WorldFile world = fromRead(*given, std::move(read));
         if (!world.found && world.fault.empty()) world.fault = "no such file";
-        world.looked = *given;
+        world.looked = shownName(*given);
         return world;
     }
     std::vector<std::string> places{"zelkdata.txt"};
@@ -96,7 +98,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
     std::string looked;
     for (const std::string& place : places) {
         if (!looked.empty()) looked += ", ";
-        looked += place;
+        looked += shownName(place);
         WorldFile world = fromRead(place, readRegularFile(place, maxWorldFileBytes));
         if (world.found || !world.fault.empty()) {
             world.looked = looked;

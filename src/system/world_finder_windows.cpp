@@ -13,19 +13,6 @@ namespace {
 #define ERROR_CANT_RESOLVE_FILENAME 1921L
 #endif
 
-// What Windows says about an error, in one line; its number when it says
-// nothing.
-std::string errorText(DWORD error) {
-    char* text = nullptr;
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string said = n > 0 && text != nullptr ? std::string(text, n) : std::string();
-    if (text != nullptr) ::LocalFree(text);
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.'))
-        said.pop_back();
-    return said.empty() ? "error " + std::to_string(error) : said;
-}
-
 // The fault of a failed look or open, from its error; a name that leads
 // nowhere may still be a link to nothing (attributes of the link itself
 // given as linkAttributes, INVALID_FILE_ATTRIBUTES when there is none).
@@ -49,7 +36,7 @@ FileRead faultOf(DWORD error, DWORD linkAttributes) {
             return read;
         default:
             read.fault = FileFault::unreadable;
-            read.detail = errorText(error);
+            read.detail = sys::errorText(error);
             return read;
     }
 }

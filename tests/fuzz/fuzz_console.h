@@ -25,7 +25,7 @@ public:
     explicit FuzzConsole(std::uint32_t seed) : ScriptedConsole(seed) {}
 
     // Whether a '%' may appear on the screen: only where typed input or the
-    // world file brought one. The game's own texts hold none, so any other
+    // world file brought one (in the form the screen shows them). The game's own texts hold none, so any other
     // '%' is a format piece that was never filled in.
     bool percentAllowed = false;
     // Run before every read of input, when the game waits for the player.

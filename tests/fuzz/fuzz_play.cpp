@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/shown_text.h"
 #include "core/adventure.h"
 #include "fuzz_console.h"
 
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
     fuzz::FuzzConsole con(1u + static_cast<unsigned char>(input[0]));
     con.setWorld(world());
-    con.percentAllowed = input.find('%') != std::string_view::npos;
+    // A stray byte 0xa5 is shown as M-%.
+    con.percentAllowed = shownText(input).find('%') != std::string::npos;
 
     std::string_view rest = input.substr(1);
     while (!rest.empty()) {

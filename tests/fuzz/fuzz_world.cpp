@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/shown_text.h"
 #include "core/adventure.h"
 #include "core/placement.h"
 #include "core/world_parser.h"
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::FuzzConsole con(seed);
     con.setWorld(contents);
-    con.percentAllowed = contents.find('%') != std::string::npos;
+    // A stray byte 0xa5 is shown as M-%.
+    con.percentAllowed = shownText(contents).find('%') != std::string::npos;
     for (std::string_view move : moves) con.type(std::string(move));
     GameState game;
     int status = -1;

@@ -98,8 +98,18 @@ TEST(WorldCheck, EachFindingNamesItsLine) {
          "w.txt:479: warning: object 20, a chest, is named \"Chest\", which does not begin with \"che\", the word "
          "that opens a chest\n"},
         {"a chest's name with a control character", {{477, "box\x1b[2J"}},
-         "w.txt:477: warning: object 19, a chest, is named \"box?[2J\", which does not begin with \"che\", the word "
+         "w.txt:477: warning: object 19 name holds control characters: the game shows it as \"box^[[2J\"\n"
+         "w.txt:477: warning: object 19, a chest, is named \"box^[[2J\", which does not begin with \"che\", the word "
          "that opens a chest\n"},
+        {"names the game cannot show as they are",
+         {{441, "\x1b[2J\x1b[Haxe"}, {443, "sw\xc2\x9bord"}, {445, std::string("dag\0ger", 7)}, {500, "bat\xe2"},
+          {481, "dw\x01\x7f\xff"}},
+         "w.txt:441: warning: object 1 name holds control characters: the game shows it as \"^[[2J^[[Haxe\"\n"
+         "w.txt:443: warning: object 2 name holds control characters: the game shows it as \"swM-^[ord\"\n"
+         "w.txt:445: warning: object 3 name holds a NUL byte: the game shows it as \"dag^@ger\"\n"
+         "w.txt:481: warning: monster 1 name holds control characters and bytes that are not UTF-8: the game shows "
+         "it as \"dw^A^?M-^?\"\n"
+         "w.txt:500: warning: monster 20 name holds bytes that are not UTF-8: the game shows it as \"batM-b\"\n"},
         {"two names alike", {{465, "sword of fire"}},
          "w.txt:465: warning: objects 2 (\"sword\") and 13 (\"sword of fire\") share their first three letters "
          "\"swo\": a take or a drop of one reaches the other\n"},

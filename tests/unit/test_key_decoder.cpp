@@ -2,6 +2,7 @@
 // across reads, and what it ignores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,33 @@ TEST(KeyDecoder, ResetForgetsAPartKey) {
     decode(d, "\r");
     d.reset();
     EXPECT_EQ(decode(d, "\n"), std::vector<EditKey>{key(Kind::enter)});
+}
+
+// A sequence without end, ESC [ and digits by the megabyte, takes no more
+// than a few bytes of memory, and still ends at its final byte as a key that
+// is ignored; the keys after it are read as ever.
+TEST(KeyDecoder, KeepsOnlyTheFirstBytesOfAnEndlessSequence) {
+    for (std::string start : {"\x1b[", "\x1b[3", "\x1bO"}) {
+        SCOPED_TRACE(::testing::PrintToString(start));
+        KeyDecoder d;
+        decode(d, start);
+        std::size_t most = 0;
+        for (int i = 0; i < 1000000; ++i) {
+            EXPECT_FALSE(d.feed(static_cast<unsigned char>('0' + i % 10)).has_value());
+            most = std::max(most, d.heldBytes());
+        }
+        EXPECT_LE(most, KeyDecoder::maxParameterBytes);
+        EXPECT_EQ(decode(d, "~"), std::vector<EditKey>{key(Kind::ignored)});
+        EXPECT_EQ(d.heldBytes(), 0u);
+        EXPECT_EQ(decode(d, "\x1b[Da"), (std::vector<EditKey>{key(Kind::left), ch("a")}));
+    }
+    // Up to the limit the parameters count as ever: a long run of them is
+    // no editing key, cut or not.
+    KeyDecoder d;
+    EXPECT_EQ(decode(d, "\x1b[" + std::string(KeyDecoder::maxParameterBytes - 1, '0') + "3~"),
+              std::vector<EditKey>{key(Kind::ignored)});
+    EXPECT_EQ(decode(d, "\x1b[" + std::string(KeyDecoder::maxParameterBytes + 5, '1') + "~"),
+              std::vector<EditKey>{key(Kind::ignored)});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The console of a run with piped input: one input line per key press, lines
-// cut to 199 characters, the end of input, the screen output, the pauses,
+// cut to 199 bytes, the end of input and an input that cannot be read, the screen output, the pauses,
 // the random source and the search for the world file.
 #include <gtest/gtest.h>
 
@@ -106,6 +106,12 @@ private:
     std::unique_ptr<PipedConsole> con_;
 };
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 // Every line the console reads until the input ends, and the status the end
 // of input carried.
 std::vector<std::string> allLines(PipedConsole& con, int& endStatus) {
@@ -175,6 +181,15 @@ TEST(PipedConsoleLines, LinesAreCutAndTheirEndsRemoved) {
          {std::string(199, 'z'), "abc", "def"}},
         {"any byte is a character", std::string("a\0b\x01\x1b\x7f\xff\xc3\xa9\n", 10),
          {std::string("a\0b\x01\x1b\x7f\xff\xc3\xa9", 9)}},
+        // The limit is in bytes, and a character that it would cut in two
+        // goes whole.
+        {"a character that ends at the limit is kept", std::string(196, 'x') + "\xe2\x82\xac\n",
+         {std::string(196, 'x') + "\xe2\x82\xac"}},
+        {"a character across the limit goes whole", std::string(197, 'x') + "\xe2\x82\xac\n", {std::string(197, 'x')}},
+        {"its first byte at the limit", std::string(198, 'x') + "\xe2\x82\xac\n", {std::string(198, 'x')}},
+        {"a four-byte character across it", std::string(197, 'x') + "\xf0\x9f\x97\xa1\n", {std::string(197, 'x')}},
+        {"two-byte characters all the way", repeated("\xc3\xa9", 150) + "\n", {repeated("\xc3\xa9", 99)}},
+        {"bytes that are no character are cut at the limit", std::string(250, '\x80') + "\n", {std::string(199, '\x80')}},
     };
     for (const Case& c : cases) {
         PipedRun run(c.input);
@@ -266,28 +281,100 @@ TEST(PipedConsoleOutput, ASlowNonBlockingReaderGetsEveryByte) {
     EXPECT_TRUE(received == sent);
 }
 
-TEST(PipedConsoleOutput, AClosedScreenIsGivenUpAndTheGameReadsOn) {
-    int out[2], in[2];
-    ASSERT_EQ(::pipe(out), 0);
-    ASSERT_EQ(::pipe(in), 0);
-    ::close(out[0]);
-    ASSERT_EQ(::write(in[1], "still here\n", 11), 11);
-    ::close(in[1]);
+// What run writes to standard error.
+std::string standardErrorOf(const std::function<void()>& run) {
+    char name[] = "/tmp/citadel-stderr-XXXXXX";
+    int errFile = ::mkstemp(name);
+    EXPECT_GE(errFile, 0);
+    ::unlink(name);
+    ::fflush(stderr);
+    int savedErr = ::dup(2);
+    ::dup2(errFile, 2);
+    run();
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::string said = readBack(errFile);
+    ::close(errFile);
+    return said;
+}
+
+// A screen that cannot be written ends the game with status 3 and the
+// reason, at the first write that fails; nothing more is read or written.
+TEST(PipedConsoleOutput, AScreenThatCannotBeWrittenEndsTheGameWithTheReason) {
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
-    std::string line;
-    {
-        PipedConsole con(in[0], out[1]);
-        con.write("nobody reads this\n");
-        con.pause(0);
-        con.write("What do you want to do? ");
-        line = con.readLine();
+    struct Case {
+        const char* what;
+        std::function<int()> open;
+        const char* reason;
+    } cases[] = {
+        {"a pipe nobody reads, SIGPIPE ignored",
+         [] {
+             int out[2];
+             EXPECT_EQ(::pipe(out), 0);
+             ::close(out[0]);
+             return out[1];
+         },
+         "Broken pipe"},
+        {"a full disk", [] { return ::open("/dev/full", O_WRONLY); }, "No space left on device"},
+        {"a closed descriptor", [] { return 1000; }, "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        int out = c.open();
+        int in[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::write(in[1], "still here\n", 11), 11);
+        ::close(in[1]);
+        int status = -1;
+        std::string said = standardErrorOf([&] {
+            PipedConsole con(in[0], out);
+            con.write("nobody reads this\n");
+            try {
+                con.pause(0);
+                ADD_FAILURE() << c.what << ": the game went on";
+            } catch (const ProgramEnd& end) {
+                status = end.status;
+            }
+            // Nothing more goes out, and the reason is told once.
+            con.write("What do you want to do? ");
+            con.pause(0);
+        });
+        EXPECT_EQ(status, exitWriteFault) << c.what;
+        EXPECT_EQ(said, std::string("citadel: write error: ") + c.reason + "\n") << c.what;
+        char left[16];
+        EXPECT_EQ(::read(in[0], left, sizeof left), 11) << c.what << ": the input was read";
+        if (out != 1000) ::close(out);
+        ::close(in[0]);
     }
     ::sigaction(SIGPIPE, &old, nullptr);
-    ::close(out[1]);
-    ::close(in[0]);
-    EXPECT_EQ(line, "still here");
+}
+
+// An input that cannot be read is no end of input: the game ends with
+// status 2 and the reason, after the lines read before it.
+TEST(PipedConsoleLines, AnInputThatCannotBeReadEndsTheGameWithTheReason) {
+    TempDir dir;
+    int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    char name[] = "/tmp/citadel-screen-XXXXXX";
+    int out = ::mkstemp(name);
+    ::unlink(name);
+    int status = -1;
+    std::string said = standardErrorOf([&] {
+        PipedConsole con(folder, out);
+        con.write("What do you want to do? ");
+        try {
+            con.readLine();
+            ADD_FAILURE() << "a line read from a folder";
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        }
+    });
+    EXPECT_EQ(status, exitInputFault);
+    EXPECT_EQ(said, "citadel: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(readBack(out), "What do you want to do? \n");
+    ::close(folder);
+    ::close(out);
 }
 
 // The screen of a console whose output is a pseudo-terminal, for the value

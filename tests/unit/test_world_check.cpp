@@ -66,7 +66,7 @@ TEST(WorldCheckReport, NumberLinesThatReadOtherwiseThanTheySeemAreWarnedOf) {
         {roomLine(2, 1), "eleven",
          "room 2, north holds \"eleven\", which reads as 0: a number line must begin with its number"},
         {roomLine(2, 1), "-", "room 2, north holds \"-\", which reads as 0: a number line must begin with its number"},
-        {roomLine(2, 1), "1\x1b[2J", "room 2, north holds \"1?[2J\", which reads as 1: the text after the number is "
+        {roomLine(2, 1), "1\x1b[2J", "room 2, north holds \"1^[[2J\", which reads as 1: the text after the number is "
                                      "ignored"},
         {444, "20 gold", "object 2 value holds \"20 gold\", which reads as 20: the text after the number is ignored"},
         {444, "", "object 2 value is blank where a number stands, and reads as 0"},

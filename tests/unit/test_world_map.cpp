@@ -88,7 +88,7 @@ TEST(WorldMapDrawing, RoomsShowTheirRolesAndWhatTheFilePutsThere) {
     EXPECT_EQ(nodeOf(dot, 13), "r13 [label=\"13\\nchest\"];");
     EXPECT_EQ(nodeOf(dot, 16), "r16 [label=\"16\\ndwarf\"];");
     // Names are quoted for DOT, and nothing but printable text gets through.
-    EXPECT_EQ(nodeOf(dot, 20), "r20 [label=\"20\\ndagger\\nbrass \\\"key\\\"\\\\\\ntroll?[2J\"];");
+    EXPECT_EQ(nodeOf(dot, 20), "r20 [label=\"20\\ndagger\\nbrass \\\"key\\\"\\\\\\ntroll^[[2J\"];");
     EXPECT_EQ(nodeOf(dot, 27), "r27 [label=\"27\\nstart\", style=\"rounded,bold\", color=blue];");
     EXPECT_EQ(nodeOf(dot, 28), "r28 [label=\"28\\nthe way out\", shape=doubleoctagon, color=darkgreen];");
     for (auto [room, role] : {std::pair{5, "living stone"}, {29, "traps"}, {30, "pit of flames"}, {31, "acid pool"},
