@@ -1,0 +1,165 @@
+// fuzz_keys: any bytes from a terminal, through the key decoder into the
+// line editor with the history of the command lines, as a terminal's line
+// read takes them. After every byte the line must stay what the game can
+// take: within its limit in bytes, valid UTF-8 without a control character
+// (C0, DEL or C1), with the cursor inside it and on a character's first
+// byte; the history holds only such lines, within its limit; and the bytes
+// the editor wrote, played on a model of a terminal that wraps at its last
+// column, show exactly the prompt and the line, with the cursor on the cell
+// after the cursor's character.
+//
+// The input:
+//   byte 1       bit 0: whether the first line is a command (0) or an answer
+//                (1); each line after an Enter or Ctrl-D switches between
+//                the two when bit 0 of the byte that ended it is set.
+//                bits 1-2: the prompt, one of four, from none to one wider
+//                than a narrow screen. bits 3-7: the screen's width, 10 to
+//                134 columns
+//   the rest     the bytes the terminal sends; a 0xff right after an ESC is
+//                not sent but stands for the lull after a lone Escape key
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "fuzz_console.h"
+#include "support/model_screen.h"
+
+namespace {
+
+using namespace citadel;
+
+bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+
+// Whether text is valid UTF-8 holding no control character: printable
+// ASCII and whole characters from U+00A0 on, no surrogate, no overlong form.
+bool cleanText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0x20 && lead < 0x7f) {
+            ++i;
+            continue;
+        }
+        std::size_t need = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                         : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+        if (need == 0 || i + need > text.size()) return false;
+        std::uint32_t code = lead & (0x7f >> need);
+        for (std::size_t k = 1; k < need; ++k) {
+            unsigned char c = static_cast<unsigned char>(text[i + k]);
+            if (!continuation(c)) return false;
+            code = code << 6 | (c & 0x3f);
+        }
+        constexpr std::uint32_t least[] = {0, 0, 0xa0, 0x800, 0x10000};  // no C1, no overlong form
+        if (code < least[need] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        i += need;
+    }
+    return true;
+}
+
+void checkLine(const LineEditor& editor) {
+    const std::string& line = editor.line();
+    if (line.size() > maxLineLength) fuzz::fail("the line grew past its limit");
+    if (!cleanText(line)) fuzz::fail("the line holds a control character or is not valid UTF-8");
+    std::size_t cursor = editor.cursor();
+    if (cursor > line.size()) fuzz::fail("the cursor is past the end of the line");
+    if (cursor < line.size() && continuation(static_cast<unsigned char>(line[cursor]))) {
+        fuzz::fail("the cursor is inside a character");
+    }
+    if (editor.cursorColumn() > columnsOf(line)) fuzz::fail("the cursor's column is past the line");
+}
+
+// The prompts a line can follow: none, the game's own, and one that wraps on
+// a narrow screen.
+constexpr std::string_view prompts[] = {"", "? ", "What do you want to do? ",
+                                        "Which two attributes will you pit against the monster's? "};
+
+std::string withoutTrailingBlanks(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The screen after one key: exactly the prompt and the line, and the cursor
+// on its cell (on the row after the line once the line is done).
+void checkScreen(const testing::ModelScreen& screen, std::string_view prompt, const LineEditor& editor,
+                 bool done) {
+    if (screen.joined() != withoutTrailingBlanks(std::string(prompt) + editor.line())) {
+        fuzz::fail("the screen does not show the prompt and the line");
+    }
+    if (screen.pending()) fuzz::fail("the cursor was left waiting to wrap");
+    const std::size_t width = screen.width();
+    if (done) {
+        const std::size_t end = columnsOf(prompt) + columnsOf(editor.line());
+        if (screen.row() != end / width + (end % width != 0 || end == 0 ? 1 : 0) || screen.col() != 0) {
+            fuzz::fail("a finished line did not leave the cursor on the row below it");
+        }
+        return;
+    }
+    const std::size_t cell = columnsOf(prompt) + editor.cursorColumn();
+    if (screen.row() != cell / width || screen.col() != cell % width) fuzz::fail("the cursor is on the wrong cell");
+}
+
+void checkHistory(const History& history) {
+    if (history.size() > History::limit) fuzz::fail("the history grew past its limit");
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (history[i].empty()) fuzz::fail("an empty line in the history");
+        if (i > 0 && history[i] == history[i - 1]) fuzz::fail("the same line twice in a row in the history");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    KeyDecoder decoder;
+    LineEditor editor;
+    History history;
+    bool command = (data[0] & 1) == 0;
+    const std::string_view prompt = prompts[(data[0] >> 1) & 3];
+    const std::size_t width = 10 + 4 * static_cast<std::size_t>(data[0] >> 3);
+    std::size_t historyBefore = 0;
+    // Each line begins on a screen of its own: what came before it is no
+    // part of what the editor draws.
+    testing::ModelScreen model(width);
+    auto beginLine = [&] {
+        model = testing::ModelScreen(width);
+        model.play(prompt);
+        editor.begin(command ? &history : nullptr, columnsOf(prompt), width);
+    };
+    beginLine();
+    std::string screen;
+    for (std::size_t i = 1; i < size; ++i) {
+        unsigned char byte = data[i];
+        if (byte == 0xff && decoder.afterEscape()) {
+            decoder.escapeAlone();
+            if (decoder.afterEscape()) fuzz::fail("a lone Escape key left the decoder waiting");
+            continue;
+        }
+        std::optional<EditKey> key = decoder.feed(byte);
+        if (decoder.heldBytes() > KeyDecoder::maxParameterBytes) fuzz::fail("the decoder holds too many bytes");
+        if (!key) continue;
+        if (key->kind == EditKey::Kind::text && !cleanText(key->text)) fuzz::fail("a text key that is no clean character");
+        screen.clear();
+        LineEditor::Outcome outcome = editor.apply(*key, screen);
+        checkLine(editor);
+        const bool ended = outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput;
+        if (!model.play(screen)) fuzz::fail(("the editor wrote what the screen cannot take: " + model.why()).c_str());
+        checkScreen(model, prompt, editor, outcome == LineEditor::Outcome::done);
+        if (ended) {
+            if (outcome == LineEditor::Outcome::endOfInput && !editor.line().empty()) {
+                fuzz::fail("the end of input on a line that is not empty");
+            }
+            if (command) history.add(editor.line());
+            if (!command && history.size() != historyBefore) fuzz::fail("an answer went into the history");
+            checkHistory(history);
+            if (byte & 1) command = !command;
+            historyBefore = history.size();
+            beginLine();
+            if (!editor.line().empty() || editor.cursor() != 0) fuzz::fail("a new line that is not empty");
+        }
+    }
+    return 0;
+}
