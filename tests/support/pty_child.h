@@ -27,6 +27,18 @@ namespace citadel::testing {
 
 inline constexpr int timeoutMs = 5000;
 
+// Every byte to fd, as far as it takes them: what does not arrive shows in
+// what the other side reads, where the test looks.
+inline void writeAllTo(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
 inline long long nowMs() {
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -75,7 +87,7 @@ public:
         }
         ::close(go[0]);
         if (pid_ > 0) ::tcgetattr(master_, &before_);
-        ::write(go[1], "g", 1);
+        writeAllTo(go[1], "g", 1);
         ::close(go[1]);
     }
     ~PtyChild() {
@@ -112,7 +124,7 @@ public:
     }
 
     // Type on the terminal.
-    void type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
+    void type(const std::string& keys) { writeAllTo(master_, keys.data(), keys.size()); }
 
     // Read the screen until it holds text; false after the time-out.
     // Only what came after the first `from` characters of the screen counts.
@@ -202,14 +214,14 @@ inline PtyChild asJobOfAShell(const std::function<int()>& body) {
         ::setpgid(job, job);
         ::tcsetpgrp(0, job);
         std::string started = "<job " + std::to_string(job) + ">\n";
-        ::write(1, started.data(), started.size());
-        ::write(go[1], "g", 1);
+        writeAllTo(1, started.data(), started.size());
+        writeAllTo(go[1], "g", 1);
         ::close(go[1]);
         for (;;) {
             int status = 0;
             if (::waitpid(job, &status, WUNTRACED | WCONTINUED) < 0) return 91;
-            if (WIFSTOPPED(status)) ::write(1, "<stopped>\n", 10);
-            else if (WIFCONTINUED(status)) ::write(1, "<continued>\n", 12);
+            if (WIFSTOPPED(status)) writeAllTo(1, "<stopped>\n", 10);
+            else if (WIFCONTINUED(status)) writeAllTo(1, "<continued>\n", 12);
             else return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
         }
     });

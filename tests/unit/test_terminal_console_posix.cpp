@@ -530,10 +530,10 @@ TEST(LineEditing, WithTheScreenElsewhereTheTerminalEditsTheLine) {
         ::setenv("TERM", "xterm", 1);
         int devNull = ::open("/dev/null", O_WRONLY);
         TerminalConsole con(0, devNull);
-        ::write(1, "ready\n", 6);
+        testing::writeAllTo(1, "ready\n", 6);
         std::string line = con.readLine();
         std::string shown = "[" + line + "]\n";
-        ::write(1, shown.data(), shown.size());
+        testing::writeAllTo(1, shown.data(), shown.size());
         return 0;
     });
     ASSERT_TRUE(child.started());
