@@ -17,8 +17,8 @@ build: $(BUILD)/CMakeCache.txt
 # world (found beside the build when the working directory has no
 # zelkdata.txt of its own).
 play: $(BUILD)/CMakeCache.txt
-	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target citadel
-	$(BUILD)/citadel
+	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
+	$(BUILD)/torvak
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -26,36 +26,36 @@ test: build
 # Write the expected transcripts anew from their moves, after an intended
 # change to what the game prints; read every changed .out before committing.
 transcripts: build
-	for moves in tests/transcripts/*.in; do $(BUILD)/tests/citadel_script $$moves --write || exit 1; done
+	for moves in tests/transcripts/*.in; do $(BUILD)/tests/torvak_script $$moves --write || exit 1; done
 	git --no-pager diff --stat -- tests/transcripts
 
 # Line coverage of src/ (gcovr, from Debian) and the texts of the game that
 # no test shows. Writes build-coverage/coverage/index.html.
 coverage:
-	cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=Debug -DCITADEL_COVERAGE=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=Debug -DTORVAK_COVERAGE=ON $(CMAKE_FLAGS)
 	cmake --build build-coverage -j $(JOBS)
 	find build-coverage -name '*.gcda' -delete
 	rm -rf build-coverage/screens && mkdir -p build-coverage/screens build-coverage/coverage
-	cd build-coverage && CITADEL_SCREEN_LOG_DIR=$(CURDIR)/build-coverage/screens ctest -j $(JOBS)
+	cd build-coverage && TORVAK_SCREEN_LOG_DIR=$(CURDIR)/build-coverage/screens ctest -j $(JOBS)
 	gcovr -r . --filter 'src/' --object-directory build-coverage --print-summary \
 	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/summary.txt
 	tests/coverage/messages.py . build-coverage/screens
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCITADEL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVAK_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # Speed and memory: the benchmarks of the game code, then a paced session of
 # the real program measured with standard tools.
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCITADEL_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVAK_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	build-bench/bench/citadel_bench
+	build-bench/bench/torvak_bench
 
 measure: build
-	bench/measure-session.sh $(BUILD)/citadel
+	bench/measure-session.sh $(BUILD)/torvak
 
 # The fuzz targets, briefly (as CI runs them) or for as long as FUZZ_SECONDS
 # says, shared among them, with FUZZ_JOBS jobs side by side for each.
@@ -73,17 +73,17 @@ clean:
 # The shipped castle drawn by Graphviz's dot (Debian's graphviz).
 .PHONY: map package
 map: build
-	$(BUILD)/citadel --map data/zelkdata.txt > $(BUILD)/castle.dot
+	$(BUILD)/torvak --map data/zelkdata.txt > $(BUILD)/castle.dot
 	dot -Tsvg -o $(BUILD)/castle.svg $(BUILD)/castle.dot
 	@echo "wrote $(BUILD)/castle.svg"
 
 # The packages, in build-package/: a Debian package (the program in
-# /usr/games, the world in /usr/share/games/citadel), a .tar.gz and an RPM
+# /usr/games, the world in /usr/share/games/torvak), a .tar.gz and an RPM
 # (both in the usual layout; the RPM under /usr). Each is built afresh, so
 # that the same sources give the same packages.
 package:
 	rm -rf build-package
-	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCITADEL_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTORVAK_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
 	cmake --build build-package/deb -j $(JOBS)
 	cd build-package/deb && cpack -B $(CURDIR)/build-package
 	cmake -S . -B build-package/tgz -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
@@ -109,13 +109,13 @@ install-strip: build
 uninstall: build
 	packaging/uninstall.sh '$(BUILD)' '$(PREFIX)' '$(DESTDIR)'
 
-# citadel-VERSION.tar.gz of the tracked files as of the last commit; the
+# torvak-VERSION.tar.gz of the tracked files as of the last commit; the
 # same commit gives the same file.
-VERSION = $(shell sed -n 's/^project.citadel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION = $(shell sed -n 's/^project.torvak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	@git diff --quiet HEAD -- || echo "make dist: changes not yet committed are left out" >&2
-	git archive --format=tar --prefix=citadel-$(VERSION)/ HEAD | gzip -9n > citadel-$(VERSION).tar.gz
-	@echo "wrote citadel-$(VERSION).tar.gz"
+	git archive --format=tar --prefix=torvak-$(VERSION)/ HEAD | gzip -9n > torvak-$(VERSION).tar.gz
+	@echo "wrote torvak-$(VERSION).tar.gz"
 
 # Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.
 # See the README's Windows section.
@@ -128,7 +128,7 @@ $(WINDOWS_BUILD)/CMakeCache.txt:
 	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(WINDOWS_TESTS) $(CMAKE_FLAGS)
 
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target torvak
 
 windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
@@ -136,7 +136,7 @@ windows-package: windows
 # The zip and the installer under Wine: a silent install, a game, a silent
 # uninstall.
 windows-package-test: $(WINDOWS_BUILD)/CMakeCache.txt
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target citadel
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target torvak
 	cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 	cmake --build $(WINDOWS_BUILD) --target windows-package-test
 
@@ -147,7 +147,7 @@ windows-test: $(WINDOWS_BUILD)/CMakeCache.txt
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 windows-measure: windows
-	bench/measure-windows.sh $(WINDOWS_BUILD)/citadel.exe
+	bench/measure-windows.sh $(WINDOWS_BUILD)/torvak.exe
 
 # The game in a web page. `make web` builds the page's folder,
 # build-web/site/; `make web-serve` serves it at http://127.0.0.1:8000/;

@@ -16,7 +16,7 @@ source_tree=$PWD
   lintian rpm rpm2cpio rpmlint cpio desktop-file-utils appstream bash-completion zsh
 
 echo "== manual pages"
-for page in doc/citadel.6 doc/zelkdata.5; do
+for page in doc/torvak.6 doc/zelkdata.5; do
   warnings=$( { groff -man -ww -z "$page" 2>&1; mandoc -T lint -W warning "$page" 2>&1; } || true)
   if [ -n "$warnings" ]; then
     echo "$warnings"
@@ -27,22 +27,22 @@ done
 
 echo "== world check and map"
 make build
-build/citadel --check data/zelkdata.txt
+build/torvak --check data/zelkdata.txt
 make map
 grep -q '<svg' build/castle.svg
 
 echo "== no path of the build machine in the program"
-if strings build/citadel | grep -F -e "$source_tree" -e "$PWD/build"; then
-  echo "build/citadel names a path of this machine" >&2
+if strings build/torvak | grep -F -e "$source_tree" -e "$PWD/build"; then
+  echo "build/torvak names a path of this machine" >&2
   exit 1
 fi
 
 echo "== packages"
 make package
-deb=$(ls build-package/citadel_*.deb)
-tgz=$(ls build-package/citadel-*.tar.gz)
-rpm=$(ls build-package/citadel-*.rpm)
-scratch=$(mktemp -d /tmp/citadel-package-XXXXXX)
+deb=$(ls build-package/torvak_*.deb)
+tgz=$(ls build-package/torvak-*.tar.gz)
+rpm=$(ls build-package/torvak-*.rpm)
+scratch=$(mktemp -d /tmp/torvak-package-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
 echo "== lintian and rpmlint"
@@ -51,7 +51,7 @@ lintian --info --display-info --pedantic --fail-on error,warning "$deb"
 rpmlint -c packaging/rpmlint.toml "$rpm"
 
 echo "== hardening"
-for program in build-package/deb/citadel build-package/tgz/citadel; do
+for program in build-package/deb/torvak build-package/tgz/torvak; do
   readelf -h "$program" | grep -q 'DYN (Position-Independent Executable'
   readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW'
   readelf -lW "$program" | grep -q GNU_RELRO
@@ -67,15 +67,15 @@ for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2; do
 done
 
 dpkg-deb -x "$deb" "$scratch/unpacked"
-test -x "$scratch/unpacked/usr/games/citadel"
-test -f "$scratch/unpacked/usr/share/games/citadel/zelkdata.txt"
-test -f "$scratch/unpacked/usr/share/man/man6/citadel.6.gz"
+test -x "$scratch/unpacked/usr/games/torvak"
+test -f "$scratch/unpacked/usr/share/games/torvak/zelkdata.txt"
+test -f "$scratch/unpacked/usr/share/man/man6/torvak.6.gz"
 test -f "$scratch/unpacked/usr/share/man/man5/zelkdata.5.gz"
-test -f "$scratch/unpacked/usr/share/doc/citadel/copyright"
+test -f "$scratch/unpacked/usr/share/doc/torvak/copyright"
 dpkg-deb -f "$deb" Depends | grep -q libc6
-test -f "$scratch/unpacked/usr/share/doc/citadel/changelog.gz"
-file "$scratch/unpacked/usr/games/citadel" | grep -q ', stripped'
-if strings "$scratch/unpacked/usr/games/citadel" | grep -F "$source_tree"; then
+test -f "$scratch/unpacked/usr/share/doc/torvak/changelog.gz"
+file "$scratch/unpacked/usr/games/torvak" | grep -q ', stripped'
+if strings "$scratch/unpacked/usr/games/torvak" | grep -F "$source_tree"; then
   echo "the packaged program names a path of this machine" >&2
   exit 1
 fi
@@ -92,19 +92,19 @@ play() {
     exit 1
   fi
 }
-play "$scratch/moved/usr/games/citadel"
+play "$scratch/moved/usr/games/torvak"
 mkdir "$scratch/tgz"
 tar -xzf "$tgz" -C "$scratch/tgz"
-play "$(ls -d "$scratch"/tgz/citadel-*)/bin/citadel"
+play "$(ls -d "$scratch"/tgz/torvak-*)/bin/torvak"
 mkdir "$scratch/rpm"
 (cd "$scratch/rpm" && rpm2cpio "$source_tree/$rpm" | cpio -idm --quiet)
-test -f "$scratch/rpm/usr/share/citadel/zelkdata.txt"
+test -f "$scratch/rpm/usr/share/torvak/zelkdata.txt"
 mv "$scratch/rpm" "$scratch/rpm-moved"
-play "$scratch/rpm-moved/usr/bin/citadel"
+play "$scratch/rpm-moved/usr/bin/torvak"
 echo "the unpacked programs found their world"
 
 echo "== desktop entry, metainfo and completion"
-app_id=$(sed -n 's/^CITADEL_APP_ID:STRING=//p' build-package/deb/CMakeCache.txt)
+app_id=$(sed -n 's/^TORVAK_APP_ID:STRING=//p' build-package/deb/CMakeCache.txt)
 desktop-file-validate "$scratch/moved/usr/share/applications/$app_id.desktop"
 grep -qx 'Terminal=true' "$scratch/moved/usr/share/applications/$app_id.desktop"
 grep -qx 'Categories=Game;AdventureGame;' "$scratch/moved/usr/share/applications/$app_id.desktop"
@@ -115,10 +115,10 @@ for version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
     { echo "release $version of NEWS.md is not in the metainfo" >&2; exit 1; }
 done
 for size in 16 22 24 32 48 64 128 192 256 512; do
-  file "$scratch/moved/usr/share/icons/hicolor/${size}x$size/apps/citadel.png" | grep -q "PNG image data, $size x $size"
+  file "$scratch/moved/usr/share/icons/hicolor/${size}x$size/apps/torvak.png" | grep -q "PNG image data, $size x $size"
 done
-test -f "$scratch/moved/usr/share/icons/hicolor/scalable/apps/citadel.svg"
-zsh -n "$scratch/moved/usr/share/zsh/vendor-completions/_citadel"
+test -f "$scratch/moved/usr/share/icons/hicolor/scalable/apps/torvak.svg"
+zsh -n "$scratch/moved/usr/share/zsh/vendor-completions/_torvak"
 # What bash offers after the typed words (the last one is being completed),
 # in a folder with a world file and a subfolder.
 mkdir -p "$scratch/complete/castles"
@@ -129,9 +129,9 @@ complete_words() {
     source "$1"; shift
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
     COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
-    _citadel citadel "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    _torvak torvak "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd " "
-  ' complete "$scratch/moved/usr/share/bash-completion/completions/citadel" "$@")
+  ' complete "$scratch/moved/usr/share/bash-completion/completions/torvak" "$@")
 }
 expect_completion() {
   local expected=$1; shift
@@ -141,28 +141,28 @@ expect_completion() {
     exit 1
   fi
 }
-expect_completion "--world" citadel --wo
-expect_completion "--check" citadel --ch
-expect_completion "--check --help --map --pace --seed --version --world -V -h -p -s -w" citadel -
-expect_completion "castles mine.txt" citadel --world ""
-expect_completion "castles mine.txt" citadel -w ""
-expect_completion "castles mine.txt" citadel --check ""
-expect_completion "castles mine.txt" citadel --map ""
-expect_completion "mine.txt" citadel --map=m
-expect_completion "" citadel --seed ""
+expect_completion "--world" torvak --wo
+expect_completion "--check" torvak --ch
+expect_completion "--check --help --map --pace --seed --version --world -V -h -p -s -w" torvak -
+expect_completion "castles mine.txt" torvak --world ""
+expect_completion "castles mine.txt" torvak -w ""
+expect_completion "castles mine.txt" torvak --check ""
+expect_completion "castles mine.txt" torvak --map ""
+expect_completion "mine.txt" torvak --map=m
+expect_completion "" torvak --seed ""
 echo "the completions complete"
 
 echo "== make install and make uninstall under DESTDIR"
 make build
 expected_tree() {
   local prefix=$1
-  printf '%s\n' "$prefix/bin/citadel" "$prefix/share/citadel/zelkdata.txt" \
-    "$prefix/share/doc/citadel/LICENSE" "$prefix/share/doc/citadel/NEWS.md" \
+  printf '%s\n' "$prefix/bin/torvak" "$prefix/share/torvak/zelkdata.txt" \
+    "$prefix/share/doc/torvak/LICENSE" "$prefix/share/doc/torvak/NEWS.md" \
     "$prefix/share/applications/$app_id.desktop" "$prefix/share/metainfo/$app_id.metainfo.xml" \
-    "$prefix/share/icons/hicolor/scalable/apps/citadel.svg" \
-    "$prefix/share/bash-completion/completions/citadel" "$prefix/share/zsh/site-functions/_citadel"
+    "$prefix/share/icons/hicolor/scalable/apps/torvak.svg" \
+    "$prefix/share/bash-completion/completions/torvak" "$prefix/share/zsh/site-functions/_torvak"
   for size in 16 22 24 32 48 64 128 192 256 512; do
-    echo "$prefix/share/icons/hicolor/${size}x$size/apps/citadel.png"
+    echo "$prefix/share/icons/hicolor/${size}x$size/apps/torvak.png"
   done
   for page in "$source_tree"/doc/*.[1-9]; do
     echo "$prefix/share/man/man${page##*.}/${page##*/}"
@@ -179,9 +179,9 @@ check_install() {
 }
 make install PREFIX=/usr DESTDIR="$scratch/destdir"
 check_install "$scratch/destdir" /usr
-play "$scratch/destdir/usr/bin/citadel"
+play "$scratch/destdir/usr/bin/torvak"
 make uninstall PREFIX=/usr DESTDIR="$scratch/destdir"
-if [ -n "$(find "$scratch/destdir" ! -type d)" ] || [ -n "$(find "$scratch/destdir" -type d -name citadel)" ]; then
+if [ -n "$(find "$scratch/destdir" ! -type d)" ] || [ -n "$(find "$scratch/destdir" -type d -name torvak)" ]; then
   find "$scratch/destdir"
   echo "make uninstall left the game's files or folders behind" >&2
   exit 1
@@ -192,7 +192,7 @@ echo "make install and uninstall put in and took out the expected tree"
 
 echo "== the source package holds no build"
 (cd build-package/tgz && cpack --config CPackSourceConfig.cmake -B "$scratch/source" >/dev/null)
-if tar -tzf "$scratch/source/citadel-"*.tar.gz | grep -E '/(build[^/]*|\.git|node_modules)(/|$)'; then
+if tar -tzf "$scratch/source/torvak-"*.tar.gz | grep -E '/(build[^/]*|\.git|node_modules)(/|$)'; then
   echo "the source package holds builds or git's files" >&2
   exit 1
 fi
@@ -200,32 +200,32 @@ fi
 echo "== two builds in two folders give the same packages"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   epoch=$(git log -1 --format=%ct)
-  git clone -q "$source_tree" "$scratch/one/citadel"
+  git clone -q "$source_tree" "$scratch/one/torvak"
   git clone -q "$source_tree" "$scratch/two/elsewhere/game"
-  for tree in "$scratch/one/citadel" "$scratch/two/elsewhere/game"; do
+  for tree in "$scratch/one/torvak" "$scratch/two/elsewhere/game"; do
     (cd "$tree" && env -u SOURCE_DATE_EPOCH make package >/dev/null && make dist >/dev/null)
   done
-  one=$scratch/one/citadel two=$scratch/two/elsewhere/game
-  for file in build-package/citadel_*.deb build-package/citadel-*.rpm build-package/citadel-*-Linux.tar.gz \
-              build-package/deb/citadel build-package/tgz/citadel citadel-*.tar.gz; do
+  one=$scratch/one/torvak two=$scratch/two/elsewhere/game
+  for file in build-package/torvak_*.deb build-package/torvak-*.rpm build-package/torvak-*-Linux.tar.gz \
+              build-package/deb/torvak build-package/tgz/torvak torvak-*.tar.gz; do
     for built in "$one"/$file; do
       cmp "$built" "$two/${built#"$one"/}"
     done
   done
   # Every time in the packages is the last commit's, and no path of either
   # build is in any file they hold.
-  dpkg-deb --fsys-tarfile "$one"/build-package/citadel_*.deb | tar -tv --full-time > "$scratch/times"
-  tar -tvzf "$one"/build-package/citadel-*-Linux.tar.gz --full-time >> "$scratch/times"
+  dpkg-deb --fsys-tarfile "$one"/build-package/torvak_*.deb | tar -tv --full-time > "$scratch/times"
+  tar -tvzf "$one"/build-package/torvak-*-Linux.tar.gz --full-time >> "$scratch/times"
   commit_time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
   if grep -v -F "$commit_time" "$scratch/times"; then
     echo "files of the packages are not dated at the last commit ($commit_time)" >&2
     exit 1
   fi
-  test "$(rpm -qp --qf '%{BUILDTIME}' "$one"/build-package/citadel-*.rpm)" = "$epoch"
+  test "$(rpm -qp --qf '%{BUILDTIME}' "$one"/build-package/torvak-*.rpm)" = "$epoch"
   mkdir -p "$scratch/contents/deb" "$scratch/contents/tgz" "$scratch/contents/rpm"
-  dpkg-deb -x "$one"/build-package/citadel_*.deb "$scratch/contents/deb"
-  tar -xzf "$one"/build-package/citadel-*-Linux.tar.gz -C "$scratch/contents/tgz"
-  (cd "$scratch/contents/rpm" && rpm2cpio "$one"/build-package/citadel-*.rpm | cpio -idm --quiet)
+  dpkg-deb -x "$one"/build-package/torvak_*.deb "$scratch/contents/deb"
+  tar -xzf "$one"/build-package/torvak-*-Linux.tar.gz -C "$scratch/contents/tgz"
+  (cd "$scratch/contents/rpm" && rpm2cpio "$one"/build-package/torvak-*.rpm | cpio -idm --quiet)
   find "$scratch/contents" -type f | while IFS= read -r file; do
     if zcat -f "$file" | grep -a -q -F -e "$one" -e "$two" -e "$source_tree"; then
       echo "$file names a path of a build" >&2
@@ -240,8 +240,8 @@ fi
 echo "== make dist, unpacked elsewhere, builds and passes its tests"
 make dist
 mkdir "$scratch/dist"
-tar -xzf "citadel-$(sed -n 's/^project.citadel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt).tar.gz" -C "$scratch/dist"
-dist_tree=$(ls -d "$scratch"/dist/citadel-*)
+tar -xzf "torvak-$(sed -n 's/^project.torvak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt).tar.gz" -C "$scratch/dist"
+dist_tree=$(ls -d "$scratch"/dist/torvak-*)
 test ! -e "$dist_tree/.git"
 grep -qx '[0-9]*' "$dist_tree/packaging/source-date-epoch"
 (cd "$dist_tree" && make test)

@@ -1,4 +1,4 @@
-// citadel_bench: how long the game's own work takes, on the scripted console
+// torvak_bench: how long the game's own work takes, on the scripted console
 // (its pauses only move a virtual clock, so what is measured is the work a
 // real run does between its pauses).
 //
@@ -27,7 +27,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 constexpr int benchRoom = 17;
 

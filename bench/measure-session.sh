@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# measure-session.sh BINARY: the real citadel over a short paced session with
+# measure-session.sh BINARY: the real torvak over a short paced session with
 # piped input and real pauses, measured with standard tools.
 #
 #   1. /usr/bin/time -v (inside bash's `time`, for millisecond CPU figures):

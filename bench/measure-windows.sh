@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# measure-windows.sh CITADEL_EXE: the Windows citadel.exe under Wine over
+# measure-windows.sh TORVAK_EXE: the Windows torvak.exe under Wine over
 # the paced session of measure-session.sh (the same 12 input lines, 26
 # pauses, 22000 ms), measured the same way: wall time against the CPU time
 # spent. Under Wine the program's CPU is that of its Wine process and of
@@ -11,7 +11,7 @@
 set -u
 
 if [[ $# -ne 1 ]]; then
-    echo "usage: $0 CITADEL_EXE" >&2
+    echo "usage: $0 TORVAK_EXE" >&2
     exit 2
 fi
 exe=$(realpath "$1" 2>/dev/null) || exe=""
@@ -38,7 +38,7 @@ feed() { printf '%s\n' "${session[@]}"; }
 # Wine ready, and its server running before the clock starts: kept for 30 s
 # after its last client, so that the session has the one server throughout.
 "$wine_run" wineboot -i >/dev/null 2>&1 || true
-: "${WINEPREFIX:=${TMPDIR:-/tmp}/citadel-wine-$(id -u)}"
+: "${WINEPREFIX:=${TMPDIR:-/tmp}/torvak-wine-$(id -u)}"
 export WINEPREFIX
 wineserver_bin=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 "$wineserver_bin" -p30 >/dev/null 2>&1 || true
@@ -81,7 +81,7 @@ server_s=$(awk -v a="$server_before" -v b="$server_after" -v t="$ticks_per_s" 'B
 echo "== Run"
 echo "exit status: $status (expected 0 when input ends)"
 echo "wall: ${wall_s} s"
-echo "citadel.exe and its Wine process: user ${user_s} s, sys ${sys_s} s"
+echo "torvak.exe and its Wine process: user ${user_s} s, sys ${sys_s} s"
 echo "Wine server (pid ${server:-none}): ${server_s} s"
 echo
 

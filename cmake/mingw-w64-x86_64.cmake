@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (package
 # g++-mingw-w64-x86-64). The programs are linked statically, so that
-# citadel.exe needs nothing beyond Windows itself. Programs built here run
+# torvak.exe needs nothing beyond Windows itself. Programs built here run
 # under Wine when a test or a generator needs to run them.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -2,14 +2,14 @@
 #
 # GoogleTest comes from Debian's source package (googletest), built here
 # with the MinGW compiler, since no Windows build of it is packaged.
-set(CITADEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
-if(NOT EXISTS ${CITADEL_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "no GoogleTest sources in ${CITADEL_GOOGLETEST_SOURCE} (Debian: apt-get install googletest)")
+set(TORVAK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
+if(NOT EXISTS ${TORVAK_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "no GoogleTest sources in ${TORVAK_GOOGLETEST_SOURCE} (Debian: apt-get install googletest)")
 endif()
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-add_subdirectory(${CITADEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${TORVAK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # GoogleTest's own sources are not held to this project's warning flags.
 foreach(target gtest gtest_main gmock gmock_main)
   if(TARGET ${target})
@@ -25,18 +25,18 @@ add_compile_options(-Wno-restrict)
 
 # One ctest test for each test program, run whole under Wine: starting Wine
 # once for each test case would cost minutes.
-function(citadel_windows_test name)
+function(torvak_windows_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# The real citadel.exe under Wine, from outside: piped games, the world
+# The real torvak.exe under Wine, from outside: piped games, the world
 # file's places, and the Windows console in a pseudo-terminal.
-find_program(CITADEL_PYTHON NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
-if(CITADEL_PYTHON AND TARGET citadel)
+find_program(TORVAK_PYTHON NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
+if(TORVAK_PYTHON AND TARGET torvak)
   add_test(NAME program.wine
-    COMMAND ${CITADEL_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows/program_under_wine.py
-            $<TARGET_FILE:citadel> ${PROJECT_SOURCE_DIR})
+    COMMAND ${TORVAK_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows/program_under_wine.py
+            $<TARGET_FILE:torvak> ${PROJECT_SOURCE_DIR})
   set_tests_properties(program.wine PROPERTIES TIMEOUT 600)
 else()
-  message(WARNING "python3 not found: the tests of citadel.exe under Wine are left out")
+  message(WARNING "python3 not found: the tests of torvak.exe under Wine are left out")
 endif()

@@ -3,7 +3,7 @@
 # scripts: Wine's own messages off, a Wine folder of the tests' own (made on
 # first use), and no display, which console programs do not need.
 # WINEPREFIX and WINE, when set, choose the folder and the wine program.
-: "${WINEPREFIX:=${TMPDIR:-/tmp}/citadel-wine-$(id -u)}"
+: "${WINEPREFIX:=${TMPDIR:-/tmp}/torvak-wine-$(id -u)}"
 WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX WINEDEBUG
 unset DISPLAY WAYLAND_DISPLAY

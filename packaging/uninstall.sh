@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make uninstall: remove from DESTDIR/PREFIX every file that `make install`
-# puts there, and then the game's own folders (named citadel) once they are
+# puts there, and then the game's own folders (named torvak) once they are
 # empty. The list of files comes from installing the build into a scratch
 # folder, so it holds whatever the install holds.
 # Usage: packaging/uninstall.sh BUILD PREFIX [DESTDIR]
@@ -19,8 +19,8 @@ root=$staging$prefix
     rm -f "$target"
   fi
 done
-# The deepest folders first, so that share/doc/citadel goes before share/doc.
-(cd "$root" && find . -depth -type d -name citadel -print) | while IFS= read -r folder; do
+# The deepest folders first, so that share/doc/torvak goes before share/doc.
+(cd "$root" && find . -depth -type d -name torvak -print) | while IFS= read -r folder; do
   target=$destdir$prefix/${folder#./}
   if [ -d "$target" ] && rmdir "$target" 2>/dev/null; then
     echo "-- Removing: $target/"

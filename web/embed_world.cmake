@@ -14,7 +14,7 @@ const unsigned char worldBytes[${size} + 1] = {
 ${bytes}0};
 }  // namespace
 
-std::string_view citadel::shippedWorld() {
+std::string_view torvak::shippedWorld() {
     return {reinterpret_cast<const char*>(worldBytes), ${size}};
 }
 ")

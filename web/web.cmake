@@ -3,15 +3,15 @@
 # its manifest and icons, the terminal's scripts, the game, and the service
 # worker that keeps them all for playing offline.
 
-set(CITADEL_WEB_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH
+set(TORVAK_WEB_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH
   "Where npm ci put the page's packages (@xterm/xterm, @xterm/addon-fit)")
-if(NOT EXISTS "${CITADEL_WEB_MODULES}/@xterm/xterm/lib/xterm.js")
-  message(FATAL_ERROR "xterm.js is not in ${CITADEL_WEB_MODULES}: run `npm ci` in web/ (make web does)")
+if(NOT EXISTS "${TORVAK_WEB_MODULES}/@xterm/xterm/lib/xterm.js")
+  message(FATAL_ERROR "xterm.js is not in ${TORVAK_WEB_MODULES}: run `npm ci` in web/ (make web does)")
 endif()
 
 # Exceptions end the program (ProgramEnd), so they must be caught.
-set(CITADEL_WEB_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
-target_compile_options(citadel_game PRIVATE ${CITADEL_WEB_EXCEPTIONS})
+set(TORVAK_WEB_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+target_compile_options(torvak_game PRIVATE ${TORVAK_WEB_EXCEPTIONS})
 
 set(world_source "${CMAKE_CURRENT_BINARY_DIR}/shipped_world.cpp")
 add_custom_command(OUTPUT ${world_source}
@@ -20,36 +20,36 @@ add_custom_command(OUTPUT ${world_source}
   DEPENDS ${PROJECT_SOURCE_DIR}/data/zelkdata.txt ${PROJECT_SOURCE_DIR}/web/embed_world.cmake
   COMMENT "Building the shipped world into the game")
 
-# The program (its entry is src/program/main_web.cpp) is citadel.js and
-# citadel.wasm.
-target_sources(citadel PRIVATE ${world_source})
-set_target_properties(citadel PROPERTIES SUFFIX .js)
-target_compile_options(citadel PRIVATE ${CITADEL_WEB_EXCEPTIONS})
-target_link_options(citadel PRIVATE
-  ${CITADEL_WEB_EXCEPTIONS}
+# The program (its entry is src/program/main_web.cpp) is torvak.js and
+# torvak.wasm.
+target_sources(torvak PRIVATE ${world_source})
+set_target_properties(torvak PROPERTIES SUFFIX .js)
+target_compile_options(torvak PRIVATE ${TORVAK_WEB_EXCEPTIONS})
+target_link_options(torvak PRIVATE
+  ${TORVAK_WEB_EXCEPTIONS}
   # Pauses, key waits and line reads wait on the browser's event loop.
   -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['citadel_page_await_typed']"
+  "-sASYNCIFY_IMPORTS=['torvak_page_await_typed']"
   # A fresh game is a fresh instance, made without reloading the page.
-  -sMODULARIZE=1 -sEXPORT_NAME=createCitadel
+  -sMODULARIZE=1 -sEXPORT_NAME=createTorvak
   -sENVIRONMENT=web -sFILESYSTEM=0)
 
 set(site "${CMAKE_CURRENT_BINARY_DIR}/site")
 set(site_files
   ${PROJECT_SOURCE_DIR}/web/index.html
   ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
-  ${PROJECT_SOURCE_DIR}/data/icons/citadel.svg
-  ${PROJECT_SOURCE_DIR}/data/icons/citadel-192.png
-  ${PROJECT_SOURCE_DIR}/data/icons/citadel-512.png
-  ${CITADEL_WEB_MODULES}/@xterm/xterm/lib/xterm.js
-  ${CITADEL_WEB_MODULES}/@xterm/xterm/css/xterm.css
-  ${CITADEL_WEB_MODULES}/@xterm/addon-fit/lib/addon-fit.js)
-add_custom_target(citadel_site ALL
+  ${PROJECT_SOURCE_DIR}/data/icons/torvak.svg
+  ${PROJECT_SOURCE_DIR}/data/icons/torvak-192.png
+  ${PROJECT_SOURCE_DIR}/data/icons/torvak-512.png
+  ${TORVAK_WEB_MODULES}/@xterm/xterm/lib/xterm.js
+  ${TORVAK_WEB_MODULES}/@xterm/xterm/css/xterm.css
+  ${TORVAK_WEB_MODULES}/@xterm/addon-fit/lib/addon-fit.js)
+add_custom_target(torvak_site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:citadel>
-          $<TARGET_FILE_DIR:citadel>/citadel.wasm ${site}
+  COMMAND ${CMAKE_COMMAND} -E copy ${site_files} $<TARGET_FILE:torvak>
+          $<TARGET_FILE_DIR:torvak>/torvak.wasm ${site}
   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DINPUT=${PROJECT_SOURCE_DIR}/web/sw.js.in -DOUTPUT=${site}/sw.js
           -P ${PROJECT_SOURCE_DIR}/web/worker.cmake
-  DEPENDS citadel ${site_files} ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/web/worker.cmake
+  DEPENDS torvak ${site_files} ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/web/worker.cmake
   COMMENT "Gathering the page in ${site}")

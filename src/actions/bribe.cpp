@@ -4,7 +4,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -65,4 +65,4 @@ void bribeCommand(GameState& game, Console& con) {
     room.monster = 0;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -55,4 +55,4 @@ void moveCommand(GameState& game, Console& con) {
     }
 }
 
-}  // namespace citadel
+}  // namespace torvak

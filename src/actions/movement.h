@@ -4,10 +4,10 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // go, move, climb, run, walk: follow the exit named by the letter after the
 // first space of the command line.
 void moveCommand(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

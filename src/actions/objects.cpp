@@ -6,7 +6,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -138,4 +138,4 @@ void dropCommand(GameState& game, Console& con) {
     }
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // The "You can see" list of what lies in the current room.
 void listRoomObjects(GameState& game, Console& con);
@@ -13,4 +13,4 @@ void takeCommand(GameState& game, Console& con);
 // drop, put, throw, break: leave a carried object in the room.
 void dropCommand(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

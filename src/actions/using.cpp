@@ -5,7 +5,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -125,4 +125,4 @@ void drinkCommand(GameState& game, Console& con) {
     game.inventory[slot] = 0;
 }
 
-}  // namespace citadel
+}  // namespace torvak

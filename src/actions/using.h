@@ -4,11 +4,11 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 void unlockCommand(GameState& game, Console& con);
 void openCommand(GameState& game, Console& con);
 void readCommand(GameState& game, Console& con);
 void drinkCommand(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

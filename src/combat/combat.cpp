@@ -8,7 +8,7 @@
 #include "console/shown_text.h"
 #include "core/numbers.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 constexpr std::string_view banner = "---------------------------------------\n";
@@ -276,4 +276,4 @@ void fightCommand(GameState& game, Console& con) {
     game.room().monster = 0;
 }
 
-}  // namespace citadel
+}  // namespace torvak

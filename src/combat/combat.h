@@ -4,10 +4,10 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // A whole fight with the current room's monster, started by the player or by
 // the monster's attack. The monster leaves the room whatever the result.
 void fightCommand(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

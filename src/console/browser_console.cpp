@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -167,4 +167,4 @@ void BrowserConsole::reportError(std::string_view message) {
     page_.reportError(message);
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -18,7 +18,7 @@
 #include "console/console_settings.h"
 #include "console/edited_line.h"
 
-namespace citadel {
+namespace torvak {
 
 // What the game waits for from the player, so that the page can say what
 // its input is for and tell the game's own text from the echo of a line.
@@ -114,4 +114,4 @@ private:
     std::string row_;  // what the cursor's row shows: a line read's prompt
 };
 
-}  // namespace citadel
+}  // namespace torvak

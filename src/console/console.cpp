@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-namespace citadel {
+namespace torvak {
 
 void Console::flush() {
     if (pending_.empty()) return;
@@ -19,4 +19,4 @@ void Console::inputEnded() {
     endProgram(0);
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -11,7 +11,7 @@
 
 #include "console/random.h"
 
-namespace citadel {
+namespace torvak {
 
 // Thrown to end the program: by endProgram, and by any read or key wait once
 // input has ended (status 0). main turns it into the exit status.
@@ -111,4 +111,4 @@ private:
     std::string pending_;
 };
 
-}  // namespace citadel
+}  // namespace torvak

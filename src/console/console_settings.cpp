@@ -1,6 +1,6 @@
 #include "console/console_settings.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -34,4 +34,4 @@ long long pacedMs(const ConsoleSettings& settings, int ms) {
     return static_cast<long long>(ms < 0 ? 0 : ms) * settings.pacePercent / 100;
 }
 
-}  // namespace citadel
+}  // namespace torvak

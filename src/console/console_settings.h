@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 struct ConsoleSettings {
     // Play on this world file instead of looking for zelkdata.txt.
@@ -32,4 +32,4 @@ bool setPace(ConsoleSettings& settings, std::string_view text);
 // negative length lasts nothing.
 long long pacedMs(const ConsoleSettings& settings, int ms);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -1,6 +1,6 @@
 #include "console/edited_line.h"
 
-namespace citadel {
+namespace torvak {
 
 void EditedLineInput::begin(LineUse use, std::size_t promptColumns, std::size_t width) {
     use_ = use;
@@ -37,4 +37,4 @@ std::string rowAfter(std::string_view row, std::string_view text) {
     return std::string(text.substr(cut));
 }
 
-}  // namespace citadel
+}  // namespace torvak

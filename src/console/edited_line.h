@@ -10,7 +10,7 @@
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 
-namespace citadel {
+namespace torvak {
 
 // The console does the reading, the waiting and the writing; this does
 // what the keys mean.
@@ -59,4 +59,4 @@ private:
 // screen clear, if any.
 std::string rowAfter(std::string_view row, std::string_view text);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -1,6 +1,6 @@
 #include "console/key_decoder.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -177,4 +177,4 @@ std::optional<EditKey> KeyDecoder::finishCsi(unsigned char final) {
     return finished(EditKey::of(k));
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -47,7 +47,7 @@
 #include <optional>
 #include <string>
 
-namespace citadel {
+namespace torvak {
 
 struct EditKey {
     enum class Kind {
@@ -125,4 +125,4 @@ private:
     std::size_t utf8Need_ = 0;  // how many bytes that character has
 };
 
-}  // namespace citadel
+}  // namespace torvak

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -283,4 +283,4 @@ std::string LineEditor::resize(std::size_t width, std::string_view prompt) {
     return out;
 }
 
-}  // namespace citadel
+}  // namespace torvak

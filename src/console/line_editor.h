@@ -49,7 +49,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 
-namespace citadel {
+namespace torvak {
 
 // The command lines typed so far in this run, oldest first. Empty lines and
 // a line equal to the newest entry are not added; beyond `limit` entries the
@@ -144,4 +144,4 @@ private:
 // a continuation byte.
 std::size_t columnsOf(std::string_view text);
 
-}  // namespace citadel
+}  // namespace torvak

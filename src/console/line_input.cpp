@@ -1,6 +1,6 @@
 #include "console/line_input.h"
 
-namespace citadel {
+namespace torvak {
 
 void LineInputConsole::flushKeys() {
     flush();
@@ -41,4 +41,4 @@ std::string LineInputConsole::readLine(LineUse) {
     return line;
 }
 
-}  // namespace citadel
+}  // namespace torvak

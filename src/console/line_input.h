@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 
-namespace citadel {
+namespace torvak {
 
 // Cut a typed line to what the game keeps, maxLineLength bytes, at the
 // start of a UTF-8 character: the bytes of one cut in two go with the rest.
@@ -51,4 +51,4 @@ private:
     std::string lookahead_;
 };
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace citadel {
+namespace torvak {
 
 // The generator itself.
 struct RandomSource {
@@ -46,4 +46,4 @@ private:
     std::uint32_t fixedSeeded_ = 0;
 };
 
-}  // namespace citadel
+}  // namespace torvak

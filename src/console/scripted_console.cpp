@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -32,7 +32,7 @@ const std::string& screenLogName() {
 ScriptedConsole::ScriptedConsole(std::uint32_t seed) : seedBase_(seed), random_(seed) {}
 
 ScriptedConsole::~ScriptedConsole() {
-    const char* folder = std::getenv("CITADEL_SCREEN_LOG_DIR");
+    const char* folder = std::getenv("TORVAK_SCREEN_LOG_DIR");
     if (folder == nullptr || *folder == '\0') return;
     flush();
     std::ofstream log(std::string(folder) + "/" + screenLogName(), std::ios::binary | std::ios::app);
@@ -121,7 +121,7 @@ int ScriptedConsole::random() {
 }
 
 WorldFile ScriptedConsole::loadWorld() {
-    if (!world_) setWorld(shippedWorldText(), CITADEL_SOURCE_DATADIR "/zelkdata.txt");
+    if (!world_) setWorld(shippedWorldText(), TORVAK_SOURCE_DATADIR "/zelkdata.txt");
     return *world_;
 }
 
@@ -154,10 +154,10 @@ void ScriptedConsole::noteLine(const std::string& line) {
 void ScriptedConsole::noteWait() { mark("{wait}"); }
 
 std::string shippedWorldText() {
-    std::ifstream in(CITADEL_SOURCE_DATADIR "/zelkdata.txt", std::ios::binary);
+    std::ifstream in(TORVAK_SOURCE_DATADIR "/zelkdata.txt", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -21,12 +21,12 @@
 
 #include "console/line_input.h"
 
-namespace citadel {
+namespace torvak {
 
 class ScriptedConsole : public LineInputConsole {
 public:
     explicit ScriptedConsole(std::uint32_t seed = 1);
-    // When CITADEL_SCREEN_LOG_DIR names a folder, everything shown and
+    // When TORVAK_SCREEN_LOG_DIR names a folder, everything shown and
     // reported is added to a file of this process there, for the check of
     // which texts of the game the tests reach.
     ~ScriptedConsole() override;
@@ -105,4 +105,4 @@ private:
 // The shipped world file, read from the source tree.
 std::string shippedWorldText();
 
-}  // namespace citadel
+}  // namespace torvak

@@ -1,6 +1,6 @@
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -120,4 +120,4 @@ UnshownText unshownText(std::string_view text) {
     return found;
 }
 
-}  // namespace citadel
+}  // namespace torvak

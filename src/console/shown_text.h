@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 // The text in the form above.
 std::string shownText(std::string_view text);
@@ -46,4 +46,4 @@ struct UnshownText {
 };
 UnshownText unshownText(std::string_view text);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -3,14 +3,14 @@
 #include "core/placement.h"
 #include "core/world_parser.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
 // The world file cannot be used: say why on standard error and stop.
 [[noreturn]] void worldUnusable(Console& con, const std::string& message) {
     con.flush();
-    con.reportError("citadel: " + message + "\n");
+    con.reportError("torvak: " + message + "\n");
     con.endProgram(exitNoWorld);
 }
 
@@ -53,4 +53,4 @@ void startAdventure(GameState& game, Console& con) {
     }
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // A fresh adventure: new attributes, the world read anew from zelkdata.txt,
 // objects and monsters scattered, the player in room 27. The inventory, the
@@ -34,4 +34,4 @@ inline constexpr int exitInputEnded = 0;
 inline constexpr int exitEscaped = 1;
 inline constexpr int exitNoWorld = 2;
 
-}  // namespace citadel
+}  // namespace torvak

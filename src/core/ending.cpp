@@ -2,7 +2,7 @@
 
 #include "core/adventure.h"
 
-namespace citadel {
+namespace torvak {
 
 int finalScore(const GameState& game) {
     const Attributes& at = game.attributes;
@@ -61,4 +61,4 @@ void finishAdventure(GameState& game, Console& con) {
     game.endCode = playing;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-namespace citadel {
+namespace torvak {
 
 inline constexpr int roomCount = 44;
 inline constexpr int objectCount = 20;
@@ -100,4 +100,4 @@ struct GameState {
     RoomRecord& room() { return roomTable[currentRoom]; }
 };
 
-}  // namespace citadel
+}  // namespace torvak

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace citadel {
+namespace torvak {
 
 bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -37,4 +37,4 @@ WrittenNumber writtenNumber(std::string_view text) {
 
 int leadingNumber(std::string_view text) { return writtenNumber(text).value; }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 // The blanks skipped before a number: space, tab, line feed, vertical tab,
 // form feed and carriage return.
@@ -25,4 +25,4 @@ struct WrittenNumber {
 };
 WrittenNumber writtenNumber(std::string_view text);
 
-}  // namespace citadel
+}  // namespace torvak

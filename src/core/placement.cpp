@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace citadel {
+namespace torvak {
 
 bool neverPlacedIn(int room) {
     static constexpr std::array excluded = {5, 17, 27, 29, 30, 31, 32, 37};
@@ -23,4 +23,4 @@ int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con) 
     }
 }
 
-}  // namespace citadel
+}  // namespace torvak

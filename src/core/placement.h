@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 inline constexpr int placedObjects = 16;   // objects 1 to 16
 inline constexpr int placedMonsters = 19;  // monsters 2 to 20
@@ -20,4 +20,4 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field);
 // return it. There must be such a room.
 int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

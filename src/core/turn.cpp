@@ -7,7 +7,7 @@
 #include "input/commands.h"
 #include "rooms/rooms.h"
 
-namespace citadel {
+namespace torvak {
 
 void playGame(GameState& game, Console& con) {
     startAdventure(game, con);
@@ -120,4 +120,4 @@ void playTurn(GameState& game, Console& con) {
     promptForCommand(game, con);
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -11,7 +11,7 @@
 #include "core/numbers.h"
 #include "core/world_parser.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -310,4 +310,4 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
     return report;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 struct CheckReport {
     std::string text;  // the findings, one a line
@@ -16,4 +16,4 @@ struct CheckReport {
 // Check the text of a world file called fileName.
 CheckReport checkWorld(std::string_view contents, const std::string& fileName);
 
-}  // namespace citadel
+}  // namespace torvak

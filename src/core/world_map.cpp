@@ -6,7 +6,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string worldMap(const World& world) {
     return dot;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,8 +7,8 @@
 
 #include "core/world_parser.h"
 
-namespace citadel {
+namespace torvak {
 
 std::string worldMap(const World& world);
 
-}  // namespace citadel
+}  // namespace torvak

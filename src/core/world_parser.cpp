@@ -6,7 +6,7 @@
 #include "core/numbers.h"
 #include "core/placement.h"
 
-namespace citadel {
+namespace torvak {
 
 std::string DataFile::readDataLine() {
     ++lineNumber_;
@@ -182,4 +182,4 @@ bool readWorld(const WorldFile& file, World& world, std::string& message) {
     return false;
 }
 
-}  // namespace citadel
+}  // namespace torvak

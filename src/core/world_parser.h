@@ -11,7 +11,7 @@
 
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // The longest line the world file may hold, not counting its line end.
 inline constexpr std::size_t maxDataLineLength = 198;
@@ -91,4 +91,4 @@ bool parseWorld(std::string_view contents, World& world, std::string& fault);
 // player in `message`, naming the file.
 bool readWorld(const WorldFile& file, World& world, std::string& message);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -11,7 +11,7 @@
 #include "combat/combat.h"
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -151,4 +151,4 @@ void dispatchCommand(GameState& game, Console& con) {
     con.pause(500);
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // Fill commandLine with one non-empty typed line.
 void getCommandLine(GameState& game, Console& con);
@@ -16,4 +16,4 @@ void promptForCommand(GameState& game, Console& con);
 // half-second pause that follows every accepted command.
 void dispatchCommand(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -1,4 +1,4 @@
-// citadel: a text adventure in a haunted castle.
+// torvak: a text adventure in a haunted castle.
 #include "program/program_output.h"
 #include "system/program_session.h"
 #include "system/console_choice.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 // --check and --map: the report, or the map, of one world file.
 int examine(const Options& options) {
@@ -23,7 +23,7 @@ int examine(const Options& options) {
         return printOut(report.text) ? report.status : exitWriteFault;
     }
     if (!readWorld(file, world, message)) {
-        printError("citadel: " + message + "\n");
+        printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
     return printOut(worldMap(world)) ? 0 : exitWriteFault;
@@ -35,7 +35,7 @@ int play(const Options& options) {
     World world;
     std::string message;
     if (!readWorld(findWorldFile(options.console.world), world, message)) {
-        printError("citadel: " + message + "\n");
+        printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
     std::unique_ptr<Console> con = makeSystemConsole(options.console);
@@ -56,7 +56,7 @@ static int runProgram(int argc, char* argv[]) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        printError("citadel: " + error + "\n" + tryHelp);
+        printError("torvak: " + error + "\n" + tryHelp);
         return exitNoWorld;
     }
     switch (options.mode) {

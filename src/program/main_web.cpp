@@ -1,4 +1,4 @@
-// citadel in a web page: the game on the page's terminal, until the escape
+// torvak in a web page: the game on the page's terminal, until the escape
 // or the end of input; then the page offers a new game.
 #include "console/browser_console.h"
 #include "system/web_page.h"
@@ -7,16 +7,16 @@
 #include <string>
 
 int main() {
-    static citadel::WebPage page;
-    static citadel::GameState game;
+    static torvak::WebPage page;
+    static torvak::GameState game;
     std::string notices;
-    citadel::ConsoleSettings settings = citadel::parsePageOptions(page.query(), &notices);
+    torvak::ConsoleSettings settings = torvak::parsePageOptions(page.query(), &notices);
     if (!notices.empty()) page.notice(notices);
-    citadel::BrowserConsole con(page, settings, citadel::shippedWorld());
-    int status = citadel::exitInputEnded;
+    torvak::BrowserConsole con(page, settings, torvak::shippedWorld());
+    int status = torvak::exitInputEnded;
     try {
-        citadel::playGame(game, con);
-    } catch (const citadel::ProgramEnd& end) {
+        torvak::playGame(game, con);
+    } catch (const torvak::ProgramEnd& end) {
         status = end.status;
     }
     con.flush();

@@ -7,7 +7,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -125,9 +125,9 @@ std::optional<std::string> examinedWorld(const Options& options) {
 }
 
 std::string usageText() {
-    return "Usage: citadel [--world FILE] [--seed N] [--pace PERCENT]\n"
-           "       citadel --check [FILE]\n"
-           "       citadel --map [FILE]\n"
+    return "Usage: torvak [--world FILE] [--seed N] [--pace PERCENT]\n"
+           "       torvak --check [FILE]\n"
+           "       torvak --map [FILE]\n"
            "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
            "the working directory, or on the world that comes with the game.\n"
            "\n"
@@ -146,6 +146,6 @@ std::string usageText() {
            "something, 2 when the file cannot be read.\n";
 }
 
-std::string versionText() { return "citadel " CITADEL_VERSION "\n"; }
+std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 
 #include "console/console_settings.h"
 
-namespace citadel {
+namespace torvak {
 
 enum class ProgramMode { play, help, version, check, map };
 
@@ -32,6 +32,6 @@ std::string usageText();
 std::string versionText();
 
 // The second line of every fault of the command line.
-inline constexpr const char* tryHelp = "Try 'citadel --help'.\n";
+inline constexpr const char* tryHelp = "Try 'torvak --help'.\n";
 
-}  // namespace citadel
+}  // namespace torvak

@@ -5,14 +5,14 @@
 
 #include <string_view>
 
-namespace citadel {
+namespace torvak {
 
 // On standard output, at once. False when it could not all be written; the
-// reason is then on standard error ("citadel: write error: ...") where
+// reason is then on standard error ("torvak: write error: ...") where
 // standard error can still be written, and the program should end with
 // exitWriteFault.
 bool printOut(std::string_view text);
 // On standard error, at once. Where that fails, nothing can be told.
 void printError(std::string_view text);
 
-}  // namespace citadel
+}  // namespace torvak

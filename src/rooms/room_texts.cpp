@@ -4,7 +4,7 @@
 
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -425,4 +425,4 @@ const RoomText* findRoomText(int room) {
     return nullptr;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace citadel {
+namespace torvak {
 
 enum class StepKind {
     line,       // a line of text; its line end is added when it is printed
@@ -45,4 +45,4 @@ struct RoomText {
 // The room's text and outcome, or nullptr for a number outside the castle.
 const RoomText* findRoomText(int room);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -6,7 +6,7 @@
 
 #include "rooms/room_texts.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -69,4 +69,4 @@ void describeRoom(GameState& game, Console& con) {
     apply(room->outcome, game);
 }
 
-}  // namespace citadel
+}  // namespace torvak

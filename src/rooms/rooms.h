@@ -4,10 +4,10 @@
 #include "console/console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 
 // Print the current room's text and run its event (the welcome, the mirror,
 // the traps, the exit). A room number outside 1..44 prints nothing.
 void describeRoom(GameState& game, Console& con);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/console_settings.h"
 
-namespace citadel {
+namespace torvak {
 
 // The console for this process's standard input and output. A terminal is
 // put into the game's key mode here and restored when the console is
@@ -15,4 +15,4 @@ namespace citadel {
 // settings choose the world file, the seeds and the pace.
 std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings = {});
 
-}  // namespace citadel
+}  // namespace torvak

@@ -6,7 +6,7 @@
 #include "system/piped_console.h"
 #include "system/terminal_console.h"
 
-namespace citadel {
+namespace torvak {
 
 // A terminal console when standard input is a terminal whose settings can
 // be read, the piped console otherwise.
@@ -22,4 +22,4 @@ std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
     return con;
 }
 
-}  // namespace citadel
+}  // namespace torvak

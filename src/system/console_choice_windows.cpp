@@ -3,7 +3,7 @@
 #include "system/sys_calls.h"
 #include "system/windows_console.h"
 
-namespace citadel {
+namespace torvak {
 
 // The Windows console when standard input is a console window; the piped
 // console otherwise, with the window's output modes kept when the screen is
@@ -21,4 +21,4 @@ std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
     return con;
 }
 
-}  // namespace citadel
+}  // namespace torvak

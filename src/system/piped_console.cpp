@@ -4,7 +4,7 @@
 
 #include "system/sys_calls.h"
 
-namespace citadel {
+namespace torvak {
 
 // Read more input into the buffer, dropping what was used; false once input
 // has ended.
@@ -56,4 +56,4 @@ bool PipedConsole::fetchLine(std::string& line) {
     return false;
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -8,7 +8,7 @@
 #include "console/line_input.h"
 #include "system/system_console.h"
 
-namespace citadel {
+namespace torvak {
 
 // Whole lines read from a file descriptor. A line ends with a line feed;
 // one carriage return just before it belongs to the line end. A line is cut
@@ -49,4 +49,4 @@ private:
     DescriptorLines lines_;
 };
 
-}  // namespace citadel
+}  // namespace torvak

@@ -1,6 +1,6 @@
 #include "system/program_session.h"
 
-namespace citadel {
+namespace torvak {
 
 ProgramSession::ProgramSession(int argc, char* argv[])
     : arguments_(systemArguments(argc, argv)), ownsWindow_(takeOwnWindow()) {
@@ -13,4 +13,4 @@ int ProgramSession::end(int status) {
     return status;
 }
 
-}  // namespace citadel
+}  // namespace torvak

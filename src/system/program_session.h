@@ -6,14 +6,14 @@
 // Windows they are read from the system in UTF-16, whatever the code page,
 // and turned into UTF-8; and when the program owns its console window
 // (double-clicked, or started from the Start menu: no shell shares the
-// window), the window gets the title "citadel" and, at the end, asks for a
+// window), the window gets the title "Citadel Torvak" and, at the end, asks for a
 // key before it closes, so that the last words can be read.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace citadel {
+namespace torvak {
 
 class ProgramSession {
 public:
@@ -47,4 +47,4 @@ void askBeforeClosing();
 // with "/?" in first place taken as --help.
 std::vector<std::string> argumentsOfCommandLine(const std::wstring& commandLine);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -3,7 +3,7 @@
 // shell that started the game.
 #include "system/program_session.h"
 
-namespace citadel {
+namespace torvak {
 
 std::vector<std::string> systemArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
 
@@ -11,4 +11,4 @@ bool takeOwnWindow() { return false; }
 
 void askBeforeClosing() {}
 
-}  // namespace citadel
+}  // namespace torvak

@@ -8,7 +8,7 @@
 
 #include "system/windows_text.h"
 
-namespace citadel {
+namespace torvak {
 
 std::vector<std::string> argumentsOfCommandLine(const std::wstring& commandLine) {
     std::vector<std::string> arguments;
@@ -17,7 +17,7 @@ std::vector<std::string> argumentsOfCommandLine(const std::wstring& commandLine)
     if (wide == nullptr) return arguments;
     for (int i = 0; i < count; ++i) arguments.push_back(sys::narrow(wide[i]));
     ::LocalFree(wide);
-    // "citadel /?" asks for the help, as it does of Windows' own programs.
+    // "torvak /?" asks for the help, as it does of Windows' own programs.
     if (arguments.size() >= 2 && arguments[1] == "/?") arguments[1] = "--help";
     return arguments;
 }
@@ -36,7 +36,7 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
 bool takeOwnWindow() {
     DWORD processes[2];
     if (::GetConsoleProcessList(processes, 2) != 1) return false;
-    ::SetConsoleTitleW(L"citadel");
+    ::SetConsoleTitleW(L"Citadel Torvak");
     return true;
 }
 
@@ -95,4 +95,4 @@ void askBeforeClosing() {
     if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
 }
 
-}  // namespace citadel
+}  // namespace torvak

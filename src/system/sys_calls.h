@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace citadel::sys {
+namespace torvak::sys {
 
 // Read at most size bytes from fd into buf, waiting as long as it takes
 // (through interruptions, and for a descriptor left non-blocking). The count
@@ -42,4 +42,4 @@ std::size_t screenColumns(int fd);
 // writes fail, which is the end of the game rather than a fault.
 bool terminalGone(int fd);
 
-}  // namespace citadel::sys
+}  // namespace torvak::sys

@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace citadel::sys {
+namespace torvak::sys {
 
 namespace {
 
@@ -97,4 +97,4 @@ bool terminalGone(int fd) {
     return ::tcgetattr(fd, &settings) != 0 && errno == EIO;
 }
 
-}  // namespace citadel::sys
+}  // namespace torvak::sys

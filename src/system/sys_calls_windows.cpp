@@ -4,7 +4,7 @@
 
 #include "system/windows_text.h"
 
-namespace citadel::sys {
+namespace torvak::sys {
 
 // ReadFile on the handle. A read of nothing is the end of the input, as the
 // C runtime takes it: the end of a file, a pipe whose writer has gone (which
@@ -95,4 +95,4 @@ std::size_t screenColumns(int fd) {
     return static_cast<std::size_t>(info.dwSize.X);
 }
 
-}  // namespace citadel::sys
+}  // namespace torvak::sys

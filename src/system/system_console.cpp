@@ -7,7 +7,7 @@
 #include "system/sys_calls.h"
 #include "system/world_finder.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -54,14 +54,14 @@ void SystemConsole::send(std::string_view text) {
     // A terminal that hung up: nobody is left to tell, and the game is over
     // as when a read finds it gone.
     if (sys::terminalGone(outFd_)) throw ProgramEnd{0};
-    (void)sys::writeAll(2, "citadel: write error: " + fault + "\n");
+    (void)sys::writeAll(2, "torvak: write error: " + fault + "\n");
     throw ProgramEnd{exitWriteFault};
 }
 
 void SystemConsole::inputFailed(const std::string& reason) {
     write("\n");
     flush();
-    (void)sys::writeAll(2, "citadel: cannot read standard input: " + reason + "\n");
+    (void)sys::writeAll(2, "torvak: cannot read standard input: " + reason + "\n");
     endProgram(exitInputFault);
 }
 
@@ -99,4 +99,4 @@ void SystemConsole::reportError(std::string_view message) {
     (void)sys::writeAll(2, message);  // where standard error fails, nothing can be told
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "console/console_settings.h"
 
-namespace citadel {
+namespace torvak {
 
 // Whether the TERM variable says the terminal knows no control sequences
 // ("dumb"): no clearing, no cursor movement.
@@ -69,4 +69,4 @@ private:
     ConsoleSettings settings_;
 };
 
-}  // namespace citadel
+}  // namespace torvak

@@ -26,7 +26,7 @@
 #include "system/piped_console.h"
 #include "system/system_console.h"
 
-namespace citadel {
+namespace torvak {
 
 class TerminalConsole : public SystemConsole {
 public:
@@ -68,4 +68,4 @@ private:
     std::string prompt_;
 };
 
-}  // namespace citadel
+}  // namespace torvak

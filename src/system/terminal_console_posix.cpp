@@ -11,7 +11,7 @@
 
 #include "system/sys_calls.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -438,4 +438,4 @@ std::string TerminalConsole::editLine(LineUse use) {
     }
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 
 #include "console/browser_console.h"
 
-namespace citadel {
+namespace torvak {
 
 class WebPage : public BrowserPage {
 public:
@@ -32,4 +32,4 @@ public:
 // The shipped world file, built into the program.
 std::string_view shippedWorld();
 
-}  // namespace citadel
+}  // namespace torvak

@@ -14,12 +14,12 @@
 // `notice` and `reportError` are shown beside the terminal.
 
 // clang-format off
-EM_JS(void, citadel_page_show, (const char* bytes, int length), {
+EM_JS(void, torvak_page_show, (const char* bytes, int length), {
     Module["show"](HEAPU8.slice(bytes, bytes + length));
 });
 
 // Copy up to capacity typed bytes into buffer; the number copied.
-EM_JS(int, citadel_page_take_typed, (char* buffer, int capacity), {
+EM_JS(int, torvak_page_take_typed, (char* buffer, int capacity), {
     var typed = Module["typed"];
     var n = Math.min(capacity, typed.length);
     for (var i = 0; i < n; i++) HEAPU8[buffer + i] = typed[i];
@@ -28,53 +28,53 @@ EM_JS(int, citadel_page_take_typed, (char* buffer, int capacity), {
 });
 
 // Suspend the game until a byte is typed: 1, or 0 when the page stopped it.
-EM_JS(int, citadel_page_await_typed, (), {
+EM_JS(int, torvak_page_await_typed, (), {
     return Asyncify.handleSleep(function(wakeUp) {
         Module["awaitTyped"](function(more) { wakeUp(more ? 1 : 0); });
     });
 });
 
-EM_JS(int, citadel_page_query, (char* buffer, int capacity), {
+EM_JS(int, torvak_page_query, (char* buffer, int capacity), {
     var query = typeof location === "object" ? location.search : "";
     return stringToUTF8(query, buffer, capacity);
 });
 
-EM_JS(void, citadel_page_ended, (int status), {
+EM_JS(void, torvak_page_ended, (int status), {
     Module["ended"](status);
 });
 
-EM_JS(int, citadel_page_columns, (), {
+EM_JS(int, torvak_page_columns, (), {
     return Module["columns"]();
 });
 
-EM_JS(void, citadel_page_expecting, (int what), {
+EM_JS(void, torvak_page_expecting, (int what), {
     Module["expecting"](what);
 });
 
-EM_JS(void, citadel_page_notice, (const char* text, int length), {
+EM_JS(void, torvak_page_notice, (const char* text, int length), {
     Module["notice"](UTF8ToString(text, length));
 });
 
-EM_JS(void, citadel_page_report, (const char* text, int length), {
+EM_JS(void, torvak_page_report, (const char* text, int length), {
     Module["reportError"](UTF8ToString(text, length));
 });
 // clang-format on
 
-namespace citadel {
+namespace torvak {
 
 void WebPage::show(std::string_view bytes) {
-    if (!bytes.empty()) citadel_page_show(bytes.data(), static_cast<int>(bytes.size()));
+    if (!bytes.empty()) torvak_page_show(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 std::string WebPage::takeTyped() {
     std::string bytes;
     char chunk[256];
     int got;
-    while ((got = citadel_page_take_typed(chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    while ((got = torvak_page_take_typed(chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
     return bytes;
 }
 
-bool WebPage::awaitTyped() { return citadel_page_await_typed() != 0; }
+bool WebPage::awaitTyped() { return torvak_page_await_typed() != 0; }
 
 // One timer, and another for what is left should it fire early by the
 // page's clock; a pause of 0 still lets the page draw.
@@ -89,24 +89,24 @@ void WebPage::sleep(int ms) {
 std::int64_t WebPage::calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void WebPage::reportError(std::string_view message) {
-    citadel_page_report(message.data(), static_cast<int>(message.size()));
+    torvak_page_report(message.data(), static_cast<int>(message.size()));
 }
 
 std::string WebPage::query() {
     char buffer[512];
-    int length = citadel_page_query(buffer, sizeof buffer);
+    int length = torvak_page_query(buffer, sizeof buffer);
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 std::size_t WebPage::columns() {
-    int n = citadel_page_columns();
+    int n = torvak_page_columns();
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-void WebPage::expecting(PageInput what) { citadel_page_expecting(static_cast<int>(what)); }
+void WebPage::expecting(PageInput what) { torvak_page_expecting(static_cast<int>(what)); }
 
-void WebPage::notice(std::string_view text) { citadel_page_notice(text.data(), static_cast<int>(text.size())); }
+void WebPage::notice(std::string_view text) { torvak_page_notice(text.data(), static_cast<int>(text.size())); }
 
-void WebPage::ended(int status) { citadel_page_ended(status); }
+void WebPage::ended(int status) { torvak_page_ended(status); }
 
-}  // namespace citadel
+}  // namespace torvak

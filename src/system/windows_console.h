@@ -31,7 +31,7 @@
 #include "system/piped_console.h"
 #include "system/system_console.h"
 
-namespace citadel {
+namespace torvak {
 
 class WindowsConsole : public SystemConsole {
 public:
@@ -80,4 +80,4 @@ public:
     void clearScreen() override;
 };
 
-}  // namespace citadel
+}  // namespace torvak

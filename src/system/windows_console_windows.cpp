@@ -8,7 +8,7 @@
 #include "system/sys_calls.h"
 #include "system/windows_text.h"
 
-namespace citadel {
+namespace torvak {
 
 using sys::handleOf;
 
@@ -322,4 +322,4 @@ PipedWindowsConsole::~PipedWindowsConsole() {
 
 void PipedWindowsConsole::clearScreen() { clearConsole(*this); }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace citadel::sys {
+namespace torvak::sys {
 
 std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
@@ -24,4 +24,4 @@ bool writeToConsole(void* handle, std::string_view text, std::string& error);
 // number when it says nothing.
 std::string errorText(unsigned long error);
 
-}  // namespace citadel::sys
+}  // namespace torvak::sys

@@ -4,7 +4,7 @@
 
 #include <io.h>
 
-namespace citadel::sys {
+namespace torvak::sys {
 
 std::wstring widen(const std::string& text) {
     if (text.empty()) return {};
@@ -59,4 +59,4 @@ std::string errorText(unsigned long error) {
     return said.empty() ? "error " + std::to_string(error) : said;
 }
 
-}  // namespace citadel::sys
+}  // namespace torvak::sys

@@ -6,7 +6,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 
 std::string faultReason(const FileRead& read) {
     switch (read.fault) {
@@ -112,7 +112,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
 
 WorldFile findWorldFile(const std::optional<std::string>& given) {
     if (given) return findWorldFile(given, {});
-    return findWorldFile(given, shippedWorldPlaces(programFolder(), CITADEL_RELATIVE_DATADIR));
+    return findWorldFile(given, shippedWorldPlaces(programFolder(), TORVAK_RELATIVE_DATADIR));
 }
 
-}  // namespace citadel
+}  // namespace torvak

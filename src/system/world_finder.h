@@ -14,7 +14,7 @@
 
 #include "console/console.h"
 
-namespace citadel {
+namespace torvak {
 
 // Why a file could not be read.
 enum class FileFault {
@@ -74,4 +74,4 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
 // The same for this program, with the shipped places beside it.
 WorldFile findWorldFile(const std::optional<std::string>& given);
 
-}  // namespace citadel
+}  // namespace torvak

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string programFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace citadel
+}  // namespace torvak

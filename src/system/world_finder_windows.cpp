@@ -5,7 +5,7 @@
 
 #include "system/windows_text.h"
 
-namespace citadel {
+namespace torvak {
 
 namespace {
 
@@ -79,7 +79,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit) {
     return read;
 }
 
-// The folder of citadel.exe, from GetModuleFileNameW, in UTF-8 and without
+// The folder of torvak.exe, from GetModuleFileNameW, in UTF-8 and without
 // its final backslash; empty when Windows cannot say.
 std::string programFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -98,4 +98,4 @@ std::string programFolder() {
     return sys::narrow(path.substr(0, slash));
 }
 
-}  // namespace citadel
+}  // namespace torvak

@@ -3,7 +3,7 @@
 
 Reads every string literal of the game code (the core, the command reader,
 the rooms, the actions and combat) and looks for it in the screen logs that
-the scripted console writes when CITADEL_SCREEN_LOG_DIR is set. Prints the
+the scripted console writes when TORVAK_SCREEN_LOG_DIR is set. Prints the
 texts that no test's output holds, and a count. A map of what is untested,
 not a gate: it always exits 0 unless it cannot read its input.
 

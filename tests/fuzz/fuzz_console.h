@@ -11,7 +11,7 @@
 
 #include "console/scripted_console.h"
 
-namespace citadel::fuzz {
+namespace torvak::fuzz {
 
 // Stop the run as a crash, with the reason on standard error.
 [[noreturn]] inline void fail(const char* what) {
@@ -75,4 +75,4 @@ private:
     int adventures_ = 0;
 };
 
-}  // namespace citadel::fuzz
+}  // namespace torvak::fuzz

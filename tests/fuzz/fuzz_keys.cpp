@@ -30,7 +30,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 

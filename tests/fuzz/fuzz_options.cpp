@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 struct Reading {
     bool ok;
@@ -39,7 +39,7 @@ bool same(const Options& a, const Options& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> arguments{"citadel"};
+    std::vector<std::string> arguments{"torvak"};
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     while (!rest.empty()) {
         std::size_t end = rest.find('\0');

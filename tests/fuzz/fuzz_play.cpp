@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 const std::string& world() {
     static const std::string text = shippedWorldText();

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace citadel;
+using namespace torvak;
 
 // The moves of every run: the welcome key, down the ladder and round the
 // shipped castle to its chests and the dwarf, the object commands, a fight,

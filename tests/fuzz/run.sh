@@ -44,7 +44,7 @@ build="$root/build-fuzz"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # shellcheck disable=SC2086  # CMAKE_FLAGS holds several words
-CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCITADEL_FUZZ=ON -DBUILD_TESTING=OFF -DCITADEL_SANITIZE=ON \
+CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DTORVAK_FUZZ=ON -DBUILD_TESTING=OFF -DTORVAK_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_FLAGS:-}
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 

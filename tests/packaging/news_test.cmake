@@ -6,12 +6,12 @@ include(${SOURCE}/packaging/news.cmake)
 set(here ${SOURCE}/tests/packaging)
 
 if(CASE STREQUAL "bad-heading")
-  file(WRITE ${OUT}/bad-NEWS.md "# citadel news\n\n## 1.0\n\n- An item.\n")
-  citadel_write_news(${OUT}/bad-NEWS.md ${here}/template.xml.in ${OUT}/bad.xml ${OUT}/bad.changelog "Someone <someone@example.org>")
+  file(WRITE ${OUT}/bad-NEWS.md "# torvak news\n\n## 1.0\n\n- An item.\n")
+  torvak_write_news(${OUT}/bad-NEWS.md ${here}/template.xml.in ${OUT}/bad.xml ${OUT}/bad.changelog "Someone <someone@example.org>")
   message(FATAL_ERROR "a heading without its date was taken")
 endif()
 
-citadel_write_news(${here}/NEWS.md ${here}/template.xml.in ${OUT}/news.metainfo.xml ${OUT}/news.changelog
+torvak_write_news(${here}/NEWS.md ${here}/template.xml.in ${OUT}/news.metainfo.xml ${OUT}/news.changelog
   "Someone <someone@example.org>")
 foreach(pair "news.metainfo.xml;expected.metainfo.xml" "news.changelog;expected.changelog")
   list(GET pair 0 written)

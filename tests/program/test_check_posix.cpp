@@ -11,7 +11,7 @@
 #include "support/run_program.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -243,10 +243,10 @@ TEST(WorldCheck, AFileThatCannotBeReadEndsWithStatusTwo) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"--check"}, "citadel: zelkdata.txt: is a directory\n"},
-        {{"--check", "none.txt"}, "citadel: none.txt: no such file\n"},
-        {{"--map", "none.txt"}, "citadel: none.txt: no such file\n"},
-        {{"--map"}, "citadel: zelkdata.txt: is a directory\n"},
+        {{"--check"}, "torvak: zelkdata.txt: is a directory\n"},
+        {{"--check", "none.txt"}, "torvak: none.txt: no such file\n"},
+        {{"--map", "none.txt"}, "torvak: none.txt: no such file\n"},
+        {{"--map"}, "torvak: zelkdata.txt: is a directory\n"},
     };
     for (const Case& c : cases) {
         ProgramRun r = runIn(folder.path(), c.args);
@@ -316,9 +316,9 @@ TEST(WorldMap, AFaultyWorldHasNoMap) {
     writeFile(folder / "w.txt", joinLines(lines));
     ProgramRun r = runIn(folder.path(), {"--map", "w.txt"});
     EXPECT_EQ(r.code(), 2);
-    EXPECT_EQ(r.err, "citadel: w.txt: line 11 (room 2, north) holds 45; it must be 0 to 44\n");
+    EXPECT_EQ(r.err, "torvak: w.txt: line 11 (room 2, north) holds 45; it must be 0 to 44\n");
     EXPECT_EQ(r.out, "");
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -17,7 +17,7 @@
 #include "support/run_program.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -29,7 +29,7 @@ using testing::ScratchFolder;
 using testing::shippedLines;
 using testing::writeFile;
 
-const std::string shipped = CITADEL_SOURCE_DATADIR;
+const std::string shipped = TORVAK_SOURCE_DATADIR;
 
 // Whether text holds nothing a terminal acts on: no control byte but the
 // line feed, no C1 control, nothing that is not UTF-8.
@@ -98,18 +98,18 @@ TEST(OutsideText, FileNamesAndArgumentsInMessagesAreSafeAndShort) {
         std::string err;
         int code;
     } cases[] = {
-        {"a stray argument", {clear}, "citadel: unexpected argument '^[[2J'\nTry 'citadel --help'.\n", 2},
-        {"an unknown option", {"--" + clear}, "citadel: unknown option '--^[[2J'\nTry 'citadel --help'.\n", 2},
+        {"a stray argument", {clear}, "torvak: unexpected argument '^[[2J'\nTry 'torvak --help'.\n", 2},
+        {"an unknown option", {"--" + clear}, "torvak: unknown option '--^[[2J'\nTry 'torvak --help'.\n", 2},
         {"a seed", {"--seed", "\xc2\x9b" "2J"},
-         "citadel: the seed must be a whole number from 0 to 4294967295, not 'M-^[2J'\nTry 'citadel --help'.\n", 2},
+         "torvak: the seed must be a whole number from 0 to 4294967295, not 'M-^[2J'\nTry 'torvak --help'.\n", 2},
         {"a pace", {"--pace=1\x07"},
-         "citadel: the pace must be a whole number from 0 to 400 (percent), not '1^G'\nTry 'citadel --help'.\n", 2},
-        {"a world file", {"--world", clear + ".txt"}, "citadel: ^[[2J.txt: no such file\n", 2},
-        {"a file to check", {"--check", "\x1b]0;owned\x07"}, "citadel: ^[]0;owned^G: no such file\n", 2},
+         "torvak: the pace must be a whole number from 0 to 400 (percent), not '1^G'\nTry 'torvak --help'.\n", 2},
+        {"a world file", {"--world", clear + ".txt"}, "torvak: ^[[2J.txt: no such file\n", 2},
+        {"a file to check", {"--check", "\x1b]0;owned\x07"}, "torvak: ^[]0;owned^G: no such file\n", 2},
         {"a huge argument", {huge},
-         "citadel: unexpected argument '" + std::string(maxShownName - 3, 'a') + "...'\nTry 'citadel --help'.\n", 2},
+         "torvak: unexpected argument '" + std::string(maxShownName - 3, 'a') + "...'\nTry 'torvak --help'.\n", 2},
         {"a huge file name", {"--world", huge},
-         "citadel: " + std::string(maxShownName - 3, 'a') + "...: cannot be read (File name too long)\n", 2},
+         "torvak: " + std::string(maxShownName - 3, 'a') + "...: cannot be read (File name too long)\n", 2},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(folder.path(), c.args);
@@ -171,11 +171,11 @@ Redirected runRedirected(const std::vector<std::string>& args, Output output, In
         ::close(err[0]);
         ::close(err[1]);
         ::close(unread[1]);
-        std::vector<char*> argv{const_cast<char*>(CITADEL_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(TORVAK_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (::chdir(CITADEL_SOURCE_DATADIR) != 0) ::_exit(120);
-        ::execv(CITADEL_BINARY, argv.data());
+        if (::chdir(TORVAK_SOURCE_DATADIR) != 0) ::_exit(120);
+        ::execv(TORVAK_BINARY, argv.data());
         ::_exit(122);
     }
     ::close(err[1]);
@@ -211,15 +211,15 @@ TEST(Failures, AnOutputThatCannotBeWrittenIsReportedWithStatusThree) {
     for (const Case& c : cases) {
         Redirected r = runRedirected(c.args, c.output, c.input);
         EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 3) << c.what << ": status " << r.status;
-        EXPECT_EQ(r.err, "citadel: write error: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(r.err, "torvak: write error: " + c.reason + "\n") << c.what;
     }
 }
 
 TEST(Failures, AnInputThatCannotBeReadIsReportedWithStatusTwo) {
     Redirected r = runRedirected({"--seed", "1", "--pace", "0"}, Output::null, Input::folder);
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << "status " << r.status;
-    EXPECT_EQ(r.err, "citadel: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(r.err, "torvak: cannot read standard input: Is a directory\n");
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

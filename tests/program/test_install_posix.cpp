@@ -9,7 +9,7 @@
 
 #include "support/run_program.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::ProgramRun;
@@ -33,45 +33,45 @@ ProgramRun playFrom(const std::string& program, const std::string& folder) {
 TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     ScratchFolder scratch, elsewhere;
     std::string prefix = scratch / "prefix";
-    std::string command = std::string("'") + CITADEL_CMAKE + "' --install '" + CITADEL_BUILD_DIR + "' --prefix '" +
+    std::string command = std::string("'") + TORVAK_CMAKE + "' --install '" + TORVAK_BUILD_DIR + "' --prefix '" +
                           prefix + "' > '" + (scratch / "install.log") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/citadel/zelkdata.txt"));
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/citadel.6"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/torvak/zelkdata.txt"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/torvak.6"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man5/zelkdata.5"));
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/citadel/LICENSE"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/torvak/LICENSE"));
 
-    ProgramRun installed = playFrom(prefix + "/bin/citadel", elsewhere.path());
+    ProgramRun installed = playFrom(prefix + "/bin/torvak", elsewhere.path());
     EXPECT_EQ(installed.code(), 0) << installed.err;
     EXPECT_NE(installed.out.find("Your score for this adventure is"), std::string::npos) << installed.out;
     // The same game as the build's program plays.
-    EXPECT_EQ(installed.out, playFrom(CITADEL_BINARY, elsewhere.path()).out);
+    EXPECT_EQ(installed.out, playFrom(TORVAK_BINARY, elsewhere.path()).out);
 
     // Moved as a whole, it still finds its world; without its world it says
     // where it looked, each place written without "..".
     fs::rename(prefix, scratch / "moved");
-    ProgramRun moved = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
+    ProgramRun moved = playFrom(scratch / "moved/bin/torvak", elsewhere.path());
     EXPECT_EQ(moved.code(), 0) << moved.err;
     EXPECT_EQ(moved.out, installed.out);
-    fs::remove(scratch / "moved/share/citadel/zelkdata.txt");
-    ProgramRun lost = playFrom(scratch / "moved/bin/citadel", elsewhere.path());
+    fs::remove(scratch / "moved/share/torvak/zelkdata.txt");
+    ProgramRun lost = playFrom(scratch / "moved/bin/torvak", elsewhere.path());
     EXPECT_EQ(lost.code(), 2);
-    EXPECT_EQ(lost.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " + scratch.path() +
-                            "/moved/share/citadel/zelkdata.txt, " + scratch.path() +
+    EXPECT_EQ(lost.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " + scratch.path() +
+                            "/moved/share/torvak/zelkdata.txt, " + scratch.path() +
                             "/moved/bin/zelkdata.txt)\n");
 }
 
 TEST(Install, TheProgramNamesNoPathOfTheBuildMachine) {
     // A coverage build keeps full paths for its report, and the sanitizers
     // name the sources in their checks; neither build is shipped.
-    if (!CITADEL_PATHS_MAPPED) GTEST_SKIP() << "a coverage or sanitizer build names its sources in full";
-    std::ifstream in(CITADEL_BINARY, std::ios::binary);
+    if (!TORVAK_PATHS_MAPPED) GTEST_SKIP() << "a coverage or sanitizer build names its sources in full";
+    std::ifstream in(TORVAK_BINARY, std::ios::binary);
     std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(program.size(), 10000u);
-    for (const std::string& path : {std::string(CITADEL_SOURCE_DIR), std::string(CITADEL_BUILD_DIR)}) {
+    for (const std::string& path : {std::string(TORVAK_SOURCE_DIR), std::string(TORVAK_BUILD_DIR)}) {
         EXPECT_EQ(program.find(path), std::string::npos) << path;
     }
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

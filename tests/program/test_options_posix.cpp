@@ -12,7 +12,7 @@
 #include "support/run_program.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -21,7 +21,7 @@ using testing::runProgram;
 using testing::ProgramCall;
 using testing::ScratchFolder;
 
-const std::string shippedFolder = CITADEL_SOURCE_DATADIR;
+const std::string shippedFolder = TORVAK_SOURCE_DATADIR;
 
 ProgramRun run(std::vector<std::string> args, std::string input = "") {
     ProgramCall call;
@@ -46,8 +46,8 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
         {{"-h"}, usageText()},
         {{"--he"}, usageText()},              // an unambiguous abbreviation
         {{"-s", "3", "--help", "--bogus"}, usageText()},  // help ends the reading where it stands
-        {{"--version"}, "citadel 1.1.0\n"},
-        {{"-V"}, "citadel 1.1.0\n"},
+        {{"--version"}, "torvak 1.2.0\n"},
+        {{"-V"}, "torvak 1.2.0\n"},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(c.args, "typed input is never read\n");
@@ -94,12 +94,12 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         ProgramRun r = run(c.args, "\n");
         EXPECT_EQ(r.code(), 2) << joined(c.args);
         EXPECT_EQ(r.out, "") << joined(c.args) << ": nothing is printed before the fault";
-        EXPECT_EQ(r.err, "citadel: " + c.message + "\nTry 'citadel --help'.\n") << joined(c.args);
+        EXPECT_EQ(r.err, "torvak: " + c.message + "\nTry 'torvak --help'.\n") << joined(c.args);
     }
     // -V comes first and ends the reading: not a fault.
     ProgramRun versionFirst = run({"-Vx"});
     EXPECT_EQ(versionFirst.code(), 0);
-    EXPECT_EQ(versionFirst.out, "citadel 1.1.0\n");
+    EXPECT_EQ(versionFirst.out, "torvak 1.2.0\n");
 }
 
 TEST(ProgramOptions, AFaultyCommandLineLeavesTheTerminalAlone) {
@@ -108,8 +108,8 @@ TEST(ProgramOptions, AFaultyCommandLineLeavesTheTerminalAlone) {
     EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
     // No screen clear, no key mode: only the two lines of the message.
     EXPECT_EQ(child.screen(),
-              "citadel: the pace must be a whole number from 0 to 400 (percent), not 'fast'\r\n"
-              "Try 'citadel --help'.\r\n");
+              "torvak: the pace must be a whole number from 0 to 400 (percent), not 'fast'\r\n"
+              "Try 'torvak --help'.\r\n");
     EXPECT_TRUE(testing::sameSettings(child.settings(), child.before()));
 }
 
@@ -184,8 +184,8 @@ TimedRun withoutSleeping(const std::vector<std::string>& args, const std::string
     call.args = args;
     call.input = input;
     call.folder = shippedFolder;
-    call.env = {{"LD_PRELOAD", CITADEL_SLEEP_LOG_LIBRARY},
-                {"CITADEL_SLEEP_LOG", scratch / "sleeps"},
+    call.env = {{"LD_PRELOAD", TORVAK_SLEEP_LOG_LIBRARY},
+                {"TORVAK_SLEEP_LOG", scratch / "sleeps"},
                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     TimedRun timed{runProgram(call), {}};
     EXPECT_EQ(timed.run.code(), 0) << timed.run.err;
@@ -243,4 +243,4 @@ TEST(ProgramPace, AtAnyPaceTheGameIsTheSame) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -9,7 +9,7 @@
 
 #include "support/pty_child.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::killedBy;
@@ -17,7 +17,7 @@ using testing::PtyChild;
 using testing::sameSettings;
 
 const std::string prompt = "What do you want to do? ";
-const std::string shipped = CITADEL_SOURCE_DATADIR;
+const std::string shipped = TORVAK_SOURCE_DATADIR;
 
 // A build under AddressSanitizer keeps the sanitizer's own handlers of the
 // faults, which report and exit instead.
@@ -125,4 +125,4 @@ TEST_P(SignalAtTheTerminal, GivesTheTerminalBackAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, SignalAtTheTerminal, ::testing::ValuesIn(allCases()), caseName);
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -11,7 +11,7 @@
 #include "support/run_program.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::exitedWith;
@@ -22,7 +22,7 @@ using testing::sameSettings;
 using testing::ScratchFolder;
 
 const std::string prompt = "What do you want to do? ";
-const std::string shipped = CITADEL_SOURCE_DATADIR;
+const std::string shipped = TORVAK_SOURCE_DATADIR;
 
 // Through the welcome to the first prompt.
 void toFirstPrompt(PtyChild& game) {
@@ -295,4 +295,4 @@ TEST(ProgramWithPipedInput, TypedControlCharactersArePrintedBackInCaretForm) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

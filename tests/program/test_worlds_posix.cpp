@@ -12,7 +12,7 @@
 #include "support/run_program.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -40,8 +40,8 @@ ProgramRun runIn(const std::string& folder, std::vector<std::string> args = {}, 
         // its way is private (a clone in a folder of mode 0700): it runs a
         // copy in the test's own folder, which everyone may enter.
         fs::create_directory(folder + "/program");
-        call.program = folder + "/program/citadel";
-        fs::copy_file(CITADEL_BINARY, call.program);
+        call.program = folder + "/program/torvak";
+        fs::copy_file(TORVAK_BINARY, call.program);
         // A coverage build writes its counts as the other user, where it may.
         fs::create_directory(folder + "/counts");
         fs::permissions(folder + "/counts", fs::perms::all);
@@ -74,7 +74,7 @@ TEST(ProgramWorld, AZelkdataThatCannotBeReadStopsTheProgramNamingTheReason) {
         // A FIFO nobody writes to would block an open for ever: the program
         // must not hang on it.
         EXPECT_EQ(r.code(), 2) << c.what << ": status " << r.status;
-        EXPECT_EQ(r.err, "citadel: zelkdata.txt: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(r.err, "torvak: zelkdata.txt: " + c.reason + "\n") << c.what;
         EXPECT_EQ(r.out, "") << c.what << ": nothing is shown before the fault";
     }
 }
@@ -87,7 +87,7 @@ TEST(ProgramWorld, AZelkdataThatMayNotBeReadStopsTheProgram) {
     ASSERT_EQ(::chmod((folder / "zelkdata.txt").c_str(), 0), 0);
     ProgramRun r = runIn(folder.path(), {}, true);
     EXPECT_EQ(r.code(), 2) << r.err;
-    EXPECT_EQ(r.err, "citadel: zelkdata.txt: permission denied\n");
+    EXPECT_EQ(r.err, "torvak: zelkdata.txt: permission denied\n");
     EXPECT_EQ(r.out, "");
 }
 
@@ -113,7 +113,7 @@ TEST(ProgramWorld, AFaultOfTheWorldIsReportedBeforeAnythingIsShown) {
         writeFile(folder / "zelkdata.txt", joinLines(lines));
         ProgramRun r = runIn(folder.path());
         EXPECT_EQ(r.code(), 2) << c.message;
-        EXPECT_EQ(r.err, "citadel: zelkdata.txt: " + c.message + "\n");
+        EXPECT_EQ(r.err, "torvak: zelkdata.txt: " + c.message + "\n");
         EXPECT_EQ(r.out, "") << c.message;
     }
 }
@@ -124,7 +124,7 @@ TEST(ProgramWorld, AFaultyWorldLeavesTheScreenAndTheTerminalAsTheyWere) {
     testing::PtyChild child = testing::programOnATerminal(folder.path());
     ASSERT_TRUE(child.started());
     EXPECT_TRUE(testing::exitedWith(child.finish(), 2)) << child.screen();
-    EXPECT_EQ(child.screen(), "citadel: zelkdata.txt: is a directory\r\n") << "no screen clear, nothing else";
+    EXPECT_EQ(child.screen(), "torvak: zelkdata.txt: is a directory\r\n") << "no screen clear, nothing else";
     EXPECT_TRUE(testing::sameSettings(child.settings(), child.before()));
 }
 
@@ -151,7 +151,7 @@ TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
     for (const Case& c : faults) {
         ProgramRun r = runIn(folder.path(), {"--world", c.file});
         EXPECT_EQ(r.code(), 2) << c.file;
-        EXPECT_EQ(r.err, "citadel: " + c.file + ": " + c.reason + "\n");
+        EXPECT_EQ(r.err, "torvak: " + c.file + ": " + c.reason + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -173,7 +173,7 @@ TEST(ProgramWorld, TheWorldOptionsFileIsReadAnewAtEveryAdventure) {
     writeFile(folder / "castle.txt", joinLines(lines));
     game.type("y");
     EXPECT_TRUE(testing::exitedWith(game.finish(), 2)) << game.screen();
-    EXPECT_NE(game.screen().find("citadel: castle.txt: line 1 (room 1, north) holds 50; it must be 0 to 44\r\n"),
+    EXPECT_NE(game.screen().find("torvak: castle.txt: line 1 (room 1, north) holds 50; it must be 0 to 44\r\n"),
               std::string::npos)
         << game.screen();
     EXPECT_TRUE(testing::sameSettings(game.settings(), game.before()));
@@ -190,17 +190,17 @@ TEST(ProgramWorld, WithoutAZelkdataTheShippedWorldBesideTheProgramIsPlayed) {
 
 TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     ScratchFolder alone, work;
-    fs::copy_file(CITADEL_BINARY, alone / "citadel");
+    fs::copy_file(TORVAK_BINARY, alone / "torvak");
     ProgramCall call;
-    call.program = alone / "citadel";
+    call.program = alone / "torvak";
     call.folder = work.path();
     call.input = "\n";
     ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
-    // The data folder, ../share/citadel from the program's, is named
+    // The data folder, ../share/torvak from the program's, is named
     // without its "..".
-    EXPECT_EQ(r.err, "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
-                         fs::path(alone.path()).parent_path().string() + "/share/citadel/zelkdata.txt, " +
+    EXPECT_EQ(r.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
+                         fs::path(alone.path()).parent_path().string() + "/share/torvak/zelkdata.txt, " +
                          alone.path() + "/zelkdata.txt)\n");
     EXPECT_EQ(r.out, "");
 
@@ -215,4 +215,4 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -1,9 +1,9 @@
-// citadel_script: plays the real game on the scripted console, from a file
+// torvak_script: plays the real game on the scripted console, from a file
 // of moves, and writes the transcript.
 //
-//   citadel_script MOVES.in            print the transcript
-//   citadel_script MOVES.in --check    compare it with MOVES.out
-//   citadel_script MOVES.in --write    write it to MOVES.out
+//   torvak_script MOVES.in            print the transcript
+//   torvak_script MOVES.in --check    compare it with MOVES.out
+//   torvak_script MOVES.in --write    write it to MOVES.out
 //
 // A moves file holds one input line per line (a typed line, or a key press:
 // its first character), with a description on its first line, "## ...".
@@ -26,7 +26,7 @@
 
 namespace {
 
-using citadel::ScriptedConsole;
+using torvak::ScriptedConsole;
 
 std::string readFile(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
@@ -87,11 +87,11 @@ std::string play(const std::string& movesPath) {
         }
     }
 
-    citadel::GameState game;
+    torvak::GameState game;
     int status = -1;
     try {
-        citadel::playGame(game, con);
-    } catch (const citadel::ProgramEnd& end) {
+        torvak::playGame(game, con);
+    } catch (const torvak::ProgramEnd& end) {
         status = end.status;
     }
     std::string transcript = con.transcript();
@@ -120,7 +120,7 @@ void showDifference(const std::string& expected, const std::string& actual) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: citadel_script MOVES.in [--check|--write]\n";
+        std::cerr << "usage: torvak_script MOVES.in [--check|--write]\n";
         return 2;
     }
     std::string moves = argv[1];
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } catch (const std::exception& e) {
-        std::cerr << "citadel_script: " << e.what() << "\n";
+        std::cerr << "torvak_script: " << e.what() << "\n";
         return 2;
     }
     return 0;

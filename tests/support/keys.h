@@ -7,7 +7,7 @@
 
 #include "console/key_decoder.h"
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 inline EditKey key(EditKey::Kind k) { return EditKey::of(k); }
 inline EditKey ch(std::string s) { return EditKey::character(std::move(s)); }
@@ -29,4 +29,4 @@ inline std::vector<EditKey> decode(const std::string& bytes) {
 inline const std::string left = "\x1b[D", right = "\x1b[C", up = "\x1b[A", down = "\x1b[B", home = "\x1b[H",
                          end = "\x1b[F", del = "\x1b[3~", bs = "\x7f";
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 class ModelScreen {
 public:
@@ -254,4 +254,4 @@ private:
     std::string why_;
 };
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -3,7 +3,7 @@
 
 #include "console/console_settings.h"
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 inline ConsoleSettings paced(int percent) {
     ConsoleSettings settings;
@@ -11,4 +11,4 @@ inline ConsoleSettings paced(int percent) {
     return settings;
 }
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 // The exit status with which body ends the program, or -1 when body
 // returns without ending it.
@@ -17,4 +17,4 @@ int endStatus(Body&& body) {
     return -1;
 }
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -23,7 +23,7 @@
 
 #include "console/console.h"
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 inline constexpr int timeoutMs = 5000;
 
@@ -235,10 +235,10 @@ inline std::function<int()> theProgram(const std::string& folder, const std::vec
     return [folder, args, term] {
         if (::chdir(folder.c_str()) != 0) return 97;
         ::setenv("TERM", term.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(CITADEL_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(TORVAK_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(CITADEL_BINARY, argv.data());
+        ::execv(TORVAK_BINARY, argv.data());
         return 96;
     };
 }
@@ -271,4 +271,4 @@ inline ::testing::AssertionResult killedBy(int status, int sig) {
     return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
 }
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -21,7 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 struct ProgramCall {
     std::vector<std::string> args;  // after the program's name
@@ -29,7 +29,7 @@ struct ProgramCall {
     std::string folder = ".";       // the working directory
     std::vector<std::pair<std::string, std::string>> env;  // added to the environment
     bool asOtherUser = false;       // run as nobody when the test runs as root
-    std::string program = CITADEL_BINARY;
+    std::string program = TORVAK_BINARY;
 };
 
 struct ProgramRun {
@@ -120,7 +120,7 @@ inline void writeFile(const std::string& path, const std::string& text) {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        char name[] = "/tmp/citadel-run-XXXXXX";
+        char name[] = "/tmp/torvak-run-XXXXXX";
         if (::mkdtemp(name) != nullptr) path_ = name;
         ::chmod(path_.c_str(), 0755);
     }
@@ -137,4 +137,4 @@ private:
     std::string path_;
 };
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -7,7 +7,7 @@
 
 #include "console/scripted_console.h"
 
-namespace citadel::testing {
+namespace torvak::testing {
 
 // The shipped world file as lines, numbered from 0 (file line n is [n - 1]).
 inline std::vector<std::string> shippedLines() {
@@ -35,4 +35,4 @@ inline std::string worldWithTheWayOutFromTheStart(int exitField) {
     return joinLines(lines);
 }
 
-}  // namespace citadel::testing
+}  // namespace torvak::testing

@@ -4,7 +4,7 @@
 #include "actions/bribe.h"
 #include "console/scripted_console.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 constexpr int axe = 1, sword = 2, lamp = 3, gem = 7;
@@ -136,4 +136,4 @@ TEST(Bribe, OnlyTheDwarfCanBeBribed) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

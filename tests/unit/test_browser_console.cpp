@@ -20,7 +20,7 @@
 #include "support/model_screen.h"
 #include "support/program_end.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::endStatus;
@@ -447,8 +447,8 @@ TEST(BrowserWorld, AnErrorGoesToThePageAfterTheQueuedText) {
     ScriptedPage page;
     BrowserConsole con(page, {}, "");
     con.write("text\n");
-    con.reportError("citadel: trouble\n");
-    EXPECT_EQ(page.log, (std::vector<std::string>{"show text\r\n", "error citadel: trouble\n"}));
+    con.reportError("torvak: trouble\n");
+    EXPECT_EQ(page.log, (std::vector<std::string>{"show text\r\n", "error torvak: trouble\n"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -461,7 +461,7 @@ struct Moves {
 };
 
 Moves winningMoves() {
-    std::ifstream in(CITADEL_SOURCE_DATADIR "/../tests/transcripts/win.in");
+    std::ifstream in(TORVAK_SOURCE_DATADIR "/../tests/transcripts/win.in");
     Moves moves;
     std::string line;
     while (std::getline(in, line)) {
@@ -492,4 +492,4 @@ TEST(BrowserGame, TheSeededWinningGameEscapesWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

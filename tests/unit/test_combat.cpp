@@ -12,7 +12,7 @@
 #include "console/scripted_console.h"
 #include "core/game_state.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 const std::string hyphens = "---------------------------------------\n";
@@ -580,4 +580,4 @@ TEST_F(FightTest, TheWoundsOfTheFightMayLeaveAttributesBelowNothing) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

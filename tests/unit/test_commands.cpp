@@ -7,7 +7,7 @@
 #include "core/adventure.h"
 #include "input/commands.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 const std::string prompt = "What do you want to do? ";
@@ -285,4 +285,4 @@ TEST(CommandReader, KeysPressedBeforeThePromptAreDiscarded) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

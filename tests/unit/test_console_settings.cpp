@@ -9,7 +9,7 @@
 #include "console/random.h"
 #include "support/paced_settings.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::paced;
@@ -72,4 +72,4 @@ TEST(AdventureRandom, WithoutASeedEachAdventureHasTheCalendarTime) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -8,7 +8,7 @@
 #include "console/edited_line.h"
 #include "support/keys.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using Kind = EditKey::Kind;
@@ -116,4 +116,4 @@ TEST(EditedLineInput, RedrawShowsThePromptAndTheLineSoFar) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -5,7 +5,7 @@
 #include "support/program_end.h"
 #include "core/adventure.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 GameState endedWith(int endCode, int fate, int bonus) {
@@ -135,4 +135,4 @@ TEST(Ending, EndOfInputAtTheReplayQuestionEndsTheProgramCleanly) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

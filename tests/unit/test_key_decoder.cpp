@@ -9,7 +9,7 @@
 #include "console/key_decoder.h"
 #include "support/keys.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using Kind = EditKey::Kind;
@@ -149,4 +149,4 @@ TEST(KeyDecoder, KeepsOnlyTheFirstBytesOfAnEndlessSequence) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -14,7 +14,7 @@
 #include "support/keys.h"
 #include "support/model_screen.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using Kind = EditKey::Kind;
@@ -548,4 +548,4 @@ TEST(Columns, CountCharactersNotBytes) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

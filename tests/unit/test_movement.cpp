@@ -4,7 +4,7 @@
 #include "actions/movement.h"
 #include "console/scripted_console.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 // Room 10 with an exit in every direction but down.
@@ -102,4 +102,4 @@ TEST(Movement, TheDwarfHoldsThePlayerInHisRoom) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

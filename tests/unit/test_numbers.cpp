@@ -4,7 +4,7 @@
 
 #include "core/numbers.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
@@ -49,4 +49,4 @@ TEST(WrittenNumber, KeepsTheNumberAsWrittenAndSaysWhetherItFits) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -4,7 +4,7 @@
 #include "actions/objects.h"
 #include "console/scripted_console.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 constexpr int axe = 1, sword = 2, lamp = 3, ox = 6, swollenGourd = 8, lambChop = 11;
@@ -303,4 +303,4 @@ TEST(Drop, KeysCanBeDroppedButChestsNever) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -26,14 +26,14 @@
 #include "system/terminal_console.h"
 #include "system/world_finder.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 // A file in a fresh temporary folder, for output or a world file.
 class TempDir {
 public:
     TempDir() {
-        char name[] = "/tmp/citadel-piped-XXXXXX";
+        char name[] = "/tmp/torvak-piped-XXXXXX";
         path_ = ::mkdtemp(name);
     }
     ~TempDir() {
@@ -87,7 +87,7 @@ public:
         EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
         ::close(fds[1]);
         in_ = fds[0];
-        char name[] = "/tmp/citadel-screen-XXXXXX";
+        char name[] = "/tmp/torvak-screen-XXXXXX";
         out_ = ::mkstemp(name);
         ::unlink(name);
         con_ = std::make_unique<PipedConsole>(in_, out_);
@@ -283,7 +283,7 @@ TEST(PipedConsoleOutput, ASlowNonBlockingReaderGetsEveryByte) {
 
 // What run writes to standard error.
 std::string standardErrorOf(const std::function<void()>& run) {
-    char name[] = "/tmp/citadel-stderr-XXXXXX";
+    char name[] = "/tmp/torvak-stderr-XXXXXX";
     int errFile = ::mkstemp(name);
     EXPECT_GE(errFile, 0);
     ::unlink(name);
@@ -341,7 +341,7 @@ TEST(PipedConsoleOutput, AScreenThatCannotBeWrittenEndsTheGameWithTheReason) {
             con.pause(0);
         });
         EXPECT_EQ(status, exitWriteFault) << c.what;
-        EXPECT_EQ(said, std::string("citadel: write error: ") + c.reason + "\n") << c.what;
+        EXPECT_EQ(said, std::string("torvak: write error: ") + c.reason + "\n") << c.what;
         char left[16];
         EXPECT_EQ(::read(in[0], left, sizeof left), 11) << c.what << ": the input was read";
         if (out != 1000) ::close(out);
@@ -356,7 +356,7 @@ TEST(PipedConsoleLines, AnInputThatCannotBeReadEndsTheGameWithTheReason) {
     TempDir dir;
     int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
-    char name[] = "/tmp/citadel-screen-XXXXXX";
+    char name[] = "/tmp/torvak-screen-XXXXXX";
     int out = ::mkstemp(name);
     ::unlink(name);
     int status = -1;
@@ -371,7 +371,7 @@ TEST(PipedConsoleLines, AnInputThatCannotBeReadEndsTheGameWithTheReason) {
         }
     });
     EXPECT_EQ(status, exitInputFault);
-    EXPECT_EQ(said, "citadel: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(said, "torvak: cannot read standard input: Is a directory\n");
     EXPECT_EQ(readBack(out), "What do you want to do? \n");
     ::close(folder);
     ::close(out);
@@ -430,11 +430,11 @@ TEST(PipedConsoleOutput, ErrorsGoToStandardErrorAfterTheQueuedScreen) {
     ::dup2(errFile, 2);
     PipedRun run("");
     run.con().write("Welcome\n");
-    run.con().reportError("citadel: cannot find the world file\n");
+    run.con().reportError("torvak: cannot find the world file\n");
     std::string screenAtReport = run.screen();
     ::dup2(savedErr, 2);
     ::close(savedErr);
-    EXPECT_EQ(readBack(errFile), "citadel: cannot find the world file\n");
+    EXPECT_EQ(readBack(errFile), "torvak: cannot find the world file\n");
     EXPECT_EQ(screenAtReport, "Welcome\n");
     ::close(errFile);
 }
@@ -661,12 +661,12 @@ TEST(WorldFileSearch, ABigFileIsReadOnlyAsFarAsMatters) {
 }
 
 TEST(WorldFileSearch, TheShippedPlacesLieBesideTheProgram) {
-    EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
-              (std::vector<std::string>{"/opt/citadel/share/citadel/zelkdata.txt",
-                                        "/opt/citadel/bin/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("/opt/torvak/bin", "../share/torvak"),
+              (std::vector<std::string>{"/opt/torvak/share/torvak/zelkdata.txt",
+                                        "/opt/torvak/bin/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("/", "share"), (std::vector<std::string>{"/share/zelkdata.txt", "/zelkdata.txt"}));
-    EXPECT_EQ(shippedWorldPlaces("", "../share/citadel"), std::vector<std::string>{}) << "no folder, no places";
-    EXPECT_EQ(shippedWorldPlaces("/opt/citadel", ""), std::vector<std::string>{"/opt/citadel/zelkdata.txt"})
+    EXPECT_EQ(shippedWorldPlaces("", "../share/torvak"), std::vector<std::string>{}) << "no folder, no places";
+    EXPECT_EQ(shippedWorldPlaces("/opt/torvak", ""), std::vector<std::string>{"/opt/torvak/zelkdata.txt"})
         << "a data folder that is the program's own is looked in once";
     // The tests run from a program in the build tree.
     std::string folder = programFolder();
@@ -699,4 +699,4 @@ TEST(SystemConsole, PipedInputGetsThePipedConsole) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

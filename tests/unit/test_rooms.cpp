@@ -15,7 +15,7 @@
 #include "core/world_parser.h"
 #include "rooms/rooms.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 // A player somewhere in the castle, with values an event would change.
@@ -460,4 +460,4 @@ TEST(RoomText, DirectionsNamedAreExitsOfTheShippedCastle) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -9,7 +9,7 @@
 
 #include "console/scripted_console.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 std::vector<int> draws(Console& con, int n) {
@@ -143,7 +143,7 @@ TEST(ScriptedConsole, TheWorldFileIsTheShippedOneUnlessTheTestGivesOne) {
     ScriptedConsole con;
     WorldFile shipped = con.loadWorld();
     EXPECT_TRUE(shipped.found);
-    EXPECT_EQ(shipped.name, CITADEL_SOURCE_DATADIR "/zelkdata.txt");
+    EXPECT_EQ(shipped.name, TORVAK_SOURCE_DATADIR "/zelkdata.txt");
     EXPECT_EQ(shipped.contents, shippedWorldText());
     EXPECT_FALSE(shipped.contents.empty());
 
@@ -165,9 +165,9 @@ TEST(ScriptedConsole, TheWorldFileIsTheShippedOneUnlessTheTestGivesOne) {
 TEST(ScriptedConsole, ErrorsAreKeptApartFromTheScreen) {
     ScriptedConsole con;
     con.write("on screen\n");
-    con.reportError("citadel: cannot find the world file\n");
+    con.reportError("torvak: cannot find the world file\n");
     con.flush();
-    EXPECT_EQ(con.errors(), "citadel: cannot find the world file\n");
+    EXPECT_EQ(con.errors(), "torvak: cannot find the world file\n");
     EXPECT_EQ(con.screen(), "on screen\n");
 }
 
@@ -191,4 +191,4 @@ TEST(ScriptedConsole, ClearingTheRecordingKeepsTheInputAndTheClock) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -12,7 +12,7 @@
 #include "support/program_end.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -228,7 +228,7 @@ TEST(WorldFile, FaultsStopTheProgramNamingTheLineAndValue) {
     for (const Case& c : cases) {
         auto lines = shippedLines();
         lines[c.line - 1] = c.text;
-        EXPECT_EQ(setupFault(joinLines(lines)), "citadel: test-world.txt: " + c.message + "\n");
+        EXPECT_EQ(setupFault(joinLines(lines)), "torvak: test-world.txt: " + c.message + "\n");
     }
 }
 
@@ -260,7 +260,7 @@ TEST(WorldFile, TooFewFreeRoomsForPlacingStopsTheProgram) {
         if (++left > 15) lines[roomLine(r, 7) - 1] = "12";
     }
     EXPECT_EQ(setupFault(joinLines(lines)),
-              "citadel: test-world.txt: only 15 rooms are free for the 16 objects placed at random "
+              "torvak: test-world.txt: only 15 rooms are free for the 16 objects placed at random "
               "(object1 at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)\n");
 
     lines = shippedLines();
@@ -270,7 +270,7 @@ TEST(WorldFile, TooFewFreeRoomsForPlacingStopsTheProgram) {
         if (++left > 18) lines[roomLine(r, 8) - 1] = "3";
     }
     EXPECT_EQ(setupFault(joinLines(lines)),
-              "citadel: test-world.txt: only 18 rooms are free for the 19 monsters placed at random "
+              "torvak: test-world.txt: only 18 rooms are free for the 19 monsters placed at random "
               "(monster at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)\n");
 }
 
@@ -279,7 +279,7 @@ TEST(WorldFile, AMissingFileStopsTheProgramNamingWhereItWasLookedFor) {
     con.setNoWorld();
     GameState game;
     EXPECT_EQ(testing::endStatus([&] { startAdventure(game, con); }), exitNoWorld);
-    EXPECT_EQ(con.errors(), "citadel: cannot find the world file zelkdata.txt (looked in: zelkdata.txt)\n");
+    EXPECT_EQ(con.errors(), "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt)\n");
 }
 
 TEST(WorldFile, TheChecksRunAgainAtTheNextAdventure) {
@@ -293,4 +293,4 @@ TEST(WorldFile, TheChecksRunAgainAtTheNextAdventure) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -10,7 +10,7 @@
 #include "core/world_parser.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 World shipped() {
@@ -143,4 +143,4 @@ TEST(ShippedWorld, TheDeadlyRoomsAreWhereTheTextsLeadToThem) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

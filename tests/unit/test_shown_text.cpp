@@ -6,7 +6,7 @@
 
 #include "console/shown_text.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 TEST(ShownText, ShowsEveryControlAndStrayByteInOneForm) {
@@ -130,4 +130,4 @@ TEST(ShownName, CutsALongOneBetweenTwoCharactersAndMarksTheCut) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

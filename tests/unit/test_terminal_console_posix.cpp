@@ -27,7 +27,7 @@
 #include "core/game_state.h"
 #include "rooms/rooms.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::exitedWith;
@@ -328,9 +328,9 @@ TEST(TerminalConsole, AKeyWaitDoesNotSpin) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 TEST(TerminalConsole, CtrlDAtAKeyWaitEndsTheInput) {
@@ -371,10 +371,10 @@ TEST(TerminalConsole, TheWelcomeKeyWaitEndsAtOnceOnAPendingKeyAndLeavesNonePendi
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak
 
 // The game's line editor at a terminal (any terminal but a dumb one).
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::asJobOfAShell;
@@ -631,4 +631,4 @@ TEST(LineEditing, StoppedAndContinuedInAPauseTheGameGoesOn) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -6,7 +6,7 @@
 #include "core/adventure.h"
 #include "rooms/rooms.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 const std::string prompt = "What do you want to do? ";
@@ -196,4 +196,4 @@ TEST(Turn, AnotherMonsterAttacksThreeTimesInTen) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

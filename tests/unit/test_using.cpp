@@ -4,7 +4,7 @@
 #include "actions/using.h"
 #include "console/scripted_console.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 constexpr int axe = 1, lamp = 3;
@@ -274,4 +274,4 @@ TEST(Drink, TheRefusalShowsATypedControlCharacterInCaretForm) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

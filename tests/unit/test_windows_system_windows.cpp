@@ -20,7 +20,7 @@
 #include "system/world_finder.h"
 #include "support/program_end.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 // A fresh folder under the temporary folder, removed with what is in it.
@@ -31,7 +31,7 @@ public:
         DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
         std::wstring root(base, n);
         for (unsigned i = 0; path_.empty() && i < 1000; ++i) {
-            std::wstring candidate = root + L"citadel-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+            std::wstring candidate = root + L"torvak-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                      std::to_wstring(i);
             if (::CreateDirectoryW(candidate.c_str(), nullptr)) path_ = sys::narrow(candidate);
         }
@@ -276,18 +276,18 @@ TEST(WindowsCommandLine, ArgumentsAreSplitByWindowsRulesAndComeInUTF8) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {L"citadel.exe", {"citadel.exe"}},
-        {L"\"C:\\Program Files\\citadel.exe\" --pace 0", {"C:\\Program Files\\citadel.exe", "--pace", "0"}},
-        {L"citadel --world \"C:\\Spiele \u00dcbung\\zelkdata.txt\"",
-         {"citadel", "--world", "C:\\Spiele \xc3\x9c" "bung\\zelkdata.txt"}},
-        {L"citadel --check \"Welt \u00e4.txt\"", {"citadel", "--check", "Welt \xc3\xa4.txt"}},
-        {L"citadel --world \u4e16\u754c\\\U0001F3F0.txt", {"citadel", "--world", "\xe4\xb8\x96\xe7\x95\x8c\\\xf0\x9f\x8f\xb0.txt"}},
-        {L"citadel \"a\\\"b\" c\\d", {"citadel", "a\"b", "c\\d"}},
-        {L"citadel /?", {"citadel", "--help"}},
-        {L"citadel --pace 0 /?", {"citadel", "--pace", "0", "/?"}},
+        {L"torvak.exe", {"torvak.exe"}},
+        {L"\"C:\\Program Files\\torvak.exe\" --pace 0", {"C:\\Program Files\\torvak.exe", "--pace", "0"}},
+        {L"torvak --world \"C:\\Spiele \u00dcbung\\zelkdata.txt\"",
+         {"torvak", "--world", "C:\\Spiele \xc3\x9c" "bung\\zelkdata.txt"}},
+        {L"torvak --check \"Welt \u00e4.txt\"", {"torvak", "--check", "Welt \xc3\xa4.txt"}},
+        {L"torvak --world \u4e16\u754c\\\U0001F3F0.txt", {"torvak", "--world", "\xe4\xb8\x96\xe7\x95\x8c\\\xf0\x9f\x8f\xb0.txt"}},
+        {L"torvak \"a\\\"b\" c\\d", {"torvak", "a\"b", "c\\d"}},
+        {L"torvak /?", {"torvak", "--help"}},
+        {L"torvak --pace 0 /?", {"torvak", "--pace", "0", "/?"}},
     };
     for (const Case& c : cases) EXPECT_EQ(argumentsOfCommandLine(c.line), c.arguments) << sys::narrow(c.line);
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

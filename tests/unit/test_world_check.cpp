@@ -10,7 +10,7 @@
 #include "core/world_check.h"
 #include "support/world_lines.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 using testing::joinLines;
@@ -190,4 +190,4 @@ TEST(WorldCheckReport, OneFreeRoomIsCountedInTheSingular) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -7,7 +7,7 @@
 
 #include "core/world_map.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 // The edge lines of a map between rooms (the legend's samples are not).
@@ -130,4 +130,4 @@ TEST(WorldMapDrawing, TheLegendShowsTheMarksAsTheCastleDrawsThem) {
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

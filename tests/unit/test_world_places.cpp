@@ -8,7 +8,7 @@
 
 #include "system/world_finder.h"
 
-namespace citadel {
+namespace torvak {
 namespace {
 
 struct JoinCase {
@@ -19,24 +19,24 @@ struct JoinCase {
 
 TEST(WorldPlaces, PathsAreJoinedInTheFolderOwnStyle) {
     const JoinCase cases[] = {
-        {"/opt/citadel/bin", "zelkdata.txt", "/opt/citadel/bin/zelkdata.txt"},
+        {"/opt/torvak/bin", "zelkdata.txt", "/opt/torvak/bin/zelkdata.txt"},
         {"/", "zelkdata.txt", "/zelkdata.txt"},
         {"", "zelkdata.txt", "zelkdata.txt"},
-        {"C:\\Games\\citadel", "zelkdata.txt", "C:\\Games\\citadel\\zelkdata.txt"},
+        {"C:\\Games\\torvak", "zelkdata.txt", "C:\\Games\\torvak\\zelkdata.txt"},
         {"C:\\", "zelkdata.txt", "C:\\zelkdata.txt"},
-        {"C:/Games/citadel", "zelkdata.txt", "C:/Games/citadel/zelkdata.txt"},
-        {"C:\\Games/citadel", "zelkdata.txt", "C:\\Games/citadel/zelkdata.txt"},  // mixed: '/' always works
+        {"C:/Games/torvak", "zelkdata.txt", "C:/Games/torvak/zelkdata.txt"},
+        {"C:\\Games/torvak", "zelkdata.txt", "C:\\Games/torvak/zelkdata.txt"},  // mixed: '/' always works
         {"\\\\server\\share", "zelkdata.txt", "\\\\server\\share\\zelkdata.txt"},
     };
     for (const JoinCase& c : cases) EXPECT_EQ(joinPath(c.folder, c.relative), c.joined) << c.folder;
 }
 
 TEST(WorldPlaces, AWorldBesideTheProgramIsLookedForOnce) {
-    EXPECT_EQ(shippedWorldPlaces("C:\\Games\\citadel", ""), std::vector<std::string>{"C:\\Games\\citadel\\zelkdata.txt"});
-    EXPECT_EQ(shippedWorldPlaces("/usr/games", "../share/games/citadel"),
-              (std::vector<std::string>{"/usr/share/games/citadel/zelkdata.txt", "/usr/games/zelkdata.txt"}));
-    EXPECT_EQ(shippedWorldPlaces("/opt/citadel/bin", "../share/citadel"),
-              (std::vector<std::string>{"/opt/citadel/share/citadel/zelkdata.txt", "/opt/citadel/bin/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("C:\\Games\\torvak", ""), std::vector<std::string>{"C:\\Games\\torvak\\zelkdata.txt"});
+    EXPECT_EQ(shippedWorldPlaces("/usr/games", "../share/games/torvak"),
+              (std::vector<std::string>{"/usr/share/games/torvak/zelkdata.txt", "/usr/games/zelkdata.txt"}));
+    EXPECT_EQ(shippedWorldPlaces("/opt/torvak/bin", "../share/torvak"),
+              (std::vector<std::string>{"/opt/torvak/share/torvak/zelkdata.txt", "/opt/torvak/bin/zelkdata.txt"}));
     EXPECT_EQ(shippedWorldPlaces("", ""), std::vector<std::string>{}) << "no folder, no places";
 }
 
@@ -44,7 +44,7 @@ TEST(WorldPlaces, AWorldBesideTheProgramIsLookedForOnce) {
 // symbolic links in it, so the text alone says where a ".." leads.
 TEST(WorldPlaces, DotStepsAreWorkedOutFromTheTextAlone) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/games/../share/games/citadel/zelkdata.txt", "/usr/share/games/citadel/zelkdata.txt"},
+        {"/usr/games/../share/games/torvak/zelkdata.txt", "/usr/share/games/torvak/zelkdata.txt"},
         {"/a/b/c/../../d", "/a/d"},
         {"/a/./b//c/.", "/a/b/c"},
         {"/../a", "/a"},  // nothing above the root
@@ -54,12 +54,12 @@ TEST(WorldPlaces, DotStepsAreWorkedOutFromTheTextAlone) {
         {"../../a/b/../c", "../../a/c"},  // a relative path keeps the steps above its start
         {"a/../../b", "../b"},
         {"zelkdata.txt", "zelkdata.txt"},
-        {"C:\\Games\\..\\citadel\\zelkdata.txt", "C:\\citadel\\zelkdata.txt"},
+        {"C:\\Games\\..\\torvak\\zelkdata.txt", "C:\\torvak\\zelkdata.txt"},
         {"C:\\..\\zelkdata.txt", "C:\\zelkdata.txt"},  // nothing above the drive
-        {"C:/Games/./citadel", "C:/Games/citadel"},
+        {"C:/Games/./torvak", "C:/Games/torvak"},
     };
     for (const auto& [path, normal] : cases) EXPECT_EQ(withoutDotSteps(path), normal) << path;
 }
 
 }  // namespace
-}  // namespace citadel
+}  // namespace torvak

@@ -25,8 +25,8 @@ WINE_RUN = ""
 VERSION = ""
 
 TEXTS = ["zelkdata.txt", "README.txt", "LICENSE.txt", "LICENSE-MinGW-w64.txt"]
-FILES = ["citadel.exe", *TEXTS]
-UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\citadel"
+FILES = ["torvak.exe", *TEXTS]
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\torvak"
 
 
 def wine(*args, stdin=None, cwd=None):
@@ -63,25 +63,25 @@ def wait_until_gone(path, seconds=60):
 class Zip(unittest.TestCase):
     def test_one_top_folder_holds_the_game_its_world_and_its_notices(self):
         with zipfile.ZipFile(ZIP) as z:
-            self.assertEqual(z.namelist(), [f"citadel-{VERSION}/{name}" for name in FILES])
+            self.assertEqual(z.namelist(), [f"torvak-{VERSION}/{name}" for name in FILES])
 
     def test_every_text_file_has_cr_lf_line_ends(self):
         with zipfile.ZipFile(ZIP) as z:
             for name in TEXTS:
-                text = z.read(f"citadel-{VERSION}/{name}")
+                text = z.read(f"torvak-{VERSION}/{name}")
                 self.assertGreater(text.count(b"\r\n"), 10, name)
                 self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name + ": a line feed without CR")
                 self.assertTrue(text.endswith(b"\r\n"), name)
 
     def test_the_readme_tells_the_version_and_both_shells(self):
         with zipfile.ZipFile(ZIP) as z:
-            readme = z.read(f"citadel-{VERSION}/README.txt").decode()
-        for text in [VERSION, "Get-Content moves.txt | .\\citadel.exe", "citadel < moves.txt", "MIT"]:
+            readme = z.read(f"torvak-{VERSION}/README.txt").decode()
+        for text in [VERSION, "Get-Content moves.txt | .\\torvak.exe", "torvak < moves.txt", "MIT"]:
             self.assertIn(text, readme)
 
     def test_the_world_plays_as_the_shipped_one(self):
         with zipfile.ZipFile(ZIP) as z:
-            world = z.read(f"citadel-{VERSION}/zelkdata.txt")
+            world = z.read(f"torvak-{VERSION}/zelkdata.txt")
         with open(os.path.join(SOURCE, "data", "zelkdata.txt"), "rb") as f:
             self.assertEqual(world, f.read().replace(b"\n", b"\r\n"))
 
@@ -91,13 +91,13 @@ def utf16(text):
 
 
 class Executable(unittest.TestCase):
-    """citadel.exe as the zip holds it: its version information, manifest,
+    """torvak.exe as the zip holds it: its version information, manifest,
     no time stamp and no symbols."""
 
     @classmethod
     def setUpClass(cls):
         with zipfile.ZipFile(ZIP) as z:
-            cls.exe = z.read(f"citadel-{VERSION}/citadel.exe")
+            cls.exe = z.read(f"torvak-{VERSION}/torvak.exe")
 
     def version_value(self, key):
         # The key, its zero and the padding to four bytes, then the value.
@@ -108,7 +108,7 @@ class Executable(unittest.TestCase):
     def test_the_version_information_comes_from_the_project(self):
         self.assertEqual(self.version_value("FileVersion"), VERSION)
         self.assertEqual(self.version_value("ProductVersion"), VERSION)
-        self.assertEqual(self.version_value("ProductName"), "citadel")
+        self.assertEqual(self.version_value("ProductName"), "Citadel Torvak")
         self.assertIn("haunted castle", self.version_value("FileDescription"))
         copyright = self.version_value("LegalCopyright")
         self.assertIn("MIT", copyright)
@@ -136,9 +136,9 @@ class Installer(unittest.TestCase):
     """Install, look, play, uninstall: one test, in that order."""
 
     def test_a_silent_install_plays_and_a_silent_uninstall_leaves_nothing(self):
-        folder = os.path.join(user_folder("LOCALAPPDATA"), "Programs", "citadel")
+        folder = os.path.join(user_folder("LOCALAPPDATA"), "Programs", "torvak")
         shortcut = os.path.join(user_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs",
-                                "citadel.lnk")
+                                "Citadel Torvak.lnk")
         if os.path.exists(os.path.join(folder, "uninstall.exe")):  # left by a run that failed half-way
             wine(os.path.join(folder, "uninstall.exe"), "/S")
             wait_until_gone(folder)
@@ -151,7 +151,7 @@ class Installer(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as z:
             for name in FILES:
                 with open(os.path.join(folder, name), "rb") as f:
-                    self.assertEqual(f.read(), z.read(f"citadel-{VERSION}/{name}"), name)
+                    self.assertEqual(f.read(), z.read(f"torvak-{VERSION}/{name}"), name)
 
         status, entry = wine("reg", "query", UNINSTALL_KEY)
         self.assertEqual(status, 0, "the uninstaller is registered")
@@ -163,7 +163,7 @@ class Installer(unittest.TestCase):
         self.assertRegex(entry, r"QuietUninstallString\s+REG_SZ\s+\"[^\"]*\\uninstall\.exe\" /S")
 
         # The installed game, from another folder: its world is the one beside it.
-        exe = os.path.join(folder, "citadel.exe")
+        exe = os.path.join(folder, "torvak.exe")
         with tempfile.TemporaryDirectory() as elsewhere:
             status, out = wine(exe, "--pace", "0", stdin=b"x\nhelp\nquit\nn\n", cwd=elsewhere)
         self.assertEqual(status, 0, out[-300:])

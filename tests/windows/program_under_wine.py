@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The real citadel.exe under Wine: piped games, the world file's places,
+"""The real torvak.exe under Wine: piped games, the world file's places,
 and the Windows console driven from a pseudo-terminal.
 
-    program_under_wine.py CITADEL_EXE SOURCE_DIR [unittest options]
+    program_under_wine.py TORVAK_EXE SOURCE_DIR [unittest options]
 
 Wine runs through cmake/wine-run.sh (a private Wine folder, no display).
 In a pseudo-terminal Wine presents the terminal to the program as a
@@ -60,7 +60,7 @@ def wine_env():
 
 
 def run_piped(moves, cwd, exe=None, args=("--pace", "0")):
-    """citadel.exe with moves on a pipe; (status, stdout, stderr). By default
+    """torvak.exe with moves on a pipe; (status, stdout, stderr). By default
     without its pauses: the games here are about what is read and shown.
 
     The output goes to files, not pipes: a Wine server started by this run
@@ -85,7 +85,7 @@ class Folder:
     """A temporary folder, with a world file in it when given one."""
 
     def __init__(self, world=None):
-        self.path = tempfile.mkdtemp(prefix="citadel-wine-")
+        self.path = tempfile.mkdtemp(prefix="torvak-wine-")
         if world is not None:
             self.put("zelkdata.txt", world)
 
@@ -137,7 +137,7 @@ class PipedGames(unittest.TestCase):
         with Folder(b"\n".join(lines)) as d:
             status, out, err = run_piped(b"x\n", d.path)
         self.assertEqual(status, 2)
-        self.assertEqual(err, b"citadel: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n")
+        self.assertEqual(err, b"torvak: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n")
         self.assertEqual(out, b"", "nothing is shown before the world is checked")
 
     def test_a_world_file_with_cr_lf_line_ends_is_read_as_with_lf(self):
@@ -168,24 +168,24 @@ class CommandLine(unittest.TestCase):
         with Folder(world_text(SHIPPED)) as d:
             status, out, err = run_piped(b"x\n", d.path, args=["--world", self.FOLDER + "\\none.txt"])
         self.assertEqual((status, out), (2, b""))
-        self.assertEqual(err, ("citadel: " + self.FOLDER + "\\none.txt: no such file\n").encode())
+        self.assertEqual(err, ("torvak: " + self.FOLDER + "\\none.txt: no such file\n").encode())
 
     def test_slash_question_mark_shows_the_help(self):
         with Folder() as d:
             status, out, err = run_piped(b"", d.path, args=["/?"])
             help_status, help_out, _ = run_piped(b"", d.path, args=["--help"])
         self.assertEqual((status, err), (0, b""))
-        self.assertTrue(out.startswith(b"Usage: citadel"), out[:200])
+        self.assertTrue(out.startswith(b"Usage: torvak"), out[:200])
         self.assertEqual((status, out), (help_status, help_out))
 
 
 class WorldPlaces(unittest.TestCase):
-    """The working directory's zelkdata.txt first, then the one beside citadel.exe."""
+    """The working directory's zelkdata.txt first, then the one beside torvak.exe."""
 
     def setUp(self):
         self.program = Folder(world_text(SHORTCUTS))
-        shutil.copy(EXE, os.path.join(self.program.path, "citadel.exe"))
-        self.exe = os.path.join(self.program.path, "citadel.exe")
+        shutil.copy(EXE, os.path.join(self.program.path, "torvak.exe"))
+        self.exe = os.path.join(self.program.path, "torvak.exe")
 
     def tearDown(self):
         self.program.__exit__()
@@ -206,7 +206,7 @@ class WorldPlaces(unittest.TestCase):
             status, out, err = run_piped(b"x\n", elsewhere.path, exe=self.exe)
         self.assertEqual(status, 2)
         self.assertEqual(out, b"")
-        m = re.fullmatch(rb"citadel: cannot find the world file zelkdata.txt \(looked in: zelkdata.txt, "
+        m = re.fullmatch(rb"torvak: cannot find the world file zelkdata.txt \(looked in: zelkdata.txt, "
                          rb"([A-Z]:\\[^\n]*)\\zelkdata.txt\)\n", err)
         self.assertIsNotNone(m, err)
         self.assertTrue(m.group(1).endswith(os.path.basename(self.program.path).encode()), err)
@@ -214,7 +214,7 @@ class WorldPlaces(unittest.TestCase):
 
 DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H|\x1b\][^\x07]*\x07")
 # The window's title, as Wine's console sets it on the terminal.
-TITLE = b"\x1b]0;citadel\x07"
+TITLE = b"\x1b]0;Citadel Torvak\x07"
 BLANKS = re.compile(rb"\x1b\[(\d*)C")
 
 
@@ -250,7 +250,7 @@ def windows_path(path):
 
 
 class WineTerminal:
-    """citadel.exe under Wine on a pseudo-terminal of its own."""
+    """torvak.exe under Wine on a pseudo-terminal of its own."""
 
     def __init__(self, folder, args=(), moves=None, own_window=False):
         """moves, when given, is piped to the program's standard input; the
@@ -535,15 +535,15 @@ class OwnWindow(unittest.TestCase):
         lines[0] = b"45"
         self.folder = Folder(b"\n".join(lines))
         self.game = WineTerminal(self.folder.path, own_window=True)
-        self.closes_after_a_key("citadel: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n", 2)
+        self.closes_after_a_key("torvak: zelkdata.txt: line 1 (room 1, north) holds 45; it must be 0 to 44\n", 2)
 
     def test_a_faulty_command_line(self):
         self.start(args=["--pace", "fast"])
-        self.closes_after_a_key("Try 'citadel --help'.\n", 2)
+        self.closes_after_a_key("Try 'torvak --help'.\n", 2)
 
     def test_a_message_naming_a_folder_in_any_language(self):
         self.start(args=["--world", "Spiele Übung\\none.txt"])
-        self.closes_after_a_key("citadel: Spiele Übung\\none.txt: no such file\n", 2)
+        self.closes_after_a_key("torvak: Spiele Übung\\none.txt: no such file\n", 2)
 
     def test_ctrl_c_ends_the_program_at_once_and_leaves_the_terminal_as_it_was(self):
         self.start()

@@ -71,7 +71,7 @@ export function serve(dir) {
 
 // Headless Chromium with a fresh profile, nothing reaching out to the network.
 export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), "citadel-chromium-"));
+  const profile = mkdtempSync(path.join(tmpdir(), "torvak-chromium-"));
   const args = [
     "--headless",
     "--disable-gpu",
@@ -103,10 +103,10 @@ function recordGame() {
   const decoder = new TextDecoder();
   window.__out = [];
   window.__ended = [];
-  window.addEventListener("citadel-output", (e) => {
+  window.addEventListener("torvak-output", (e) => {
     window.__out.push({ t: performance.now(), text: decoder.decode(e.detail) });
   });
-  window.addEventListener("citadel-ended", (e) => window.__ended.push(e.detail));
+  window.addEventListener("torvak-ended", (e) => window.__ended.push(e.detail));
 }
 
 export class GamePage {

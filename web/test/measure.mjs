@@ -23,7 +23,7 @@ async function firstScreens(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
-      window.addEventListener("citadel-output", () => {
+      window.addEventListener("torvak-output", () => {
         if (window.__first === undefined) window.__first = performance.now();
       });
     });
@@ -45,7 +45,7 @@ async function firstScreens(browser, url) {
 function busyIn(tracePath, pairs) {
   const trace = JSON.parse(readFileSync(tracePath, "utf8"));
   const events = trace.traceEvents || trace;
-  const marks = events.filter((e) => e.name === "TimeStamp" && e.args?.data?.message?.startsWith("citadel-"));
+  const marks = events.filter((e) => e.name === "TimeStamp" && e.args?.data?.message?.startsWith("torvak-"));
   if (marks.length === 0) throw new Error("no marks in the trace");
   const { pid, tid } = marks[0];
   const windows = pairs(marks.map((e) => ({ ts: e.ts, what: e.args.data.message.slice(8) })));
@@ -73,16 +73,16 @@ try {
   // piece as it comes, so that nothing asks the page over and over.
   let heard = "";
   let wake = null;
-  await game.page.exposeFunction("citadelMeasureHeard", (t) => {
+  await game.page.exposeFunction("torvakMeasureHeard", (t) => {
     heard += t.replace(/\r\n/g, "\n");
     if (wake) wake();
   });
   await game.page.evaluate((prompt) => {
     const decoder = new TextDecoder();
-    window.addEventListener("citadel-output", (e) => {
+    window.addEventListener("torvak-output", (e) => {
       const t = decoder.decode(e.detail);
-      console.timeStamp(t.includes("\x1b[H\x1b[2J") ? "citadel-screen" : t.includes(prompt) ? "citadel-prompt" : "citadel-out");
-      window.citadelMeasureHeard(t);
+      console.timeStamp(t.includes("\x1b[H\x1b[2J") ? "torvak-screen" : t.includes(prompt) ? "torvak-prompt" : "torvak-out");
+      window.torvakMeasureHeard(t);
     });
   }, prompt);
   async function hear(wanted) {
@@ -95,9 +95,9 @@ try {
   // Waiting at the welcome's key wait: nothing to do but wait.
   const waitTrace = path.join(outDir, "trace-key-wait.json");
   await game.page.tracing.start({ path: waitTrace, categories: traceCategories });
-  await game.page.evaluate(() => console.timeStamp("citadel-from"));
+  await game.page.evaluate(() => console.timeStamp("torvak-from"));
   await new Promise((r) => setTimeout(r, stretchMs));
-  await game.page.evaluate(() => console.timeStamp("citadel-to"));
+  await game.page.evaluate(() => console.timeStamp("torvak-to"));
   await game.page.tracing.stop();
   figures.keyWait = share(
     busyIn(waitTrace, (marks) => [[marks.find((m) => m.what === "from").ts + 1, marks.find((m) => m.what === "to").ts]]),

@@ -62,14 +62,14 @@ group("the page and a paced game", "?seed=1", [
         focused: document.activeElement && document.activeElement.classList.contains("xterm-helper-textarea"),
       };
     });
-    expect(/Citadel/.test(page.title), `title ${JSON.stringify(page.title)}`);
+    expect(/Torvak/.test(page.title), `title ${JSON.stringify(page.title)}`);
     expect(/Enter/.test(page.how) && page.howShown, `how to play: ${JSON.stringify(page.how)}`);
     expect(page.rows > 0, "no rows of text in the terminal's document");
     expect(page.canvases === 0, `${page.canvases} canvas elements: not the DOM renderer`);
     expect(page.xtermReader === 0, "the terminal's own screen-reader mode is on");
     expect(page.log, "no log region (role log, polite) for screen readers");
     expect(page.landmarks, "no header and main landmarks");
-    expect(page.manifest && page.icon === "citadel.svg", `manifest ${page.manifest}, icon ${page.icon}`);
+    expect(page.manifest && page.icon === "torvak.svg", `manifest ${page.manifest}, icon ${page.icon}`);
     expect(page.focused, "the keyboard does not go to the terminal");
   }],
   ["the welcome and its (press any key), and nothing more before a key", async (g) => {
@@ -406,8 +406,8 @@ group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
 // to load over a slow line.
-const siteFiles = ["addon-fit.js", "citadel-192.png", "citadel-512.png", "citadel.js", "citadel.svg", "citadel.wasm",
-  "index.html", "manifest.webmanifest", "sw.js", "xterm.css", "xterm.js"];
+const siteFiles = ["addon-fit.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
+  "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"];
 const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
 let failed = 0;
 {
@@ -469,7 +469,7 @@ try {
         throw new CheckFailed("no service worker took the page over");
       });
       const caches = await g.page.evaluate(() => window.caches.keys());
-      expect(caches.length === 1 && /^citadel-[0-9a-f]{16}$/.test(caches[0]), `caches ${JSON.stringify(caches)}`);
+      expect(caches.length === 1 && /^torvak-[0-9a-f]{16}$/.test(caches[0]), `caches ${JSON.stringify(caches)}`);
       own.stop();
       await g.page.reload({ waitUntil: "load" });
       g.mark = 0;

@@ -1,6 +1,6 @@
-# bash completion for citadel: the option names, and file names for the
+# bash completion for torvak: the option names, and file names for the
 # world file of --world, --check and --map.
-_citadel() {
+_torvak() {
     local cur prev words cword split
     _init_completion -s || return
 
@@ -22,4 +22,4 @@ _citadel() {
         COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map -h --help -V --version' -- "$cur"))
     fi
 } &&
-    complete -F _citadel citadel
+    complete -F _torvak torvak

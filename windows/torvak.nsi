@@ -1,7 +1,7 @@
-; The installer of citadel for Windows, built by makensis from the files of
+; The installer of torvak for Windows, built by makensis from the files of
 ; the zip (cmake/windows-package.cmake passes VERSION, VERSION_QUAD, PACKAGE,
 ; ICON, COPYRIGHT and OUTFILE). It installs for the current user, without
-; administrator rights, into %LOCALAPPDATA%\Programs\citadel, with a
+; administrator rights, into %LOCALAPPDATA%\Programs\torvak, with a
 ; Start-menu shortcut and an uninstaller that Apps & features lists. /S
 ; installs and uninstalls silently.
 
@@ -11,25 +11,25 @@ SetCompressor /SOLID lzma
 ; The files' dates are not stored, so that every build gives the same bytes.
 SetDateSave off
 
-!define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\citadel"
+!define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\torvak"
 
-Name "citadel ${VERSION}"
+Name "Citadel Torvak ${VERSION}"
 OutFile "${OUTFILE}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 RequestExecutionLevel user
-InstallDir "$LOCALAPPDATA\Programs\citadel"
+InstallDir "$LOCALAPPDATA\Programs\torvak"
 ShowInstDetails show
 ShowUninstDetails show
 LicenseData "${PACKAGE}\LICENSE.txt"
 
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"
-VIAddVersionKey /LANG=1033 "ProductName" "citadel"
+VIAddVersionKey /LANG=1033 "ProductName" "Citadel Torvak"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "FileDescription" "citadel ${VERSION} setup"
-VIAddVersionKey /LANG=1033 "CompanyName" "the citadel authors"
+VIAddVersionKey /LANG=1033 "FileDescription" "Citadel Torvak ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "the torvak authors"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 Page license
@@ -46,24 +46,24 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
-Section "citadel"
+Section "torvak"
   SetOutPath "$INSTDIR"
-  File "${PACKAGE}\citadel.exe"
+  File "${PACKAGE}\torvak.exe"
   File "${PACKAGE}\zelkdata.txt"
   File "${PACKAGE}\README.txt"
   File "${PACKAGE}\LICENSE.txt"
   File "${PACKAGE}\LICENSE-MinGW-w64.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; citadel.exe is a console program: the shortcut opens it in a console
+  ; torvak.exe is a console program: the shortcut opens it in a console
   ; window of its own, started in the folder of the game.
-  CreateShortCut "$SMPROGRAMS\citadel.lnk" "$INSTDIR\citadel.exe" "" "$INSTDIR\citadel.exe" 0 SW_SHOWNORMAL "" \
+  CreateShortCut "$SMPROGRAMS\Citadel Torvak.lnk" "$INSTDIR\torvak.exe" "" "$INSTDIR\torvak.exe" 0 SW_SHOWNORMAL "" \
     "A text adventure in a haunted castle"
 
-  WriteRegStr HKCU "${KEY}" "DisplayName" "citadel"
+  WriteRegStr HKCU "${KEY}" "DisplayName" "Citadel Torvak"
   WriteRegStr HKCU "${KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${KEY}" "Publisher" "the citadel authors"
-  WriteRegStr HKCU "${KEY}" "DisplayIcon" "$INSTDIR\citadel.exe"
+  WriteRegStr HKCU "${KEY}" "Publisher" "the torvak authors"
+  WriteRegStr HKCU "${KEY}" "DisplayIcon" "$INSTDIR\torvak.exe"
   WriteRegStr HKCU "${KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -73,8 +73,8 @@ SectionEnd
 
 ; Only what the installer put there goes; the folder too, once it is empty.
 Section "Uninstall"
-  Delete "$SMPROGRAMS\citadel.lnk"
-  Delete "$INSTDIR\citadel.exe"
+  Delete "$SMPROGRAMS\Citadel Torvak.lnk"
+  Delete "$INSTDIR\torvak.exe"
   Delete "$INSTDIR\zelkdata.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
