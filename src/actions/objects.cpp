@@ -53,7 +53,7 @@ bool carrying(const GameState& game, int object) {
 
 }  // namespace
 
-void listRoomObjects(GameState& game, Console& con) {
+void listRoomObjects(GameState& game, Session& con) {
     con.write("\n");
     con.write("   You can see ");
     for (int* slot : roomSlots(game.room())) {
@@ -62,7 +62,7 @@ void listRoomObjects(GameState& game, Console& con) {
     con.write("\n");
 }
 
-void takeCommand(GameState& game, Console& con) {
+void takeCommand(GameState& game, Session& con) {
     int freeSlot = 0;
     for (int slot = inventorySlots; slot >= 1; --slot) {
         if (game.inventory[slot] == 0) freeSlot = slot;
@@ -95,7 +95,7 @@ void takeCommand(GameState& game, Console& con) {
     con.write({"      >->YOU NOW HAVE THE ", objectName(game, object), "\n"});
 }
 
-void dropCommand(GameState& game, Console& con) {
+void dropCommand(GameState& game, Session& con) {
     bool emptyHanded = true;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         if (game.inventory[slot] != 0) emptyHanded = false;

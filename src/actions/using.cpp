@@ -40,7 +40,7 @@ int lastSlotHolding(const GameState& game, int object) {
 
 }  // namespace
 
-void unlockCommand(GameState& game, Console& con) {
+void unlockCommand(GameState& game, Session& con) {
     const LockedDoor* door = nullptr;
     for (const LockedDoor& d : lockedDoors) {
         if (d.room == game.currentRoom) door = &d;
@@ -72,7 +72,7 @@ void unlockCommand(GameState& game, Console& con) {
     game.inventory[keySlot] = 0;
 }
 
-void openCommand(GameState& game, Console& con) {
+void openCommand(GameState& game, Session& con) {
     if (game.noun != "che") {
         con.write("That would not be wise\n");
         return;
@@ -100,7 +100,7 @@ void openCommand(GameState& game, Console& con) {
     game.chestSearched = 1;
 }
 
-void readCommand(GameState& game, Console& con) {
+void readCommand(GameState& game, Session& con) {
     if (lastSlotHolding(game, scroll) == 0) {
         con.write("You are not holding anything\n");
         con.write("which you can r");
@@ -110,7 +110,7 @@ void readCommand(GameState& game, Console& con) {
     con.write(scrollHints[static_cast<std::size_t>(con.random() % 3)]);
 }
 
-void drinkCommand(GameState& game, Console& con) {
+void drinkCommand(GameState& game, Session& con) {
     int slot = lastSlotHolding(game, potion);
     if (slot == 0) {
         con.write({"YOU CAN'T DRINK ", shownText(game.noun), "\n"});

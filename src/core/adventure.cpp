@@ -8,13 +8,13 @@ namespace torvak {
 namespace {
 
 // The world file cannot be used: say why on standard error and stop.
-[[noreturn]] void worldUnusable(Console& con, const std::string& message) {
+[[noreturn]] void worldUnusable(Session& con, const std::string& message) {
     con.flush();
     con.reportError("torvak: " + message + "\n");
     con.endProgram(exitNoWorld);
 }
 
-int rollAttribute(Console& con) {
+int rollAttribute(Session& con) {
     int sum = 0;
     for (int i = 0; i < 3; ++i) sum += con.random() % 6;
     return sum + 3;
@@ -22,7 +22,7 @@ int rollAttribute(Console& con) {
 
 }  // namespace
 
-void startAdventure(GameState& game, Console& con) {
+void startAdventure(GameState& game, Session& con) {
     con.seedRandom();
     con.clearScreen();
     con.flushKeys();

@@ -15,7 +15,7 @@ int finalScore(const GameState& game) {
     return wrapped / game.fate;
 }
 
-void finishAdventure(GameState& game, Console& con) {
+void finishAdventure(GameState& game, Session& con) {
     if (game.endCode == quitGame) {
         game.score = 0;
         if (game.fate == quitter) {

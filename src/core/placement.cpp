@@ -16,7 +16,7 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field) {
     return count;
 }
 
-int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con) {
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& con) {
     for (;;) {
         int room = con.random() % roomCount + 1;
         if (!neverPlacedIn(room) && rooms[room].*field == 0) return room;

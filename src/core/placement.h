@@ -1,7 +1,7 @@
 // Scattering objects 1 to 16 and monsters 2 to 20 over the castle.
 #pragma once
 
-#include "console/console.h"
+#include "console/session.h"
 #include "core/game_state.h"
 
 namespace torvak {
@@ -18,6 +18,6 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field);
 
 // Draw rooms until one outside the excluded rooms has the field at 0, and
 // return it. There must be such a room.
-int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con);
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& con);
 
 }  // namespace torvak

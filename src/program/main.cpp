@@ -34,15 +34,17 @@ int examine(const Options& options) {
 int play(const Options& options) {
     World world;
     std::string message;
-    if (!readWorld(findWorldFile(options.console.world), world, message)) {
+    if (!readWorld(findWorldFile(options.session.world), world, message)) {
         printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
-    std::unique_ptr<Console> con = makeSystemConsole(options.console);
+    std::unique_ptr<Console> con = makeSystemConsole();
+    const std::optional<std::string> worldFile = options.session.world;
+    Session session(*con, options.session, [worldFile] { return findWorldFile(worldFile); });
     GameState game;
     int status = exitInputEnded;
     try {
-        playGame(game, *con);
+        playGame(game, session);
     } catch (const ProgramEnd& end) {
         status = end.status;
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 
 namespace torvak {
 
@@ -13,7 +13,7 @@ enum class ProgramMode { play, help, version, check, map };
 
 struct Options {
     ProgramMode mode = ProgramMode::play;
-    ConsoleSettings console;
+    SessionSettings session;
     // The file given to --check or --map.
     std::optional<std::string> examined;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace torvak::fuzz {
 

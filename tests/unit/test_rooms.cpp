@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/game_state.h"
 #include "core/world_parser.h"
 #include "rooms/rooms.h"

@@ -2,7 +2,7 @@
 // wear of the attributes, the display, exhaustion, and the command.
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/adventure.h"
 #include "rooms/rooms.h"
 
