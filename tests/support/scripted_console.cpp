@@ -129,8 +129,10 @@ std::string ScriptedScreen::readLine(LineUse) {
 
 // --- ScriptedConsole --------------------------------------------------------
 
-ScriptedConsole::ScriptedConsole(std::uint32_t seed)
-    : ScriptedScreenOf(seed), Session(scripted, SessionSettings{}, [this] { return world(); }, seed) {}
+ScriptedConsole::ScriptedConsole(std::uint32_t seed, ScriptedScreen* screen)
+    : ScriptedScreenOf(seed),
+      Session(screen != nullptr ? *screen : ownScreen, SessionSettings{}, [this] { return world(); }, seed),
+      scripted(screen != nullptr ? *screen : ownScreen) {}
 
 void ScriptedConsole::type(std::initializer_list<std::string> lines) {
     for (const std::string& l : lines) type(l);
@@ -167,6 +169,7 @@ int ScriptedConsole::random() {
 }
 
 WorldFile ScriptedConsole::world() {
+    ++worldReads_;
     if (!world_) setWorld(shippedWorldText(), shippedWorldPath());
     return *world_;
 }

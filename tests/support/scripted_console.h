@@ -104,13 +104,13 @@ private:
 
 // The screen of a ScriptedConsole, made before the session that uses it.
 struct ScriptedScreenOf {
-    explicit ScriptedScreenOf(std::uint32_t seed) : scripted(seed) {}
-    ScriptedScreen scripted;
+    explicit ScriptedScreenOf(std::uint32_t seed) : ownScreen(seed) {}
+    ScriptedScreen ownScreen;
 };
 
 class ScriptedConsole : private ScriptedScreenOf, public Session {
 public:
-    explicit ScriptedConsole(std::uint32_t seed = 1);
+    explicit ScriptedConsole(std::uint32_t seed = 1) : ScriptedConsole(seed, nullptr) {}
 
     // Queue input: a typed line, or a key press (its first character).
     void type(std::string line) { scripted.type(std::move(line)); }
@@ -144,13 +144,20 @@ public:
     // Forget what was recorded so far (the input queue stays).
     void clearRecording() { scripted.clearRecording(); }
 
-    ScriptedScreen& screenConsole() { return scripted; }
+    // How many times the world file was read: once for each adventure.
+    int worldReads() const { return worldReads_; }
+
+protected:
+    // The session on screen, which must outlive it, in place of its own.
+    ScriptedConsole(std::uint32_t seed, ScriptedScreen* screen);
 
 private:
     WorldFile world();
 
+    ScriptedScreen& scripted;
     std::optional<WorldFile> world_;
     int draws_ = 0;
+    int worldReads_ = 0;
 };
 
 }  // namespace torvak
