@@ -6,7 +6,7 @@
 // POSIX systems and Windows provide them (sys_calls_posix.cpp,
 // sys_calls_windows.cpp). The web page does not: its program runs on the
 // browser console, which reaches the page through web_page.h, and links
-// none of the consoles that make these calls.
+// nothing that makes these calls.
 #pragma once
 
 #include <cstddef>
