@@ -10,21 +10,14 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/utf8.h"
 
 namespace torvak {
 
 // Cut a typed line to what the game keeps, maxLineLength bytes, at the
-// start of a UTF-8 character: the bytes of one cut in two go with the rest.
-// (Bytes that are no character's, such as a run of more continuation
-// bytes than one character holds, are cut where the limit falls.)
-inline void cutLine(std::string& line) {
-    if (line.size() <= maxLineLength) return;
-    std::size_t end = maxLineLength;
-    auto continuation = [&](std::size_t at) { return (static_cast<unsigned char>(line[at]) & 0xc0) == 0x80; };
-    for (std::size_t back = 0; back < 3 && end > 0 && continuation(end); ++back) --end;
-    if (static_cast<unsigned char>(line[end]) < 0xc0) end = maxLineLength;
-    line.resize(end);
-}
+// start of a UTF-8 character: the bytes of one cut in two go with the rest
+// (utf8::cutLength).
+inline void cutLine(std::string& line) { line.resize(utf8::cutLength(line, maxLineLength)); }
 
 // The keys and lines of a console whose input is lines: a key wait looks at
 // the next line and leaves it waiting, and only such a line is a pending key

@@ -59,7 +59,7 @@ static int runProgram(int argc, char* argv[]) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         printError("torvak: " + error + "\n" + tryHelp);
-        return exitNoWorld;
+        return exitCommandLineFault;
     }
     switch (options.mode) {
         case ProgramMode::help: return printOut(usageText()) ? 0 : exitWriteFault;

@@ -34,4 +34,8 @@ std::string versionText();
 // The second line of every fault of the command line.
 inline constexpr const char* tryHelp = "Try 'torvak --help'.\n";
 
+// The exit status after a fault of the command line: the game cannot start,
+// as without a world (exitNoWorld), so the two share their value.
+inline constexpr int exitCommandLineFault = 2;
+
 }  // namespace torvak
