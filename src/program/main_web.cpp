@@ -3,6 +3,7 @@
 #include "console/browser_console.h"
 #include "system/web_page.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 
 #include <string>
 

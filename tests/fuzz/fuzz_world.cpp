@@ -10,6 +10,7 @@
 #include "console/shown_text.h"
 #include "core/adventure.h"
 #include "core/placement.h"
+#include "core/turn.h"
 #include "core/world_parser.h"
 #include "fuzz_console.h"
 

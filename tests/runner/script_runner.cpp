@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/scripted_console.h"
-#include "core/adventure.h"
+#include "core/turn.h"
 
 namespace {
 
