@@ -165,8 +165,8 @@ std::vector<WorldFault> worldFaults(std::string_view contents, World& world) {
         world.monsterTable[m] = file.readDataLine();
         tooLong(world.monsterTable[m], file.lineNumber(), faults);
     }
-    checkFreeRooms(world.roomTable, object1Field, placedObjects, "objects", faults);
-    checkFreeRooms(world.roomTable, monsterField, placedMonsters, "monsters", faults);
+    checkFreeRooms(world.roomTable, object1Field, placedObjects.count(), "objects", faults);
+    checkFreeRooms(world.roomTable, monsterField, placedMonsters.count(), "monsters", faults);
     return faults;
 }
 
