@@ -47,8 +47,9 @@ inline constexpr int flamesRoom = 30;
 inline constexpr int acidRoom = 31;
 inline constexpr int spiderRoom = 32;
 inline constexpr int gargoyleRoom = 37;
-inline constexpr std::array<int, 6> deadlyRooms = {livingStoneRoom, trapsRoom, flamesRoom,
-                                                   acidRoom,        spiderRoom, gargoyleRoom};
+inline constexpr std::array<int, 6> deadlyRooms = {
+    livingStoneRoom, trapsRoom, flamesRoom, acidRoom, spiderRoom, gargoyleRoom,
+};
 
 constexpr bool isDeadlyRoom(int room) {
     for (int r : deadlyRooms) {
@@ -85,6 +86,7 @@ constexpr const LockedDoor* lockedDoorOf(int room) {
     return nullptr;
 }
 
+// Whether the object is the key of one of the doors.
 constexpr bool isKey(int object) {
     for (const LockedDoor& door : lockedDoors) {
         if (door.key == object) return true;
