@@ -10,10 +10,6 @@ namespace torvak {
 
 namespace {
 
-// The chests (objects 19 and 20) stay where they are: a drop never looks
-// past this object.
-constexpr int lastDroppable = 18;
-
 struct DropMessage {
     std::string_view verb;
     std::string_view before;  // the text in front of the object's name
@@ -73,7 +69,7 @@ void takeCommand(GameState& game, Session& con) {
         con.write("of five objects\n");
         return;
     }
-    if (game.noun == "che") {
+    if (game.noun == chestWord) {
         con.write("It is far too heavy to lift\n");
         return;
     }
@@ -112,7 +108,9 @@ void dropCommand(GameState& game, Session& con) {
         return;
     }
     int object = 0;
-    for (int candidate = 1; candidate <= lastDroppable; ++candidate) {
+    // The chests stay where they are: a drop never looks past the objects
+    // that can be carried.
+    for (int candidate = 1; candidate <= lastCarriedObject; ++candidate) {
         if (nounNames(game, candidate)) object = candidate;
     }
     if (object == 0 || !carrying(game, object)) {

@@ -42,13 +42,13 @@ void startAdventure(GameState& game, Session& con) {
 
     game.roomTable = world.roomTable;
     game.objectTable = world.objectTable;
-    for (int object = 1; object <= placedObjects; ++object) {
+    for (int object = placedObjects.first; object <= placedObjects.last; ++object) {
         game.roomTable[placementRoom(game.roomTable, &RoomRecord::object1, con)].object1 = object;
     }
     con.write("   Just a few more moments...\n");
 
     game.monsterTable = world.monsterTable;
-    for (int monster = 2; monster <= monsterCount; ++monster) {
+    for (int monster = placedMonsters.first; monster <= placedMonsters.last; ++monster) {
         game.roomTable[placementRoom(game.roomTable, &RoomRecord::monster, con)].monster = monster;
     }
 }

@@ -1,3 +1,5 @@
+#include "core/ending.h"
+
 #include <cstdint>
 
 #include "core/adventure.h"

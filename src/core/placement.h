@@ -6,8 +6,17 @@
 
 namespace torvak {
 
-inline constexpr int placedObjects = 16;   // objects 1 to 16
-inline constexpr int placedMonsters = 19;  // monsters 2 to 20
+// The numbers that an adventure's setup places at random, first to last.
+struct PlacedNumbers {
+    int first;
+    int last;
+    constexpr int count() const { return last - first + 1; }
+};
+// Objects 1 to 16: the keys and the chests after them stand where the file
+// puts them.
+inline constexpr PlacedNumbers placedObjects{1, 16};
+// Every monster but the dwarf, who stands where the file puts him.
+inline constexpr PlacedNumbers placedMonsters{dwarf + 1, monsterCount};
 
 // Rooms that never receive a placed object or monster: the start, the room
 // below the ladder, and the deadly rooms.

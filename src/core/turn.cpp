@@ -1,9 +1,12 @@
+#include "core/turn.h"
+
 #include <cstdint>
 
 #include "actions/objects.h"
 #include "combat/combat.h"
 #include "console/shown_text.h"
 #include "core/adventure.h"
+#include "core/ending.h"
 #include "input/commands.h"
 #include "rooms/rooms.h"
 

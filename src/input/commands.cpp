@@ -131,7 +131,7 @@ void promptForCommand(GameState& game, Session& con) {
 }
 
 void dispatchCommand(GameState& game, Session& con) {
-    if ((game.currentRoom == 8 || game.currentRoom == 34) && isDoorMarker(game.room().object1) &&
+    if (lockedDoorOf(game.currentRoom) != nullptr && isDoorMarker(game.room().object1) &&
         !holds(doorVerbs, game.verb)) {
         game.commandHandled = 1;
         con.write("    ** The doors are locked **\n");

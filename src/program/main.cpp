@@ -4,6 +4,7 @@
 #include "system/console_choice.h"
 #include "system/world_finder.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 #include "program/options.h"
 #include "core/world_check.h"
 #include "core/world_parser.h"

@@ -4,6 +4,7 @@
 #include "console/session.h"
 #include "system/web_page.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 
 #include <string>
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/adventure.h"
+#include "core/turn.h"
 #include "support/scripted_console.h"
 
 namespace torvak::testing {

@@ -4,6 +4,7 @@
 #include "support/scripted_console.h"
 #include "support/program_end.h"
 #include "core/adventure.h"
+#include "core/ending.h"
 
 namespace torvak {
 namespace {

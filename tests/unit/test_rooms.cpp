@@ -273,6 +273,18 @@ TEST(RoomEvent, TrapsTheExitAndTheMirrorSetTheirValues) {
     }
 }
 
+// The world check and the map know the rooms that end an adventure from the
+// castle's table, play knows them from the rooms' events: both must name the
+// same rooms.
+TEST(RoomEvent, TheRoomsThatEndAnAdventureAreTheDeadlyRoomsAndTheWayOut) {
+    for (int room = 1; room <= roomCount; ++room) {
+        Visit v = visit(room, {0}, {"k"});
+        SCOPED_TRACE("room " + std::to_string(room));
+        EXPECT_EQ(v.game.endCode == escaped, room == wayOutRoom);
+        EXPECT_EQ(v.game.endCode == slain || v.game.endCode == perished, isDeadlyRoom(room));
+    }
+}
+
 TEST(RoomEvent, TheMirrorTakesCharismaOnEveryTurnWithoutALimit) {
     GameState game = playerIn(13);
     game.attributes[Charisma] = 1;
