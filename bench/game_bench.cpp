@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "console/line_input.h"
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 
 namespace {
 
@@ -39,36 +40,61 @@ void steadyAttributes(GameState& game) {
 
 // A console that keeps nothing of the screen and has no clock: the cost of
 // a turn without the scripted console's transcript.
-class QuietConsole : public LineInputConsole {
+class QuietScreen : public Console {
 public:
-    explicit QuietConsole(std::string world) {
-        world_.found = true;
-        world_.name = "zelkdata.txt";
-        world_.contents = std::move(world);
-    }
     void type(std::string line) { input_.push_back(std::move(line)); }
-    std::size_t inputLeft() { return input_.size() + (keyPending() ? 1 : 0); }
+    std::size_t inputLeft() { return input_.size() + (keys_.pending() ? 1 : 0); }
 
     void clearScreen() override {}
-    void pause(int) override { flush(); }
-    void seedRandom() override { random_.seed(1); }
-    int random() override { return random_.next(); }
-    WorldFile loadWorld() override { return world_; }
+    void pause(long long) override { flush(); }
+    bool keyPending() override { return keys_.pending(); }
+    void flushKeys() override {
+        flush();
+        keys_.discard();
+    }
+    void waitForKey() override {
+        flush();
+        if (!keys_.peek()) inputEnded();
+    }
+    char readKey() override { return LineKeys::keyOf(take()); }
+    std::string readLine(LineUse) override { return take(); }
+    std::int64_t calendarSeconds() override { return 1; }
     void reportError(std::string_view) override {}
 
 protected:
     void emit(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-    bool fetchLine(std::string& line) override {
+
+private:
+    std::string take() {
+        flush();
+        std::string line;
+        if (!keys_.take(line)) inputEnded();
+        return line;
+    }
+
+    std::deque<std::string> input_;
+    LineKeys keys_{[this](std::string& line) {
         if (input_.empty()) return false;
         line = std::move(input_.front());
         input_.pop_front();
         return true;
+    }};
+};
+
+// The quiet screen under a session of its own, on a world kept in memory.
+class QuietConsole : private QuietScreen, public Session {
+public:
+    explicit QuietConsole(std::string world)
+        : Session(static_cast<QuietScreen&>(*this), SessionSettings{}, [this] { return world_; }) {
+        world_.found = true;
+        world_.name = "zelkdata.txt";
+        world_.contents = std::move(world);
     }
+    using QuietScreen::inputLeft;
+    using QuietScreen::type;
 
 private:
     WorldFile world_;
-    RandomSource random_;
-    std::deque<std::string> input_;
 };
 
 void BM_Setup(benchmark::State& state) {

@@ -8,7 +8,7 @@ namespace torvak {
 
 namespace {
 
-void dwarfKills(GameState& game, Console& con) {
+void dwarfKills(GameState& game, Session& con) {
     con.write("\n");
     con.write("but you have nothing\n");
     con.write("and so he kills you!\n");
@@ -18,7 +18,7 @@ void dwarfKills(GameState& game, Console& con) {
 
 }  // namespace
 
-void bribeCommand(GameState& game, Console& con) {
+void bribeCommand(GameState& game, Session& con) {
     RoomRecord& room = game.room();
     if (room.monster != dwarf) {
         bool known = room.monster >= 1 && room.monster <= monsterCount;

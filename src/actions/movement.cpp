@@ -24,7 +24,7 @@ constexpr std::array<Direction, 6> directions = {{
 
 }  // namespace
 
-void moveCommand(GameState& game, Console& con) {
+void moveCommand(GameState& game, Session& con) {
     if (game.currentRoom == dwarfRoom && game.roomTable[dwarfRoom].monster == dwarf) {
         con.write("\n");
         con.write("The dwarf refuses to let you proceed...\n");

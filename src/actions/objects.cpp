@@ -10,10 +10,6 @@ namespace torvak {
 
 namespace {
 
-// The chests (objects 19 and 20) stay where they are: a drop never looks
-// past this object.
-constexpr int lastDroppable = 18;
-
 struct DropMessage {
     std::string_view verb;
     std::string_view before;  // the text in front of the object's name
@@ -53,7 +49,7 @@ bool carrying(const GameState& game, int object) {
 
 }  // namespace
 
-void listRoomObjects(GameState& game, Console& con) {
+void listRoomObjects(GameState& game, Session& con) {
     con.write("\n");
     con.write("   You can see ");
     for (int* slot : roomSlots(game.room())) {
@@ -62,7 +58,7 @@ void listRoomObjects(GameState& game, Console& con) {
     con.write("\n");
 }
 
-void takeCommand(GameState& game, Console& con) {
+void takeCommand(GameState& game, Session& con) {
     int freeSlot = 0;
     for (int slot = inventorySlots; slot >= 1; --slot) {
         if (game.inventory[slot] == 0) freeSlot = slot;
@@ -73,7 +69,7 @@ void takeCommand(GameState& game, Console& con) {
         con.write("of five objects\n");
         return;
     }
-    if (game.noun == "che") {
+    if (game.noun == chestWord) {
         con.write("It is far too heavy to lift\n");
         return;
     }
@@ -95,7 +91,7 @@ void takeCommand(GameState& game, Console& con) {
     con.write({"      >->YOU NOW HAVE THE ", objectName(game, object), "\n"});
 }
 
-void dropCommand(GameState& game, Console& con) {
+void dropCommand(GameState& game, Session& con) {
     bool emptyHanded = true;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         if (game.inventory[slot] != 0) emptyHanded = false;
@@ -112,7 +108,9 @@ void dropCommand(GameState& game, Console& con) {
         return;
     }
     int object = 0;
-    for (int candidate = 1; candidate <= lastDroppable; ++candidate) {
+    // The chests stay where they are: a drop never looks past the objects
+    // that can be carried.
+    for (int candidate = 1; candidate <= lastCarriedObject; ++candidate) {
         if (nounNames(game, candidate)) object = candidate;
     }
     if (object == 0 || !carrying(game, object)) {

@@ -9,19 +9,6 @@ namespace torvak {
 
 namespace {
 
-struct LockedDoor {
-    int room;
-    int key;  // the key that fits; the other key does not
-};
-
-constexpr std::array<LockedDoor, 2> lockedDoors = {{
-    {8, keyOfRoom8},
-    {34, keyOfRoom34},
-}};
-
-constexpr int chestRoomEmpty = 13;
-constexpr int chestRoomWithHint = 40;
-
 // What the scroll says, chosen at random each time it is read.
 constexpr std::array<std::string_view, 3> scrollHints = {
     "It says 'THE LOCKS NEED SPECIAL KEYS'\n",
@@ -40,11 +27,8 @@ int lastSlotHolding(const GameState& game, int object) {
 
 }  // namespace
 
-void unlockCommand(GameState& game, Console& con) {
-    const LockedDoor* door = nullptr;
-    for (const LockedDoor& d : lockedDoors) {
-        if (d.room == game.currentRoom) door = &d;
-    }
+void unlockCommand(GameState& game, Session& con) {
+    const LockedDoor* door = lockedDoorOf(game.currentRoom);
     if (door == nullptr || !isDoorMarker(game.room().object1)) {
         con.write("There is no locked ");
         con.write("door in this room\n");
@@ -53,8 +37,7 @@ void unlockCommand(GameState& game, Console& con) {
     // The key in the highest slot is the one tried.
     int keySlot = 0;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
-        int object = game.inventory[slot];
-        if (object == keyOfRoom8 || object == keyOfRoom34) keySlot = slot;
+        if (isKey(game.inventory[slot])) keySlot = slot;
     }
     if (keySlot == 0) {
         con.write("You do not have a key!\n");
@@ -72,12 +55,13 @@ void unlockCommand(GameState& game, Console& con) {
     game.inventory[keySlot] = 0;
 }
 
-void openCommand(GameState& game, Console& con) {
-    if (game.noun != "che") {
+void openCommand(GameState& game, Session& con) {
+    if (game.noun != chestWord) {
         con.write("That would not be wise\n");
         return;
     }
-    if (game.currentRoom != chestRoomEmpty && game.currentRoom != chestRoomWithHint) {
+    const Chest* chest = chestIn(game.currentRoom);
+    if (chest == nullptr) {
         con.write("I cannot see anything to open here\n");
         return;
     }
@@ -90,7 +74,7 @@ void openCommand(GameState& game, Console& con) {
         }
         return;
     }
-    if (game.currentRoom == chestRoomEmpty) {
+    if (!chest->holdsHint) {
         con.write("It is empty!\n");
         return;
     }
@@ -100,7 +84,7 @@ void openCommand(GameState& game, Console& con) {
     game.chestSearched = 1;
 }
 
-void readCommand(GameState& game, Console& con) {
+void readCommand(GameState& game, Session& con) {
     if (lastSlotHolding(game, scroll) == 0) {
         con.write("You are not holding anything\n");
         con.write("which you can r");
@@ -110,7 +94,7 @@ void readCommand(GameState& game, Console& con) {
     con.write(scrollHints[static_cast<std::size_t>(con.random() % 3)]);
 }
 
-void drinkCommand(GameState& game, Console& con) {
+void drinkCommand(GameState& game, Session& con) {
     int slot = lastSlotHolding(game, potion);
     if (slot == 0) {
         con.write({"YOU CAN'T DRINK ", shownText(game.noun), "\n"});

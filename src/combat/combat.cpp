@@ -86,7 +86,7 @@ std::string objectName(const GameState& game, int n) {
     return shownText(game.objectTable[static_cast<std::size_t>(n)].name);
 }
 
-void rollOpponent(Fight& fight, Console& con) {
+void rollOpponent(Fight& fight, Session& con) {
     for (int a = Strength; a <= Constitution; ++a) {
         int sum = 0;
         for (int throwNo = 0; throwNo < 3; ++throwNo) sum += con.random() % 6;
@@ -94,7 +94,7 @@ void rollOpponent(Fight& fight, Console& con) {
     }
 }
 
-void announceWeapons(Fight& fight, const GameState& game, Console& con) {
+void announceWeapons(Fight& fight, const GameState& game, Session& con) {
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         auto s = static_cast<std::size_t>(slot);
         fight.weaponInSlot[s] = 0;
@@ -108,7 +108,7 @@ void announceWeapons(Fight& fight, const GameState& game, Console& con) {
     }
 }
 
-void chooseWeapon(Fight& fight, GameState& game, Console& con) {
+void chooseWeapon(Fight& fight, GameState& game, Session& con) {
     int carried = 0, onlySlot = 0;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         if (fight.weaponInSlot[static_cast<std::size_t>(slot)] != 0) {
@@ -146,7 +146,7 @@ void chooseWeapon(Fight& fight, GameState& game, Console& con) {
     }
 }
 
-void showAttributes(const Attributes& a, Console& con) {
+void showAttributes(const Attributes& a, Session& con) {
     auto v = [&a](int n) { return std::to_string(a[static_cast<std::size_t>(n)]); };
     con.write({"1 - Strength ", v(Strength), "  2 - Charisma ", v(Charisma), "\n"});
     con.write({"3 - Dexterity ", v(Dexterity), "  4 - Intelligence ", v(Intelligence), "\n"});
@@ -161,7 +161,7 @@ struct Choice {
 
 // The two attributes to fight with: the number before the line's first blank
 // and the number in everything after it.
-Choice chooseAttributes(const Fight& fight, GameState& game, Console& con) {
+Choice chooseAttributes(const Fight& fight, GameState& game, Session& con) {
     con.write("Which attributes with you fight\n");
     con.write("with (2)? ");
     for (;;) {
@@ -181,7 +181,7 @@ Choice chooseAttributes(const Fight& fight, GameState& game, Console& con) {
     }
 }
 
-void exchangeBlows(Fight& fight, GameState& game, Console& con) {
+void exchangeBlows(Fight& fight, GameState& game, Session& con) {
     for (;;) {
         int outcome = con.random() % 8;
         con.pause(700);
@@ -206,7 +206,7 @@ void exchangeBlows(Fight& fight, GameState& game, Console& con) {
 
 }  // namespace
 
-void fightCommand(GameState& game, Console& con) {
+void fightCommand(GameState& game, Session& con) {
     int monster = game.room().monster;
     if (monster == dwarf) {
         con.write("The dwarf refuses to fight\n");

@@ -1,13 +1,13 @@
 // Fighting the monster in the room.
 #pragma once
 
-#include "console/console.h"
+#include "console/session.h"
 #include "core/game_state.h"
 
 namespace torvak {
 
 // A whole fight with the current room's monster, started by the player or by
 // the monster's attack. The monster leaves the room whatever the result.
-void fightCommand(GameState& game, Console& con);
+void fightCommand(GameState& game, Session& con);
 
 }  // namespace torvak

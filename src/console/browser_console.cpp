@@ -1,5 +1,7 @@
 #include "console/browser_console.h"
 
+#include <climits>
+#include <optional>
 #include <utility>
 
 namespace torvak {
@@ -10,8 +12,8 @@ constexpr char endOfFileKey = '\x04';  // Ctrl-D
 
 }  // namespace
 
-ConsoleSettings parsePageOptions(std::string_view query, std::string* notices) {
-    ConsoleSettings options;
+SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
+    SessionSettings options;
     // The value as typed goes into the notice only as plain text, shortened.
     auto refuse = [notices](std::string_view pair, std::string_view range) {
         if (notices == nullptr) return;
@@ -49,8 +51,7 @@ std::string terminalLineEnds(std::string_view text) {
     return out;
 }
 
-BrowserConsole::BrowserConsole(BrowserPage& page, ConsoleSettings settings, std::string_view world)
-    : page_(page), settings_(std::move(settings)), world_(world.substr(0, maxWorldFileBytes)) {}
+BrowserConsole::BrowserConsole(BrowserPage& page) : page_(page) {}
 
 // What is still queued reaches the terminal.
 BrowserConsole::~BrowserConsole() { flush(); }
@@ -60,11 +61,13 @@ void BrowserConsole::emit(std::string_view text) {
     page_.show(terminalLineEnds(text));
 }
 
+void BrowserConsole::show(std::string_view bytes) { page_.show(terminalLineEnds(bytes)); }
+
 void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
-void BrowserConsole::pause(int ms) {
+void BrowserConsole::pause(long long ms) {
     flush();
-    page_.sleep(static_cast<int>(pacedMs(settings_, ms)));
+    page_.sleep(static_cast<int>(ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : ms));
 }
 
 void BrowserConsole::gather() {
@@ -110,61 +113,48 @@ char BrowserConsole::readKey() {
     return enterAsLineFeed(key);
 }
 
-// Bytes go to the line reading, whose screen changes are the echo, sent
-// whenever the typed bytes run out. An ESC with nothing after it is the
-// Escape key on its own: the page hands over a key's whole sequence at once.
-// A new width of the terminal draws prompt and line again.
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
-    const std::string prompt = row_;  // the echo that follows is not prompt
-    reading_.begin(use, columnsOf(prompt), page_.columns());
     page_.expecting(use == LineUse::command ? PageInput::command : PageInput::answer);
-    for (;;) {
+    std::optional<std::string> line = reading_.read(use, row_, *this);
+    page_.expecting(PageInput::none);
+    row_.clear();  // the line end left the cursor on a new row
+    if (!line) inputEnded();
+    return std::move(*line);
+}
+
+// What is typed, or, when nothing is, a wait for the page: it wakes at a
+// key and at a new width of the terminal.
+KeyBatch BrowserConsole::awaitKeys(bool escapeWait, std::string_view) {
+    KeyBatch batch;
+    gather();
+    if (typed_.empty()) {
+        if (escapeWait) {
+            batch.lateEscape = true;
+            return batch;
+        }
+        if (!page_.awaitTyped()) {
+            batch.ended = true;
+            return batch;
+        }
         gather();
-        write(reading_.resize(page_.columns(), prompt));
-        while (typed_.empty()) {
-            flush();
-            if (!page_.awaitTyped()) inputEnded();
-            write(reading_.resize(page_.columns(), prompt));
-            gather();
-        }
-        unsigned char byte = static_cast<unsigned char>(typed_.front());
-        typed_.pop_front();
-        std::string screen;
-        LineEditor::Outcome outcome = reading_.feed(byte, screen);
-        write(screen);
-        if (outcome == LineEditor::Outcome::done) {
-            std::string line = reading_.finish();
-            flush();
-            page_.expecting(PageInput::none);
-            row_.clear();  // the line end left the cursor on a new row
-            return line;
-        }
-        if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
-        if (reading_.afterEscape()) {
-            gather();
-            if (typed_.empty()) reading_.escapeAlone();
-        }
     }
-}
-
-void BrowserConsole::seedRandom() {
-    random_.seedAdventure(settings_.seed, [this] { return page_.calendarSeconds(); });
-}
-
-int BrowserConsole::random() { return random_.next(); }
-
-WorldFile BrowserConsole::loadWorld() {
-    WorldFile file;
-    file.found = true;
-    file.name = "zelkdata.txt";
-    file.contents = world_;
-    return file;
+    batch.bytes.assign(typed_.begin(), typed_.end());
+    typed_.clear();
+    return batch;
 }
 
 void BrowserConsole::reportError(std::string_view message) {
     flush();
     page_.reportError(message);
+}
+
+WorldFile builtInWorld(std::string_view text) {
+    WorldFile file;
+    file.found = true;
+    file.name = "zelkdata.txt";
+    file.contents = std::string(text.substr(0, maxWorldFileBytes));
+    return file;
 }
 
 }  // namespace torvak

@@ -10,12 +10,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 #include "console/edited_line.h"
 
 namespace torvak {
@@ -58,26 +57,25 @@ public:
 // Unknown names are ignored; a value that is not a number in range leaves
 // its setting as it was, and a line for the player says so in notices. The
 // page sets no world file: its world is built in.
-ConsoleSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
+SessionSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
 
 // Text for the terminal: every line feed becomes a carriage return and a
 // line feed, as a terminal's output processing would make it.
 std::string terminalLineEnds(std::string_view text);
 
-class BrowserConsole : public Console {
+class BrowserConsole : public Console, private KeySource {
 public:
-    // The game on page, with the world file's text built into the program.
-    // The settings' seed and pace hold; its world file is not looked for.
-    BrowserConsole(BrowserPage& page, ConsoleSettings settings, std::string_view world);
+    // The game on page.
+    explicit BrowserConsole(BrowserPage& page);
     ~BrowserConsole() override;
     BrowserConsole(const BrowserConsole&) = delete;
     BrowserConsole& operator=(const BrowserConsole&) = delete;
 
     // The ANSI sequence: cursor home, clear the screen.
     void clearScreen() override;
-    // A timer of ms milliseconds scaled by the pace; keys typed meanwhile
-    // wait for the game to take or discard them.
-    void pause(int ms) override;
+    // A timer of ms milliseconds; keys typed meanwhile wait for the game to
+    // take or discard them.
+    void pause(long long ms) override;
     bool keyPending() override;
     void flushKeys() override;
     // Ctrl-D at a key wait or a key read ends the input, as at a terminal.
@@ -90,9 +88,7 @@ public:
     std::string readLine(LineUse use) override;
     using Console::readLine;
 
-    void seedRandom() override;
-    int random() override;
-    WorldFile loadWorld() override;
+    std::int64_t calendarSeconds() override { return page_.calendarSeconds(); }
     void reportError(std::string_view message) override;
 
 protected:
@@ -105,13 +101,23 @@ private:
     // ends the game's input.
     void awaitByte();
 
+    // The page's side of the line editor's loop: every byte typed so far
+    // (the page hands over a key's whole sequence at once, so an ESC with
+    // nothing after it is the Escape key alone), the terminal's columns,
+    // the echo shown at once.
+    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
+    std::size_t columns() override { return page_.columns(); }
+    void show(std::string_view bytes) override;
+    void keep(std::string_view rest) override { typed_.insert(typed_.begin(), rest.begin(), rest.end()); }
+
     BrowserPage& page_;
-    ConsoleSettings settings_;
-    std::string world_;
-    AdventureRandom random_;
     std::deque<char> typed_;
     EditedLineInput reading_;
     std::string row_;  // what the cursor's row shows: a line read's prompt
 };
+
+// The world of a page: the text built into the program, as a world file
+// named zelkdata.txt.
+WorldFile builtInWorld(std::string_view text);
 
 }  // namespace torvak

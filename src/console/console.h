@@ -1,15 +1,18 @@
-// The game's one door to the outside world: the screen, the keyboard, the
-// clock, the random source, the world file and the end of the process.
-// Game code talks only to this interface; the terminal, the piped-input and
-// the scripted implementations stand behind it.
+// The outside world as the game's session sees it: a screen to write to and
+// clear, the keys and lines that the player types, the clock that paces the
+// game, and a channel for messages to the player's shell. Each platform has
+// one: piped input (system/piped_console.h), a terminal
+// (system/terminal_console.h), a Windows console window
+// (system/windows_console.h), the web page (browser_console.h), and the
+// tests' scripted console. What every run shares beyond these (the random
+// source and its seeds, the world file, the pace) is the session's
+// (session.h), which is all the game talks to.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "console/random.h"
 
 namespace torvak {
 
@@ -71,8 +74,9 @@ public:
 
     // Clear the screen (where the output is a screen that can be cleared).
     virtual void clearScreen() = 0;
-    // Hold the game for ms milliseconds of the program's clock.
-    virtual void pause(int ms) = 0;
+    // Hold the game for ms milliseconds of the console's clock (0 or less:
+    // only send the queued text).
+    virtual void pause(long long ms) = 0;
     // Whether a key press is waiting, without taking it.
     virtual bool keyPending() = 0;
     // Throw away every key press that is waiting, and send the queued text.
@@ -87,13 +91,9 @@ public:
     virtual std::string readLine(LineUse use) = 0;
     std::string readLine() { return readLine(LineUse::command); }
 
-    // Seed the random source from the calendar time in seconds.
-    virtual void seedRandom() = 0;
-    // The next random number, 0 to 32767.
-    virtual int random() = 0;
-
-    // Find and read the world file, zelkdata.txt.
-    virtual WorldFile loadWorld() = 0;
+    // The calendar time in seconds, which seeds an adventure when no seed is
+    // given.
+    virtual std::int64_t calendarSeconds() = 0;
     // A message for the player's shell (standard error), not the game screen.
     virtual void reportError(std::string_view message) = 0;
 

@@ -24,6 +24,38 @@ const std::string& EditedLineInput::finish() {
     return editor_.line();
 }
 
+std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view prompt, KeySource& keys) {
+    using Outcome = LineEditor::Outcome;
+    begin(use, columnsOf(prompt), keys.columns());
+    std::string screen;
+    // The line is done or the input ended: the echo so far goes out first.
+    auto finished = [&](Outcome outcome) -> std::optional<std::string> {
+        keys.show(screen);
+        if (outcome == Outcome::endOfInput) return std::nullopt;
+        return finish();
+    };
+    for (;;) {
+        KeyBatch batch = keys.awaitKeys(afterEscape(), line());
+        if (batch.ended) return finished(Outcome::endOfInput);
+        screen += resize(keys.columns(), prompt);
+        if (batch.redraw) screen += redraw(prompt);
+        if (batch.lateEscape) escapeAlone();
+        for (std::size_t i = 0; i < batch.bytes.size(); ++i) {
+            Outcome outcome = feed(static_cast<unsigned char>(batch.bytes[i]), screen);
+            if (outcome == Outcome::done || outcome == Outcome::endOfInput) {
+                keys.keep(std::string_view(batch.bytes).substr(i + 1));
+                return finished(outcome);
+            }
+        }
+        for (const EditKey& key : batch.keys) {
+            Outcome outcome = feed(key, screen);
+            if (outcome == Outcome::done || outcome == Outcome::endOfInput) return finished(outcome);
+        }
+        if (!screen.empty()) keys.show(screen);
+        screen.clear();
+    }
+}
+
 std::string rowAfter(std::string_view row, std::string_view text) {
     std::size_t lineEnd = text.rfind('\n');
     std::size_t clear = text.rfind(clearScreenSequence);

@@ -1,16 +1,50 @@
 // One line read at a time by an interactive console, whatever its keys come
 // from: the decoder for a console that gets a terminal's bytes, the editor,
-// and the history of the run's command lines.
+// the history of the run's command lines, and the one loop that reads a
+// line from a console's keys (a terminal's, a Windows console's, the
+// page's).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 
 namespace torvak {
+
+// What an interactive console's keys bring the line loop at each wake.
+struct KeyBatch {
+    std::string bytes;          // bytes as a terminal sends them, for the key decoder
+    std::vector<EditKey> keys;  // keys that a console's key events gave, after the bytes
+    bool redraw = false;        // the screen may have lost the line: draw prompt and line again
+    bool lateEscape = false;    // an escapeWait passed with no byte: the ESC was the Escape key alone
+    bool ended = false;         // nothing more will come: the input has ended
+};
+
+// An interactive console's side of the line loop: its keys and its way to
+// wait for them, its screen's width, and its screen.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Wait until something comes, and hand it over: keys, a redraw, the end
+    // of the input, or nothing at all when the screen's width may have
+    // changed. With escapeWait (the last byte was an ESC that may begin a
+    // sequence) wait only as long as the bytes of a sequence may lag behind
+    // their ESC, and say lateEscape when none came. line is the line as
+    // typed so far.
+    virtual KeyBatch awaitKeys(bool escapeWait, std::string_view line) = 0;
+    // The screen's width in columns now; 0 when nothing says.
+    virtual std::size_t columns() = 0;
+    // Put the bytes that show the line on the screen, at once.
+    virtual void show(std::string_view bytes) = 0;
+    // The bytes that came after the Enter that ended the line: keys typed
+    // ahead, for what follows.
+    virtual void keep(std::string_view rest) = 0;
+};
 
 // The console does the reading, the waiting and the writing; this does
 // what the keys mean.
@@ -32,6 +66,13 @@ public:
     // The line is done (an outcome of done): it goes into the history when
     // it is a command.
     const std::string& finish();
+
+    // Read one line from keys, after prompt, the text that the cursor's row
+    // shows: keys are fed until Enter, the echo is shown after every batch,
+    // and a change of the screen's width draws prompt and line again at the
+    // new width. The line, or nothing when the input ended (Ctrl-D on an
+    // empty line, or the keys' end).
+    std::optional<std::string> read(LineUse use, std::string_view prompt, KeySource& keys);
 
     // The line so far.
     const std::string& line() const { return editor_.line(); }

@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include "console/utf8.h"
+
 namespace torvak {
 
 namespace {
@@ -7,8 +9,6 @@ namespace {
 using Kind = EditKey::Kind;
 
 constexpr unsigned char esc = 0x1b;
-
-bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 struct KeyOf {
     unsigned char code;
@@ -114,7 +114,7 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
             return ground(byte);
 
         case State::utf8:
-            if (!continuation(byte)) {
+            if (!utf8::continuation(byte)) {
                 // A character cut short: dropped, and the byte starts afresh.
                 bool swallow = alt_;
                 reset();
@@ -122,13 +122,13 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
                 return ground(byte);
             }
             // The second byte of some leads has a narrower range (no overlong
-            // forms, no surrogates, nothing past U+10FFFF).
+            // forms, no surrogates, nothing past U+10FFFF), and the C1
+            // controls are no characters to type.
             if (utf8_.size() == 1) {
                 unsigned char lead = static_cast<unsigned char>(utf8_[0]);
-                bool bad = (lead == 0xe0 && byte < 0xa0) || (lead == 0xed && byte > 0x9f) ||
-                           (lead == 0xf0 && byte < 0x90) || (lead == 0xf4 && byte > 0x8f) ||
-                           (lead == 0xc2 && byte < 0xa0);  // the C1 controls
-                if (bad) return finished(EditKey::of(Kind::ignored));
+                if (!utf8::secondFits(lead, byte) || utf8::c1Control(lead, byte)) {
+                    return finished(EditKey::of(Kind::ignored));
+                }
             }
             utf8_ += static_cast<char>(byte);
             if (utf8_.size() < utf8Need_) return std::nullopt;
@@ -143,10 +143,10 @@ std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
         return std::nullopt;
     }
     if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
-    if (byte >= 0xc2 && byte <= 0xf4) {
+    if (std::size_t length = utf8::leadLength(byte); length > 1) {
         state_ = State::utf8;
         utf8_.assign(1, static_cast<char>(byte));
-        utf8Need_ = byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+        utf8Need_ = length;
         return std::nullopt;
     }
     if (byte == esc) {

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "console/utf8.h"
+
 namespace torvak {
 
 namespace {
 
 using Kind = EditKey::Kind;
 
-bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+using utf8::continuation;
 
 // The start of the character before byte offset at.
 std::size_t previousStart(std::string_view text, std::size_t at) {

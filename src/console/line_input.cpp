@@ -2,43 +2,25 @@
 
 namespace torvak {
 
-void LineInputConsole::flushKeys() {
-    flush();
-    if (!peeked_) return;
+std::optional<std::string> LineKeys::discard() {
+    if (!peeked_) return std::nullopt;
     peeked_ = false;
-    noteDiscarded(lookahead_);
+    return std::move(lookahead_);
 }
 
-void LineInputConsole::waitForKey() {
-    flush();
-    noteWait();
-    if (peeked_) return;
-    if (!fetchLine(lookahead_)) inputEnded();
-    peeked_ = true;
+bool LineKeys::peek() {
+    if (peeked_) return true;
+    peeked_ = fetch_(lookahead_);
+    return peeked_;
 }
 
-std::string LineInputConsole::take() {
-    flush();
+bool LineKeys::take(std::string& line) {
     if (peeked_) {
         peeked_ = false;
-        return std::move(lookahead_);
+        line = std::move(lookahead_);
+        return true;
     }
-    std::string line;
-    if (!fetchLine(line)) inputEnded();
-    return line;
-}
-
-char LineInputConsole::readKey() {
-    std::string line = take();
-    char key = line.empty() ? '\n' : line[0];
-    noteKey(key);
-    return key;
-}
-
-std::string LineInputConsole::readLine(LineUse) {
-    std::string line = take();
-    noteLine(line);
-    return line;
+    return fetch_(line);
 }
 
 }  // namespace torvak

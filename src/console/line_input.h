@@ -4,49 +4,45 @@
 // end for an empty one) and uses the whole line up.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
+#include "console/utf8.h"
 
 namespace torvak {
 
 // Cut a typed line to what the game keeps, maxLineLength bytes, at the
-// start of a UTF-8 character: the bytes of one cut in two go with the rest.
-// (Bytes that are no character's, such as a run of more continuation
-// bytes than one character holds, are cut where the limit falls.)
-inline void cutLine(std::string& line) {
-    if (line.size() <= maxLineLength) return;
-    std::size_t end = maxLineLength;
-    auto continuation = [&](std::size_t at) { return (static_cast<unsigned char>(line[at]) & 0xc0) == 0x80; };
-    for (std::size_t back = 0; back < 3 && end > 0 && continuation(end); ++back) --end;
-    if (static_cast<unsigned char>(line[end]) < 0xc0) end = maxLineLength;
-    line.resize(end);
-}
+// start of a UTF-8 character: the bytes of one cut in two go with the rest
+// (utf8::cutLength).
+inline void cutLine(std::string& line) { line.resize(utf8::cutLength(line, maxLineLength)); }
 
-class LineInputConsole : public virtual Console {
+// The keys and lines of a console whose input is lines: a key wait looks at
+// the next line and leaves it waiting, and only such a line is a pending key
+// press, which flushKeys throws away; a key read takes the first character
+// of a line (a line end for an empty one) and uses the whole line up.
+class LineKeys {
 public:
-    bool keyPending() override { return peeked_; }
-    // Only a line that a key wait looked at and that nothing read is a
-    // pending key press; nothing else is thrown away.
-    void flushKeys() override;
-    void waitForKey() override;
-    char readKey() override;
-    std::string readLine(LineUse use) override;
-    using Console::readLine;
-
-protected:
     // The next input line, without its line end and cut to maxLineLength;
     // false once input has ended.
-    virtual bool fetchLine(std::string& line) = 0;
-    // Hooks for the scripted console's record of what happened.
-    virtual void noteDiscarded(const std::string&) {}
-    virtual void noteKey(char) {}
-    virtual void noteLine(const std::string&) {}
-    virtual void noteWait() {}
+    using Fetch = std::function<bool(std::string&)>;
+    explicit LineKeys(Fetch fetch) : fetch_(std::move(fetch)) {}
+
+    // Whether a line that a key wait looked at is waiting.
+    bool pending() const { return peeked_; }
+    // Throw away the waiting line, if any, and give it back.
+    std::optional<std::string> discard();
+    // Look at the next line, which stays waiting; false at the end of input.
+    bool peek();
+    // The waiting line, or else the next one; false at the end of input.
+    bool take(std::string& line);
+    // The key that a line read as a key press gives.
+    static char keyOf(const std::string& line) { return line.empty() ? '\n' : line[0]; }
 
 private:
-    std::string take();
-
+    Fetch fetch_;
     bool peeked_ = false;
     std::string lookahead_;
 };

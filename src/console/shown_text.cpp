@@ -1,5 +1,7 @@
 #include "console/shown_text.h"
 
+#include "console/utf8.h"
+
 namespace torvak {
 
 namespace {
@@ -11,36 +13,15 @@ struct Piece {
     std::size_t size;  // bytes of the text it takes
 };
 
-bool continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
-
-// The length of the valid UTF-8 character at the start of text (2 to 4),
-// or 0 when its bytes do not make one: a lead byte and its continuations,
-// with no overlong form, no surrogate and nothing past U+10FFFF.
-std::size_t utf8Length(std::string_view text) {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    std::size_t need = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (need == 0 || text.size() < need) return 0;
-    unsigned char second = static_cast<unsigned char>(text[1]);
-    if (!continuation(second)) return 0;
-    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) || (lead == 0xf0 && second < 0x90) ||
-        (lead == 0xf4 && second > 0x8f)) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < need; ++i) {
-        if (!continuation(static_cast<unsigned char>(text[i]))) return 0;
-    }
-    return need;
-}
-
 // The piece at the start of a non-empty text.
 Piece firstPiece(std::string_view text) {
     unsigned char byte = static_cast<unsigned char>(text[0]);
     if (byte == 0) return {Unit::nul, 1};
     if (byte < 0x20 || byte == 0x7f) return {Unit::control, 1};
     if (byte < 0x80) return {Unit::printable, 1};
-    std::size_t length = utf8Length(text);
+    std::size_t length = utf8::validLength(text);
     if (length == 0) return {Unit::invalid, 1};
-    if (byte == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0) return {Unit::c1, 2};
+    if (utf8::c1Control(byte, static_cast<unsigned char>(text[1]))) return {Unit::c1, 2};
     return {Unit::printable, length};
 }
 

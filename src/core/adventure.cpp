@@ -8,13 +8,13 @@ namespace torvak {
 namespace {
 
 // The world file cannot be used: say why on standard error and stop.
-[[noreturn]] void worldUnusable(Console& con, const std::string& message) {
+[[noreturn]] void worldUnusable(Session& con, const std::string& message) {
     con.flush();
     con.reportError("torvak: " + message + "\n");
     con.endProgram(exitNoWorld);
 }
 
-int rollAttribute(Console& con) {
+int rollAttribute(Session& con) {
     int sum = 0;
     for (int i = 0; i < 3; ++i) sum += con.random() % 6;
     return sum + 3;
@@ -22,7 +22,7 @@ int rollAttribute(Console& con) {
 
 }  // namespace
 
-void startAdventure(GameState& game, Console& con) {
+void startAdventure(GameState& game, Session& con) {
     con.seedRandom();
     con.clearScreen();
     con.flushKeys();
@@ -42,13 +42,13 @@ void startAdventure(GameState& game, Console& con) {
 
     game.roomTable = world.roomTable;
     game.objectTable = world.objectTable;
-    for (int object = 1; object <= placedObjects; ++object) {
+    for (int object = placedObjects.first; object <= placedObjects.last; ++object) {
         game.roomTable[placementRoom(game.roomTable, &RoomRecord::object1, con)].object1 = object;
     }
     con.write("   Just a few more moments...\n");
 
     game.monsterTable = world.monsterTable;
-    for (int monster = 2; monster <= monsterCount; ++monster) {
+    for (int monster = placedMonsters.first; monster <= placedMonsters.last; ++monster) {
         game.roomTable[placementRoom(game.roomTable, &RoomRecord::monster, con)].monster = monster;
     }
 }

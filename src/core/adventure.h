@@ -1,8 +1,8 @@
-// The life of the game: setting up an adventure, the turns, and the end of
-// an adventure with its score.
+// The start of an adventure, and the statuses with which the program ends.
+// The turns are in core/turn.h, the end of an adventure in core/ending.h.
 #pragma once
 
-#include "console/console.h"
+#include "console/session.h"
 #include "core/game_state.h"
 
 namespace torvak {
@@ -11,23 +11,7 @@ namespace torvak {
 // objects and monsters scattered, the player in room 27. The inventory, the
 // score and the last command carry over. A missing or faulty world file ends
 // the program with status 2.
-void startAdventure(GameState& game, Console& con);
-
-// The program: adventures and their turns, for as long as it runs. Never
-// returns; the console ends the program (after the escape, or when input ends).
-[[noreturn]] void playGame(GameState& game, Console& con);
-
-// One turn: the room, what lies and lurks there, the wear of the attributes,
-// the status display, and one command.
-void playTurn(GameState& game, Console& con);
-
-// The end of an adventure: its lines, the score and the replay question, or
-// the reward and the end of the program after an escape.
-void finishAdventure(GameState& game, Console& con);
-
-// The final score of an adventure, from the bonus in `score`, the treasure,
-// the monsters killed and the attributes, divided by `fate`.
-int finalScore(const GameState& game);
+void startAdventure(GameState& game, Session& con);
 
 // Exit statuses of the program.
 inline constexpr int exitInputEnded = 0;

@@ -1,3 +1,5 @@
+#include "core/ending.h"
+
 #include <cstdint>
 
 #include "core/adventure.h"
@@ -15,7 +17,7 @@ int finalScore(const GameState& game) {
     return wrapped / game.fate;
 }
 
-void finishAdventure(GameState& game, Console& con) {
+void finishAdventure(GameState& game, Session& con) {
     if (game.endCode == quitGame) {
         game.score = 0;
         if (game.fate == quitter) {

@@ -7,11 +7,10 @@
 #include <array>
 #include <string>
 
+#include "core/castle.h"
+
 namespace torvak {
 
-inline constexpr int roomCount = 44;
-inline constexpr int objectCount = 20;
-inline constexpr int monsterCount = 20;
 inline constexpr int inventorySlots = 5;
 inline constexpr int attributeCount = 6;
 
@@ -28,13 +27,22 @@ struct RoomRecord {
     int object2 = 0;
     int object3 = 0;
 };
-inline constexpr int roomFieldCount = 10;
 
-// The value in object1 of a room whose door is locked: 99 in room 8, 100 in
-// room 34. Anything above 98 counts as a locked door.
-inline constexpr int doorMarkerRoom8 = 99;
-inline constexpr int doorMarkerRoom34 = 100;
-inline constexpr bool isDoorMarker(int slot) { return slot > 98; }
+// The fields of a room record as the world file numbers them, in the order
+// above: the six exits, then object1, monster, object2 and object3.
+enum RoomField : int {
+    northField = 1,
+    southField,
+    eastField,
+    westField,
+    upField,
+    downField,
+    object1Field,
+    monsterField,
+    object2Field,
+    object3Field,
+};
+inline constexpr int roomFieldCount = object3Field;
 
 struct ObjectRecord {
     std::string name;
@@ -56,19 +64,6 @@ enum Attribute : int {
     Wisdom = 5,
     Constitution = 6,
 };
-
-// Objects, rooms and monsters with rules of their own.
-inline constexpr int firstWeapon = 1, lastWeapon = 7;  // axe .. falcion
-inline constexpr int amulet = 9;
-inline constexpr int scroll = 12;
-inline constexpr int potion = 13;
-inline constexpr int keyOfRoom8 = 17;
-inline constexpr int keyOfRoom34 = 18;
-inline constexpr int chestOfRoom13 = 19;
-inline constexpr int chestOfRoom40 = 20;
-inline constexpr int dwarf = 1;
-inline constexpr int dwarfRoom = 16;
-inline constexpr int startRoom = 27;
 
 // endCode: how the adventure stands.
 enum EndCode : int { playing = 0, quitGame = 1, escaped = 2, slain = 3, perished = 4 };

@@ -1,14 +1,8 @@
 #include "core/placement.h"
 
-#include <algorithm>
-#include <array>
-
 namespace torvak {
 
-bool neverPlacedIn(int room) {
-    static constexpr std::array excluded = {5, 17, 27, 29, 30, 31, 32, 37};
-    return std::find(excluded.begin(), excluded.end(), room) != excluded.end();
-}
+bool neverPlacedIn(int room) { return room == startRoom || room == roomBelowLadder || isDeadlyRoom(room); }
 
 int freeRooms(const RoomTable& rooms, int RoomRecord::*field) {
     int count = 0;
@@ -16,7 +10,7 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field) {
     return count;
 }
 
-int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Console& con) {
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& con) {
     for (;;) {
         int room = con.random() % roomCount + 1;
         if (!neverPlacedIn(room) && rooms[room].*field == 0) return room;

@@ -1,15 +1,18 @@
+#include "core/turn.h"
+
 #include <cstdint>
 
 #include "actions/objects.h"
 #include "combat/combat.h"
 #include "console/shown_text.h"
 #include "core/adventure.h"
+#include "core/ending.h"
 #include "input/commands.h"
 #include "rooms/rooms.h"
 
 namespace torvak {
 
-void playGame(GameState& game, Console& con) {
+void playGame(GameState& game, Session& con) {
     startAdventure(game, con);
     game.endCode = playing;
     for (;;) {
@@ -25,7 +28,7 @@ namespace {
 
 // The monster in the room, if any, is announced; any but the dwarf may
 // strike first. Returns whether it attacked.
-bool monsterAttacks(GameState& game, Console& con) {
+bool monsterAttacks(GameState& game, Session& con) {
     int monster = game.room().monster;
     if (monster == 0) return false;
     const std::string name = shownText(game.monsterTable[monster]);
@@ -37,7 +40,7 @@ bool monsterAttacks(GameState& game, Console& con) {
 }
 
 // Every attribute may lose a point; one worn down below 1 comes back to 1.
-void wearAttributes(GameState& game, Console& con) {
+void wearAttributes(GameState& game, Session& con) {
     for (int a = Strength; a <= Constitution; ++a) {
         int& value = game.attributes[a];
         if (value < 1) {
@@ -48,7 +51,7 @@ void wearAttributes(GameState& game, Console& con) {
     }
 }
 
-void showAttributes(const GameState& game, Console& con) {
+void showAttributes(const GameState& game, Session& con) {
     const Attributes& at = game.attributes;
     auto n = [](int v) { return std::to_string(v); };
     con.write("\n");
@@ -65,7 +68,7 @@ bool exhausted(const GameState& game) {
 }
 
 // What the player carries and what it is worth.
-void showInventory(GameState& game, Console& con) {
+void showInventory(GameState& game, Session& con) {
     bool carrying = false;
     for (int slot = 1; slot <= inventorySlots; ++slot) carrying = carrying || game.inventory[slot] != 0;
     if (!carrying) return;
@@ -86,7 +89,7 @@ void showInventory(GameState& game, Console& con) {
 
 }  // namespace
 
-void playTurn(GameState& game, Console& con) {
+void playTurn(GameState& game, Session& con) {
     con.pause(1000);
     con.clearScreen();
     describeRoom(game, con);

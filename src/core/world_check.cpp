@@ -121,122 +121,176 @@ bool isNumberLine(int line) {
     return line <= roomLines || (line <= roomLines + 2 * objectCount && (line - roomLines) % 2 == 0);
 }
 
-// The values the game relies on, each on its line.
-struct Required {
-    int room, field, value;
-    const char* role;
+// What the warnings look at: the file's text and its number of lines, the
+// world as far as it could be read, and the lines already reported as
+// faults, on which no warning stands.
+struct Checked {
+    std::string_view contents;
+    int lines;
+    const World& world;
+    const std::vector<int>& faultyLines;
+
+    bool faulty(int line) const { return std::find(faultyLines.begin(), faultyLines.end(), line) != faultyLines.end(); }
 };
-constexpr std::array<Required, 5> required = {{
-    {8, 7, doorMarkerRoom8, "the locked door of room 8"},
-    {13, 7, chestOfRoom13, "the chest of room 13"},
-    {16, 8, dwarf, "the dwarf in room 16"},
-    {34, 7, doorMarkerRoom34, "the locked door of room 34"},
-    {40, 7, chestOfRoom40, "the chest of room 40"},
-}};
 
-void warnings(std::string_view contents, int lines, const World& world, const std::vector<int>& faultyLines,
-              std::vector<Finding>& out) {
-    auto faulty = [&](int line) { return std::find(faultyLines.begin(), faultyLines.end(), line) != faultyLines.end(); };
-    const RoomTable& rooms = world.roomTable;
-    const ObjectTable& objects = world.objectTable;
+using Findings = std::vector<Finding>;
 
-    if (lines < dataFileLines) {
-        out.push_back({lines, "the file has " + counted(lines, "line") +
-                                  ", not 500; every missing line reads as empty or 0"});
-    }
+// A file that ends before its 500th line.
+void tooFewLines(const Checked& c, Findings& out) {
+    if (c.lines >= dataFileLines) return;
+    out.push_back({c.lines, "the file has " + counted(c.lines, "line") + ", not " + std::to_string(dataFileLines) +
+                                "; every missing line reads as empty or 0"});
+}
 
-    // Number lines that the game reads otherwise than they seem to say; a
-    // line past the end is covered by the warning above.
-    DataFile file(contents);
-    for (int line = 1; line <= std::min(lines, dataFileLines); ++line) {
+// Number lines that the game reads otherwise than they seem to say; a line
+// past the end is covered by tooFewLines.
+void numbersReadInPart(const Checked& c, Findings& out) {
+    DataFile file(c.contents);
+    for (int line = 1; line <= std::min(c.lines, dataFileLines); ++line) {
         std::string text = file.readDataLine();
-        if (!isNumberLine(line) || faulty(line)) continue;
+        if (!isNumberLine(line) || c.faulty(line)) continue;
         std::string odd = partlyRead(text);
         if (!odd.empty()) out.push_back({line, describeDataLine(line) + " " + odd});
     }
+}
 
-    for (const Required& r : required) {
-        int line = roomFieldLine(r.room, r.field);
-        int held = r.field == 8 ? rooms[r.room].monster : rooms[r.room].object1;
-        if (held != r.value && !faulty(line)) {
-            out.push_back({line, "room " + std::to_string(r.room) + ", " + std::string(roomFieldName(r.field)) +
-                                     " holds " + std::to_string(held) + ", not " + std::to_string(r.value) + " for " +
-                                     r.role});
-        }
+// A value that the game relies on, on its line: the room and field, the
+// value, and what it stands for.
+struct Required {
+    int room, field, value;
+    std::string role;
+};
+
+// The doors, the chests and the dwarf, in the order of their lines.
+std::vector<Required> requiredValues() {
+    std::vector<Required> required;
+    for (const LockedDoor& d : lockedDoors) {
+        required.push_back({d.room, object1Field, d.marker, "the locked door of room " + std::to_string(d.room)});
     }
+    for (const Chest& chest : chests) {
+        required.push_back({chest.room, object1Field, chest.object, "the chest of room " + std::to_string(chest.room)});
+    }
+    required.push_back({dwarfRoom, monsterField, dwarf, "the dwarf in room " + std::to_string(dwarfRoom)});
+    std::sort(required.begin(), required.end(), [](const Required& a, const Required& b) {
+        return roomFieldLine(a.room, a.field) < roomFieldLine(b.room, b.field);
+    });
+    return required;
+}
 
+// The doors, the chests and the dwarf where the game wants them.
+void requiredValuesInPlace(const Checked& c, Findings& out) {
+    for (const Required& r : requiredValues()) {
+        int line = roomFieldLine(r.room, r.field);
+        int held = roomFieldValue(c.world.roomTable[r.room], r.field);
+        if (held == r.value || c.faulty(line)) continue;
+        out.push_back({line, "room " + std::to_string(r.room) + ", " + std::string(roomFieldName(r.field)) + " holds " +
+                                 std::to_string(held) + ", not " + std::to_string(r.value) + " for " + r.role});
+    }
+}
+
+// Names of objects and monsters that the game cannot show as they are.
+void namesShownOtherwise(const Checked& c, Findings& out) {
     auto nameShown = [&](int line, std::string_view name) {
         std::string parts = unshownParts(name);
-        if (parts.empty() || faulty(line)) return;
+        if (parts.empty() || c.faulty(line)) return;
         out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as " + quoted(name)});
     };
-    for (int o = 1; o <= objectCount; ++o) nameShown(objectNameLine(o), objects[o].name);
-    for (int m = 1; m <= monsterCount; ++m) nameShown(objectValueLine(objectCount) + m, world.monsterTable[m]);
+    for (int o = 1; o <= objectCount; ++o) nameShown(objectNameLine(o), c.world.objectTable[o].name);
+    for (int m = 1; m <= monsterCount; ++m) nameShown(objectValueLine(objectCount) + m, c.world.monsterTable[m]);
+}
 
-    for (int key : {keyOfRoom8, keyOfRoom34}) {
+// A key that lies in no room leaves its door locked for good.
+void keysInNoRoom(const Checked& c, Findings& out) {
+    const RoomTable& rooms = c.world.roomTable;
+    for (const LockedDoor& door : lockedDoors) {
+        int key = door.key;
         bool lies = false;
         for (int r = 1; r <= roomCount; ++r) {
             lies = lies || rooms[r].object1 == key || rooms[r].object2 == key || rooms[r].object3 == key;
         }
-        if (!lies) {
-            out.push_back({objectNameLine(key), "object " + std::to_string(key) + " (" + quoted(objects[key].name) +
-                                              "), the key of room " + (key == keyOfRoom8 ? "8" : "34") +
-                                              ", lies in no room, so that door can never be unlocked"});
-        }
+        if (lies) continue;
+        out.push_back({objectNameLine(key), "object " + std::to_string(key) + " (" +
+                                                quoted(c.world.objectTable[key].name) + "), the key of room " +
+                                                std::to_string(door.room) +
+                                                ", lies in no room, so that door can never be unlocked"});
     }
+}
 
-    for (int chest : {chestOfRoom13, chestOfRoom40}) {
-        if (!objects[chest].name.starts_with("che")) {
-            out.push_back({objectNameLine(chest), "object " + std::to_string(chest) + ", a chest, is named " +
-                                                quoted(objects[chest].name) +
-                                                ", which does not begin with \"che\", the word that opens a chest"});
-        }
+// A chest that open cannot be told to open.
+void chestsNamedOtherwise(const Checked& c, Findings& out) {
+    const ObjectTable& objects = c.world.objectTable;
+    for (const Chest& chest : chests) {
+        const std::string& name = objects[chest.object].name;
+        if (name.starts_with(chestWord)) continue;
+        out.push_back({objectNameLine(chest.object), "object " + std::to_string(chest.object) + ", a chest, is named " +
+                                                         quoted(name) + ", which does not begin with \"" +
+                                                         std::string(chestWord) + "\", the word that opens a chest"});
     }
+}
 
-    // take refuses the chests' word before it looks at the room.
-    for (int o = 1; o <= keyOfRoom34; ++o) {
-        if (!objects[o].name.starts_with("che")) continue;
+// take refuses the chests' word before it looks at the room.
+void objectsNamedLikeChests(const Checked& c, Findings& out) {
+    const ObjectTable& objects = c.world.objectTable;
+    for (int o = 1; o <= lastCarriedObject; ++o) {
+        if (!objects[o].name.starts_with(chestWord)) continue;
         out.push_back({objectNameLine(o), "object " + std::to_string(o) + " is named " + quoted(objects[o].name) +
-                                              ", which begins with \"che\", the word of the chests: take refuses it, "
-                                              "so this object can never be picked up"});
+                                              ", which begins with \"" + std::string(chestWord) +
+                                              "\", the word of the chests: take refuses it, so this object can never "
+                                              "be picked up"});
     }
+}
 
-    for (int b = 2; b <= keyOfRoom34; ++b) {
+// Two objects that take and drop cannot tell apart.
+void namesAlike(const Checked& c, Findings& out) {
+    const ObjectTable& objects = c.world.objectTable;
+    for (int b = 2; b <= lastCarriedObject; ++b) {
         std::string_view later = std::string_view(objects[b].name).substr(0, 3);
         for (int a = 1; a < b; ++a) {
             if (later.empty() || std::string_view(objects[a].name).substr(0, 3) != later) continue;
-            out.push_back({objectNameLine(b), "objects " + std::to_string(a) + " (" + quoted(objects[a].name) + ") and " +
-                                            std::to_string(b) + " (" + quoted(objects[b].name) +
-                                            ") share their first three letters " + quoted(later) +
-                                            ": a take or a drop of one reaches the other"});
+            out.push_back({objectNameLine(b), "objects " + std::to_string(a) + " (" + quoted(objects[a].name) +
+                                                  ") and " + std::to_string(b) + " (" + quoted(objects[b].name) +
+                                                  ") share their first three letters " + quoted(later) +
+                                                  ": a take or a drop of one reaches the other"});
             break;
         }
     }
+}
 
-    std::array<bool, roomCount + 1> seen = reachable(rooms, 0);
+// Rooms that no walk from the start reaches.
+void roomsOutOfReach(const Checked& c, Findings& out) {
+    std::array<bool, roomCount + 1> seen = reachable(c.world.roomTable, 0);
     for (int r = 1; r <= roomCount; ++r) {
-        if (!seen[r]) out.push_back({roomFieldLine(r, 1), "room " + std::to_string(r) + " cannot be reached from room 27"});
+        if (seen[r]) continue;
+        out.push_back({roomFieldLine(r, northField),
+                       "room " + std::to_string(r) + " cannot be reached from room " + std::to_string(startRoom)});
     }
+}
 
+// Passages to the way out that a walk reaches without passing the dwarf.
+void wayOutPastTheDwarf(const Checked& c, Findings& out) {
+    const RoomTable& rooms = c.world.roomTable;
     std::array<bool, roomCount + 1> pastDwarf = reachable(rooms, dwarfRoom);
-    if (pastDwarf[wayOutRoom]) {
-        for (int r = 1; r <= roomCount; ++r) {
-            if (!pastDwarf[r] || endsTheAdventure(r)) continue;
-            for (int d = 0; d < directionCount; ++d) {
-                if (exitOf(rooms[r], d) != wayOutRoom) continue;
-                out.push_back({roomFieldLine(r, d + 1), "room " + std::to_string(r) + " leads " +
-                                                       std::string(directionName(d)) +
-                                                       " to room 28, the way out, without passing room 16"});
-            }
+    if (!pastDwarf[wayOutRoom]) return;
+    for (int r = 1; r <= roomCount; ++r) {
+        if (!pastDwarf[r] || endsTheAdventure(r)) continue;
+        for (int d = 0; d < directionCount; ++d) {
+            if (exitOf(rooms[r], d) != wayOutRoom) continue;
+            out.push_back({roomFieldLine(r, northField + d), "room " + std::to_string(r) + " leads " +
+                                                                 std::string(directionName(d)) + " to room " +
+                                                                 std::to_string(wayOutRoom) +
+                                                                 ", the way out, without passing room " +
+                                                                 std::to_string(dwarfRoom)});
         }
     }
+}
 
-    // The inventory outlives an adventure, and each adventure puts every
-    // object back in the castle, so the five slots can all hold the most
-    // valuable object (or the most negative); the score counts 20 times
-    // their sum.
+// The inventory outlives an adventure, and each adventure puts every object
+// back in the castle, so the five slots can all hold the most valuable
+// object (or the most negative); the score counts 20 times their sum.
+void carriedWorthOverflows(const Checked& c, Findings& out) {
+    const ObjectTable& objects = c.world.objectTable;
     int most = 0, least = 0;  // the objects, 0 for none above 0 (below 0)
-    for (int o = 1; o <= keyOfRoom34; ++o) {
+    for (int o = 1; o <= lastCarriedObject; ++o) {
         if (objects[o].value > (most ? objects[most].value : 0)) most = o;
         if (objects[o].value < (least ? objects[least].value : 0)) least = o;
     }
@@ -258,6 +312,22 @@ void warnings(std::string_view contents, int lines, const World& world, const st
     }
 }
 
+// The warnings, each a check of its own, in the order of the report.
+using WarningCheck = void (*)(const Checked&, Findings&);
+constexpr std::array<WarningCheck, 11> warningChecks = {
+    tooFewLines,
+    numbersReadInPart,
+    requiredValuesInPlace,
+    namesShownOtherwise,
+    keysInNoRoom,
+    chestsNamedOtherwise,
+    objectsNamedLikeChests,
+    namesAlike,
+    roomsOutOfReach,
+    wayOutPastTheDwarf,
+    carriedWorthOverflows,
+};
+
 // Passages that lead from one room to another with no way at all back.
 void notes(const RoomTable& rooms, std::vector<Finding>& out) {
     for (int r = 1; r <= roomCount; ++r) {
@@ -267,9 +337,10 @@ void notes(const RoomTable& rooms, std::vector<Finding>& out) {
             bool back = false;
             for (int e = 0; e < directionCount; ++e) back = back || exitOf(rooms[to], e) == r;
             if (back) continue;
-            out.push_back({roomFieldLine(r, d + 1), "room " + std::to_string(r) + " leads " +
-                                                   std::string(directionName(d)) + " to room " +
-                                                   std::to_string(to) + ", which has no way back: a one-way passage"});
+            out.push_back({roomFieldLine(r, northField + d), "room " + std::to_string(r) + " leads " +
+                                                            std::string(directionName(d)) + " to room " +
+                                                            std::to_string(to) +
+                                                            ", which has no way back: a one-way passage"});
         }
     }
 }
@@ -301,7 +372,8 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
         add(f.line, "error", f.wholeFile ? f.what : describeDataLine(f.line) + " " + f.what);
     }
     std::vector<Finding> found;
-    warnings(contents, lines, world, faultyLines, found);
+    const Checked checked{contents, lines, world, faultyLines};
+    for (WarningCheck check : warningChecks) check(checked, found);
     for (const Finding& f : found) add(f.line, "warning", f.what);
     report.status = report.text.empty() ? 0 : 1;
     found.clear();

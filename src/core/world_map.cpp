@@ -23,19 +23,29 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// The role of a room that the game's own rules fix.
+struct RoomRole {
+    int room;
+    std::string_view role;
+};
+
+// The rooms whose roles the game's own rules fix, as the map names them.
+constexpr std::array<RoomRole, 8> roomRoles = {{
+    {livingStoneRoom, "living stone"},
+    {startRoom, "start"},
+    {wayOutRoom, "the way out"},
+    {trapsRoom, "traps"},
+    {flamesRoom, "pit of flames"},
+    {acidRoom, "acid pool"},
+    {spiderRoom, "spider"},
+    {gargoyleRoom, "gargoyle"},
+}};
+
+// The role of a room, or "" for a room without one.
 std::string_view roleOf(int room) {
-    switch (room) {
-        case 5: return "living stone";
-        case 27: return "start";
-        case 28: return "the way out";
-        case 29: return "traps";
-        case 30: return "pit of flames";
-        case 31: return "acid pool";
-        case 32: return "spider";
-        case 37: return "gargoyle";
-        default: return "";
+    for (const RoomRole& r : roomRoles) {
+        if (r.room == room) return r.role;
     }
+    return "";
 }
 
 // What the file puts in a room: locked doors, objects (chests and keys
@@ -46,7 +56,7 @@ std::vector<std::string> contentsOf(const World& world, int room) {
     for (int slot : {r.object1, r.object2, r.object3}) {
         if (isDoorMarker(slot)) {
             lines.push_back("locked door");
-        } else if (slot == chestOfRoom13 || slot == chestOfRoom40) {
+        } else if (isChest(slot)) {
             lines.push_back("chest");
         } else if (slot >= 1 && slot <= objectCount) {
             lines.push_back(escaped(world.objectTable[slot].name));

@@ -41,15 +41,9 @@ constexpr std::array<int RoomRecord::*, roomFieldCount + 1> roomFields = {
 
 }  // namespace
 
-int exitOf(const RoomRecord& room, int direction) { return room.*roomFields[static_cast<std::size_t>(direction + 1)]; }
-std::string_view directionName(int direction) { return roomFieldName(direction + 1); }
-
-bool isDeadlyRoom(int room) {
-    for (int r : {5, 29, 30, 31, 32, 37}) {
-        if (room == r) return true;
-    }
-    return false;
-}
+int roomFieldValue(const RoomRecord& room, int field) { return room.*roomFields[static_cast<std::size_t>(field)]; }
+int exitOf(const RoomRecord& room, int direction) { return roomFieldValue(room, northField + direction); }
+std::string_view directionName(int direction) { return roomFieldName(northField + direction); }
 
 std::string describeDataLine(int line) {
     constexpr int roomLines = roomCount * roomFieldCount;
@@ -68,19 +62,40 @@ namespace {
 
 int& fieldOf(RoomRecord& r, int field) { return r.*roomFields[static_cast<std::size_t>(field)]; }
 
+// The locked door whose marker may stand in this field of this room, or
+// nullptr.
+const LockedDoor* doorOfField(int room, int field) { return field == object1Field ? lockedDoorOf(room) : nullptr; }
+
 bool inRange(int room, int field, int value) {
-    if (field <= 6) return value >= 0 && value <= roomCount;
-    if (field == 8) return value >= 0 && value <= monsterCount;
-    if (field == 7 && room == 8 && value == doorMarkerRoom8) return true;
-    if (field == 7 && room == 34 && value == doorMarkerRoom34) return true;
+    if (field <= downField) return value >= 0 && value <= roomCount;
+    if (field == monsterField) return value >= 0 && value <= monsterCount;
+    const LockedDoor* door = doorOfField(room, field);
+    if (door != nullptr && value == door->marker) return true;
     return value >= 0 && value <= objectCount;
 }
 
-std::string_view allowedRange(int room, int field) {
-    if (field <= 6) return "0 to 44";
-    if (field == 7 && room == 8) return "0 to 20, or 99 for its locked door";
-    if (field == 7 && room == 34) return "0 to 20, or 100 for its locked door";
-    return "0 to 20";
+std::string allowedRange(int room, int field) {
+    if (field <= downField) return "0 to " + std::to_string(roomCount);
+    if (field == monsterField) return "0 to " + std::to_string(monsterCount);
+    std::string objects = "0 to " + std::to_string(objectCount);
+    const LockedDoor* door = doorOfField(room, field);
+    if (door != nullptr) return objects + ", or " + std::to_string(door->marker) + " for its locked door";
+    return objects;
+}
+
+// The rooms that never receive a placed object or monster, as a list:
+// "5, 17, 27 ... and 37".
+std::string unplacedRooms() {
+    std::vector<int> rooms;
+    for (int r = 1; r <= roomCount; ++r) {
+        if (neverPlacedIn(r)) rooms.push_back(r);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (i > 0) out += i + 1 == rooms.size() ? " and " : ", ";
+        out += std::to_string(rooms[i]);
+    }
+    return out;
 }
 
 // The fault of a line too long, or none.
@@ -94,24 +109,24 @@ bool tooLong(const std::string& text, int line, std::vector<WorldFault>& faults)
 // Too few rooms free for placing in field: a fault on the line of the first
 // free-to-place room that the file filled with something other than what
 // the game wants there (a door, a chest, the dwarf).
-void checkFreeRooms(const RoomTable& rooms, int RoomRecord::*field, int fieldNumber, int needed,
-                    const std::string& what, std::vector<WorldFault>& faults) {
+void checkFreeRooms(const RoomTable& rooms, int fieldNumber, int needed, const std::string& what,
+                    std::vector<WorldFault>& faults) {
+    int RoomRecord::*field = roomFields[static_cast<std::size_t>(fieldNumber)];
     int free = freeRooms(rooms, field);
     if (free >= needed) return;
     int line = 1;
     for (int r = 1; r <= roomCount; ++r) {
         int held = rooms[r].*field;
-        bool wanted = fieldNumber == 7 ? isDoorMarker(held) || held == chestOfRoom13 || held == chestOfRoom40
-                                       : held == dwarf;
+        bool wanted = fieldNumber == object1Field ? isDoorMarker(held) || isChest(held) : held == dwarf;
         if (!neverPlacedIn(r) && held != 0 && !wanted) {
             line = roomFieldLine(r, fieldNumber);
             break;
         }
     }
     faults.push_back({line,
-                      "only " + std::to_string(free) + (free == 1 ? " room is" : " rooms are") + " free for the " + std::to_string(needed) + " " +
-                          what + " placed at random (" + (fieldNumber == 7 ? "object1" : "monster") +
-                          " at 0, outside rooms 5, 17, 27, 29, 30, 31, 32 and 37)",
+                      "only " + std::to_string(free) + (free == 1 ? " room is" : " rooms are") + " free for the " +
+                          std::to_string(needed) + " " + what + " placed at random (" +
+                          std::string(roomFieldName(fieldNumber)) + " at 0, outside rooms " + unplacedRooms() + ")",
                       true});
 }
 
@@ -150,8 +165,8 @@ std::vector<WorldFault> worldFaults(std::string_view contents, World& world) {
         world.monsterTable[m] = file.readDataLine();
         tooLong(world.monsterTable[m], file.lineNumber(), faults);
     }
-    checkFreeRooms(world.roomTable, &RoomRecord::object1, 7, placedObjects, "objects", faults);
-    checkFreeRooms(world.roomTable, &RoomRecord::monster, 8, placedMonsters, "monsters", faults);
+    checkFreeRooms(world.roomTable, object1Field, placedObjects.count(), "objects", faults);
+    checkFreeRooms(world.roomTable, monsterField, placedMonsters.count(), "monsters", faults);
     return faults;
 }
 

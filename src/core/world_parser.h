@@ -43,8 +43,10 @@ struct World {
 
 // What the file holds on a line: "room 8, object1", "object 3's name", ...
 std::string describeDataLine(int line);
-// The name of a field of a room record, in file order from 1.
+// The name of a field of a room record, in file order from 1, and what the
+// field holds in a room.
 std::string_view roomFieldName(int field);
+int roomFieldValue(const RoomRecord& room, int field);
 // The line that holds a field of a room, an object's name, an object's value.
 int roomFieldLine(int room, int field);
 int objectNameLine(int object);
@@ -56,12 +58,6 @@ int objectValueLine(int object);
 inline constexpr int directionCount = 6;
 int exitOf(const RoomRecord& room, int direction);
 std::string_view directionName(int direction);
-
-// The way out, and the rooms whose traps end an adventure on the turn they
-// are entered: the living stone, the traps, the pit of flames, the acid
-// pool, the spider and the gargoyle.
-inline constexpr int wayOutRoom = 28;
-bool isDeadlyRoom(int room);
 
 // A fault that keeps a world file from being played: the line at fault, and
 // what is wrong with it ("holds 45; it must be 0 to 44"). A fault of the

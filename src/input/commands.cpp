@@ -15,7 +15,7 @@ namespace torvak {
 
 namespace {
 
-using Handler = void (*)(GameState&, Console&);
+using Handler = void (*)(GameState&, Session&);
 
 struct DispatchRow {
     std::array<std::string_view, 4> verbs;
@@ -76,7 +76,7 @@ bool twoWords(GameState& game) {
     return line.substr(0, paddedLength).find(' ') != std::string::npos;
 }
 
-void oneWordReply(GameState& game, Console& con) {
+void oneWordReply(GameState& game, Session& con) {
     if (con.random() % 10 <= 5) {
         con.write({shownText(game.commandLine), " IS JUST ONE WORD\n"});
         con.write("I NEED TWO\n");
@@ -88,7 +88,7 @@ void oneWordReply(GameState& game, Console& con) {
 
 }  // namespace
 
-void getCommandLine(GameState& game, Console& con) {
+void getCommandLine(GameState& game, Session& con) {
     game.commandLine.clear();
     while (game.commandLine.empty()) {
         con.write("What do you want to do? ");
@@ -97,7 +97,7 @@ void getCommandLine(GameState& game, Console& con) {
     }
 }
 
-void promptForCommand(GameState& game, Console& con) {
+void promptForCommand(GameState& game, Session& con) {
     for (;;) {
         getCommandLine(game, con);
         std::string& line = game.commandLine;
@@ -130,8 +130,8 @@ void promptForCommand(GameState& game, Console& con) {
     }
 }
 
-void dispatchCommand(GameState& game, Console& con) {
-    if ((game.currentRoom == 8 || game.currentRoom == 34) && isDoorMarker(game.room().object1) &&
+void dispatchCommand(GameState& game, Session& con) {
+    if (lockedDoorOf(game.currentRoom) != nullptr && isDoorMarker(game.room().object1) &&
         !holds(doorVerbs, game.verb)) {
         game.commandHandled = 1;
         con.write("    ** The doors are locked **\n");

@@ -2,18 +2,18 @@
 // it out.
 #pragma once
 
-#include "console/console.h"
+#include "console/session.h"
 #include "core/game_state.h"
 
 namespace torvak {
 
 // Fill commandLine with one non-empty typed line.
-void getCommandLine(GameState& game, Console& con);
+void getCommandLine(GameState& game, Session& con);
 // Ask until one two-word command is accepted and carried out, or the
 // player quits.
-void promptForCommand(GameState& game, Console& con);
+void promptForCommand(GameState& game, Session& con);
 // The locked-door rule, the command of the verb (or a refusal), and the
 // half-second pause that follows every accepted command.
-void dispatchCommand(GameState& game, Console& con);
+void dispatchCommand(GameState& game, Session& con);
 
 }  // namespace torvak

@@ -4,6 +4,7 @@
 #include "system/console_choice.h"
 #include "system/world_finder.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 #include "program/options.h"
 #include "core/world_check.h"
 #include "core/world_parser.h"
@@ -34,15 +35,17 @@ int examine(const Options& options) {
 int play(const Options& options) {
     World world;
     std::string message;
-    if (!readWorld(findWorldFile(options.console.world), world, message)) {
+    if (!readWorld(findWorldFile(options.session.world), world, message)) {
         printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
-    std::unique_ptr<Console> con = makeSystemConsole(options.console);
+    std::unique_ptr<Console> con = makeSystemConsole();
+    const std::optional<std::string> worldFile = options.session.world;
+    Session session(*con, options.session, [worldFile] { return findWorldFile(worldFile); });
     GameState game;
     int status = exitInputEnded;
     try {
-        playGame(game, *con);
+        playGame(game, session);
     } catch (const ProgramEnd& end) {
         status = end.status;
     }
@@ -57,7 +60,7 @@ static int runProgram(int argc, char* argv[]) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         printError("torvak: " + error + "\n" + tryHelp);
-        return exitNoWorld;
+        return exitCommandLineFault;
     }
     switch (options.mode) {
         case ProgramMode::help: return printOut(usageText()) ? 0 : exitWriteFault;

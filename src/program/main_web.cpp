@@ -1,8 +1,10 @@
 // torvak in a web page: the game on the page's terminal, until the escape
 // or the end of input; then the page offers a new game.
 #include "console/browser_console.h"
+#include "console/session.h"
 #include "system/web_page.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 
 #include <string>
 
@@ -10,12 +12,13 @@ int main() {
     static torvak::WebPage page;
     static torvak::GameState game;
     std::string notices;
-    torvak::ConsoleSettings settings = torvak::parsePageOptions(page.query(), &notices);
+    torvak::SessionSettings settings = torvak::parsePageOptions(page.query(), &notices);
     if (!notices.empty()) page.notice(notices);
-    torvak::BrowserConsole con(page, settings, torvak::shippedWorld());
+    torvak::BrowserConsole con(page);
+    torvak::Session session(con, settings, [] { return torvak::builtInWorld(torvak::shippedWorld()); });
     int status = torvak::exitInputEnded;
     try {
-        torvak::playGame(game, con);
+        torvak::playGame(game, session);
     } catch (const torvak::ProgramEnd& end) {
         status = end.status;
     }

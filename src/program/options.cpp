@@ -69,16 +69,16 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                     error = "the world file's name is empty";
                     return false;
                 }
-                options.console.world = optarg;
+                options.session.world = optarg;
                 break;
             case 's':
-                if (!setSeed(options.console, optarg)) {
+                if (!setSeed(options.session, optarg)) {
                     error = "the seed must be a whole number from 0 to 4294967295, not '" + shownName(optarg) + "'";
                     return false;
                 }
                 break;
             case 'p':
-                if (!setPace(options.console, optarg)) {
+                if (!setPace(options.session, optarg)) {
                     error = "the pace must be a whole number from 0 to 400 (percent), not '" + shownName(optarg) +
                             "'";
                     return false;
@@ -121,7 +121,7 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
 }
 
 std::optional<std::string> examinedWorld(const Options& options) {
-    return options.examined ? options.examined : options.console.world;
+    return options.examined ? options.examined : options.session.world;
 }
 
 std::string usageText() {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 
 namespace torvak {
 
@@ -13,7 +13,7 @@ enum class ProgramMode { play, help, version, check, map };
 
 struct Options {
     ProgramMode mode = ProgramMode::play;
-    ConsoleSettings console;
+    SessionSettings session;
     // The file given to --check or --map.
     std::optional<std::string> examined;
 };
@@ -33,5 +33,9 @@ std::string versionText();
 
 // The second line of every fault of the command line.
 inline constexpr const char* tryHelp = "Try 'torvak --help'.\n";
+
+// The exit status after a fault of the command line: the game cannot start,
+// as without a world (exitNoWorld), so the two share their value.
+inline constexpr int exitCommandLineFault = 2;
 
 }  // namespace torvak

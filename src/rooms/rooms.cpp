@@ -10,11 +10,11 @@ namespace torvak {
 
 namespace {
 
-void writeLine(Console& con, std::string_view text) { con.write({text, "\n"}); }
+void writeLine(Session& con, std::string_view text) { con.write({text, "\n"}); }
 
 // The spider's poison takes ten seconds: the count stands one column further
 // left at every number, with an empty line after each.
-void spiderCountdown(Console& con) {
+void spiderCountdown(Session& con) {
     for (int n = 10; n >= 1; --n) {
         con.write(std::string(static_cast<std::size_t>(n), ' '));
         con.write({std::to_string(n), "\n"});
@@ -23,7 +23,7 @@ void spiderCountdown(Console& con) {
     }
 }
 
-void runStep(const Step& step, Console& con) {
+void runStep(const Step& step, Session& con) {
     switch (step.kind) {
         case StepKind::line:
             writeLine(con, step.text);
@@ -62,7 +62,7 @@ void apply(const RoomOutcome& outcome, GameState& game) {
 
 }  // namespace
 
-void describeRoom(GameState& game, Console& con) {
+void describeRoom(GameState& game, Session& con) {
     const RoomText* room = findRoomText(game.currentRoom);
     if (room == nullptr) return;
     for (const Step& step : room->steps) runStep(step, con);

@@ -5,14 +5,12 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/console_settings.h"
 
 namespace torvak {
 
 // The console for this process's standard input and output. A terminal is
 // put into the game's key mode here and restored when the console is
-// destroyed, and on every signal that ends or stops the process. The
-// settings choose the world file, the seeds and the pace.
-std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings = {});
+// destroyed, and on every signal that ends or stops the process.
+std::unique_ptr<Console> makeSystemConsole();
 
 }  // namespace torvak

@@ -10,15 +10,14 @@ namespace torvak {
 
 // A terminal console when standard input is a terminal whose settings can
 // be read, the piped console otherwise.
-std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
+std::unique_ptr<Console> makeSystemConsole() {
     termios terminal{};
-    std::unique_ptr<SystemConsole> con;
+    std::unique_ptr<Console> con;
     if (::isatty(0) == 1 && ::tcgetattr(0, &terminal) == 0) {
         con = std::make_unique<TerminalConsole>(0, 1);
     } else {
         con = std::make_unique<PipedConsole>(0, 1);
     }
-    con->applySettings(settings);
     return con;
 }
 

@@ -8,8 +8,8 @@ namespace torvak {
 // The Windows console when standard input is a console window; the piped
 // console otherwise, with the window's output modes kept when the screen is
 // one.
-std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
-    std::unique_ptr<SystemConsole> con;
+std::unique_ptr<Console> makeSystemConsole() {
+    std::unique_ptr<Console> con;
     if (sys::isTerminal(0)) {
         con = std::make_unique<WindowsConsole>(0, 1);
     } else if (sys::isTerminal(1)) {
@@ -17,7 +17,6 @@ std::unique_ptr<Console> makeSystemConsole(const ConsoleSettings& settings) {
     } else {
         con = std::make_unique<PipedConsole>(0, 1);
     }
-    con->applySettings(settings);
     return con;
 }
 

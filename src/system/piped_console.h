@@ -36,17 +36,25 @@ private:
     std::size_t pos_ = 0;
 };
 
-class PipedConsole : public SystemConsole, public LineInputConsole {
+class PipedConsole : public SystemConsole {
 public:
-    // Keys and lines from inFd, the screen on outFd.
-    explicit PipedConsole(int inFd = 0, int outFd = 1) : SystemConsole(outFd), lines_(inFd) {}
+    // Keys and lines from inFd (see LineKeys), the screen on outFd.
+    explicit PipedConsole(int inFd = 0, int outFd = 1);
 
-protected:
-    // A read error ends the program with exitInputFault.
-    bool fetchLine(std::string& line) override;
+    bool keyPending() override { return keys_.pending(); }
+    void flushKeys() override;
+    void waitForKey() override;
+    char readKey() override;
+    std::string readLine(LineUse use) override;
+    using Console::readLine;
 
 private:
+    // The next line; the end of input ends the program with status 0, a read
+    // error with exitInputFault.
+    std::string take();
+
     DescriptorLines lines_;
+    LineKeys keys_;
 };
 
 }  // namespace torvak

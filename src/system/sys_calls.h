@@ -1,8 +1,12 @@
-// The operating system's calls under the real consoles, in one small set
-// that every platform provides: reading and writing a file descriptor, the
-// monotonic clock and sleeping on it, and whether a descriptor is a
-// terminal. The consoles hold the rules; these only carry bytes
-// and time.
+// The operating system's calls under the real consoles, in one small set:
+// reading and writing a file descriptor, the monotonic clock and sleeping on
+// it, and whether a descriptor is a terminal. The consoles hold the rules;
+// these only carry bytes and time.
+//
+// POSIX systems and Windows provide them (sys_calls_posix.cpp,
+// sys_calls_windows.cpp). The web page does not: its program runs on the
+// browser console, which reaches the page through web_page.h, and links
+// nothing that makes these calls.
 #pragma once
 
 #include <cstddef>

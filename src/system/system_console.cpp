@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "system/sys_calls.h"
-#include "system/world_finder.h"
 
 namespace torvak {
 
@@ -73,24 +72,13 @@ void SystemConsole::clearScreen() {
 
 // Flush, then sleep until the program's clock reads its reading now plus
 // ms.
-void SystemConsole::pause(int ms) {
+void SystemConsole::pause(long long ms) {
     flush();
-    long long scaled = pacedMs(settings_, ms);
-    if (scaled <= 0) return;
-    sys::sleepUntilNs(startNs_ + (elapsedMs() + scaled) * 1000000);
+    if (ms <= 0) return;
+    sys::sleepUntilNs(startNs_ + (elapsedMs() + ms) * 1000000);
 }
 
-// Seed with the calendar time in seconds, or with the given seed, one more
-// for each adventure.
-void SystemConsole::seedRandom() {
-    random_.seedAdventure(settings_.seed, [] { return std::time(nullptr); });
-}
-
-// The next number of the seeded sequence, 0 to 32767.
-int SystemConsole::random() { return random_.next(); }
-
-// The chosen world file, or zelkdata.txt where it is looked for.
-WorldFile SystemConsole::loadWorld() { return findWorldFile(settings_.world); }
+std::int64_t SystemConsole::calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // Straight to standard error, after the game's own queued text so that the
 // two appear in order.

@@ -1,8 +1,8 @@
 // What every real console shares: the screen on a file descriptor, the
-// program's clock and its pauses, the random source of the adventures, the
-// world file and the messages for the player's shell. The consoles built on
-// it add the keys and the lines: piped input (piped_console.h), a terminal
-// (terminal_console.h), a Windows console window (windows_console.h).
+// program's clock and its pauses, the calendar and the messages for the
+// player's shell. The consoles built on it add the keys and the lines:
+// piped input (piped_console.h), a terminal (terminal_console.h), a Windows
+// console window (windows_console.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/console_settings.h"
 
 namespace torvak {
 
@@ -26,20 +25,13 @@ public:
     SystemConsole(const SystemConsole&) = delete;
     SystemConsole& operator=(const SystemConsole&) = delete;
 
-    // The world file, the seeds and the pace the command line chose.
-    void applySettings(const ConsoleSettings& settings) { settings_ = settings; }
-
     // Only a terminal that knows the sequence (TERM other than "dumb") is
     // cleared; a file or pipe gets nothing.
     void clearScreen() override;
-    // Sleeps until the program's clock reaches its reading now plus ms,
-    // scaled by the pace; at a pace of 0 it only sends the queued text.
-    void pause(int ms) override;
-    // From the calendar time, or from the given seed plus the number of
-    // adventures seeded before.
-    void seedRandom() override;
-    int random() override;
-    WorldFile loadWorld() override;
+    // Sleeps until the program's clock reaches its reading now plus ms; for
+    // 0 or less it only sends the queued text.
+    void pause(long long ms) override;
+    std::int64_t calendarSeconds() override;
     void reportError(std::string_view message) override;
 
     // Milliseconds on the monotonic clock since the console was made.
@@ -65,8 +57,6 @@ private:
     bool writeFailed_ = false;
     bool clearsScreen_;
     std::int64_t startNs_;  // the monotonic clock when the console was made
-    AdventureRandom random_;
-    ConsoleSettings settings_;
 };
 
 }  // namespace torvak

@@ -28,7 +28,7 @@
 
 namespace torvak {
 
-class TerminalConsole : public SystemConsole {
+class TerminalConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the terminal on fd (the game's standard input), with the
     // screen on outFd. Only one may exist at a time; throws
@@ -52,8 +52,12 @@ private:
     void checkEndOfFile(unsigned char key);
     // A line with the terminal's own editing (a dumb terminal).
     std::string readPlainLine();
-    // A line with the game's line editor.
-    std::string editLine(LineUse use);
+    // The terminal's side of the line editor's loop: bytes read in key
+    // mode, the window's width, the echo written at once.
+    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
+    std::size_t columns() override;
+    void show(std::string_view bytes) override { send(bytes); }
+    void keep(std::string_view rest) override { unread_.assign(rest); }
 
     int fd_;
     bool editing_;

@@ -296,8 +296,54 @@ char TerminalConsole::readKey() {
     return static_cast<char>(key);
 }
 
+namespace {
+
+// SIGCONT and SIGWINCH are held back while an edited line is read, except
+// while waiting for keys: so the wait wakes at every continue and resize,
+// and none slips in between the look at the flags and the wait.
+class HoldContinue {
+public:
+    HoldContinue() {
+        sigset_t cont;
+        sigemptyset(&cont);
+        sigaddset(&cont, SIGCONT);
+        sigaddset(&cont, SIGWINCH);
+        ::sigprocmask(SIG_BLOCK, &cont, &before_);
+    }
+    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HoldContinue(const HoldContinue&) = delete;
+    HoldContinue& operator=(const HoldContinue&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// The signals held back now, but for the two that wake a wait.
+sigset_t maskWhileWaiting() {
+    sigset_t mask;
+    ::sigprocmask(SIG_BLOCK, nullptr, &mask);
+    sigdelset(&mask, SIGCONT);
+    sigdelset(&mask, SIGWINCH);
+    return mask;
+}
+
+}  // namespace
+
+// The line editor's loop, in key mode throughout; a continue from here on
+// draws the line again, the prompt included.
 std::string TerminalConsole::readLine(LineUse use) {
-    std::string line = editing_ ? editLine(use) : readPlainLine();
+    std::string line;
+    if (editing_) {
+        HoldContinue hold;
+        modes.continued = 0;
+        modes.resized = 0;
+        flush();
+        std::optional<std::string> read = reading_.read(use, prompt_, *this);
+        if (!read) inputEnded();
+        line = std::move(*read);
+    } else {
+        line = readPlainLine();
+    }
     prompt_.clear();  // the line end of the line leaves the cursor on a new row
     return line;
 }
@@ -344,98 +390,60 @@ std::string TerminalConsole::readPlainLine() {
     return line;
 }
 
-namespace {
-
 // How long the bytes of a key sequence may lag behind its ESC before the ESC
 // counts as the Escape key alone.
 constexpr long escapeWaitMs = 100;
 
-// SIGCONT and SIGWINCH are held back while an edited line is read, except
-// while waiting for keys: so the wait wakes at every continue and resize,
-// and none slips in between the look at the flags and the wait.
-class HoldContinue {
-public:
-    HoldContinue() {
-        sigset_t cont;
-        sigemptyset(&cont);
-        sigaddset(&cont, SIGCONT);
-        sigaddset(&cont, SIGWINCH);
-        ::sigprocmask(SIG_BLOCK, &cont, &before_);
-        waiting_ = before_;
-        sigdelset(&waiting_, SIGCONT);
-        sigdelset(&waiting_, SIGWINCH);
+// Bytes taken and not used first; then a wait in ppoll for the terminal, a
+// continue or a resize (the two signals are let through only while it
+// waits, so each wakes it), or the end of the escape wait.
+KeyBatch TerminalConsole::awaitKeys(bool escapeWait, std::string_view) {
+    KeyBatch batch;
+    if (!unread_.empty()) {
+        batch.bytes.swap(unread_);
+        return batch;
     }
-    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    HoldContinue(const HoldContinue&) = delete;
-    HoldContinue& operator=(const HoldContinue&) = delete;
-    const sigset_t* whileWaiting() const { return &waiting_; }
-
-private:
-    sigset_t before_, waiting_;
-};
-
-}  // namespace
-
-// Bytes into the line reading, its screen bytes out in one write for all
-// the keys of one read, until Enter or Ctrl-D on an empty line. The
-// terminal stays in key mode throughout.
-std::string TerminalConsole::editLine(LineUse use) {
-    // A continue from here on draws the line again, the prompt included.
-    HoldContinue hold;
-    modes.continued = 0;
-    modes.resized = 0;
-    flush();
-    reading_.begin(use, columnsOf(prompt_), sys::screenColumns(outFd()));
-    std::string screen;
-    std::size_t used = 0;
     for (;;) {
-        while (used < unread_.size()) {
-            LineEditor::Outcome outcome = reading_.feed(static_cast<unsigned char>(unread_[used++]), screen);
-            if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
-                unread_.erase(0, used);
-                send(screen);
-                if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
-                return reading_.finish();
-            }
-        }
-        unread_.clear();
-        used = 0;
-        if (!screen.empty()) {
-            send(screen);
-            screen.clear();
-        }
         if (modes.continued) {
             modes.continued = 0;
-            if (inForeground()) send(reading_.redraw(prompt_));
+            batch.redraw = inForeground();
+            if (batch.redraw) return batch;
         }
         if (modes.resized) {
             modes.resized = 0;
-            send(reading_.resize(sys::screenColumns(outFd()), prompt_));
+            return batch;
         }
-
         pollfd p{fd_, POLLIN, 0};
-        timespec escapeWait{0, escapeWaitMs * 1000000L};
-        int ready = ::ppoll(&p, 1, reading_.afterEscape() ? &escapeWait : nullptr, hold.whileWaiting());
+        timespec lag{0, escapeWaitMs * 1000000L};
+        const sigset_t mask = maskWhileWaiting();
+        int ready = ::ppoll(&p, 1, escapeWait ? &lag : nullptr, &mask);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            inputEnded();
+            batch.ended = true;
+            return batch;
         }
         if (ready == 0) {
-            reading_.escapeAlone();
-            continue;
+            batch.lateEscape = true;
+            return batch;
         }
         if (p.revents & POLLIN) {
             char chunk[256];
             ssize_t got = ::read(fd_, chunk, sizeof chunk);
             if (got > 0) {
-                unread_.assign(chunk, static_cast<std::size_t>(got));
-                continue;
+                batch.bytes.assign(chunk, static_cast<std::size_t>(got));
+                return batch;
             }
             if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            inputEnded();
+            batch.ended = true;
+            return batch;
         }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputEnded();
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            batch.ended = true;
+            return batch;
+        }
     }
 }
+
+std::size_t TerminalConsole::columns() { return sys::screenColumns(outFd()); }
 
 }  // namespace torvak

@@ -33,7 +33,7 @@
 
 namespace torvak {
 
-class WindowsConsole : public SystemConsole {
+class WindowsConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the console on inFd (the game's standard input), with the
     // screen on outFd. Only one of the consoles of this file may exist at a
@@ -50,16 +50,29 @@ public:
     std::string readLine(LineUse use) override;
     using Console::readLine;
 
+protected:
+    // Notes the text since the last line end: the prompt of a line read.
+    void emit(std::string_view text) override;
+
 private:
-    // A line with the game's line editor.
-    std::string editLine(LineUse use);
     // A line with the console's own line input.
     std::string readPlainLine();
+
+    // The console's side of the line editor's loop: its key events, the
+    // width of its screen buffer, the echo written at once.
+    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
+    std::size_t columns() override;
+    void show(std::string_view bytes) override { send(bytes); }
+    void keep(std::string_view) override {}
 
     void* input_;  // the console's input handle
     // Lines with the console's own line input.
     DescriptorLines lines_;
     EditedLineInput reading_;
+    // What the screen shows on the cursor's row before a line is typed.
+    std::string prompt_;
+    // Ctrl-Z was typed on an empty line and shows as ^Z.
+    bool endOfFileShown_ = false;
 };
 
 // What a console key event is to the line editor, from the event's virtual

@@ -210,7 +210,18 @@ char WindowsConsole::readKey() {
 // The line editor where the screen takes its sequences, the console's own
 // line input otherwise.
 std::string WindowsConsole::readLine(LineUse use) {
-    return modes.virtualTerminal ? editLine(use) : readPlainLine();
+    if (!modes.virtualTerminal) return readPlainLine();
+    flush();
+    endOfFileShown_ = false;
+    std::optional<std::string> line = reading_.read(use, prompt_, *this);
+    prompt_.clear();  // the line end of the line leaves the cursor on a new row
+    if (!line) inputEnded();
+    return std::move(*line);
+}
+
+void WindowsConsole::emit(std::string_view text) {
+    prompt_ = rowAfter(prompt_, text);
+    SystemConsole::emit(text);
 }
 
 namespace {
@@ -238,62 +249,53 @@ EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long co
     return EditKey::of(Kind::ignored);
 }
 
-// Key events go to the line reading, and what it answers to the screen at
-// once.
-// Ctrl-Z at the start of an empty line shows as ^Z: Enter after it is the
-// end of the input, Backspace takes it back, and every other key is ignored
-// until one of the two.
-std::string WindowsConsole::editLine(LineUse use) {
-    flush();
+// The key events of one key (with its repeats), or a change of the screen
+// buffer's size. Ctrl-Z at the start of an empty line shows as ^Z: Enter
+// after it is the end of the input, Backspace takes it back, and every
+// other key is ignored until one of the two.
+KeyBatch WindowsConsole::awaitKeys(bool, std::string_view line) {
     HANDLE input = static_cast<HANDLE>(input_);
-    // The prompt's column and the width at which the screen buffer wraps.
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    std::size_t column = 0, width = 0;
-    if (::GetConsoleScreenBufferInfo(modes.output, &info)) {
-        column = static_cast<std::size_t>(info.dwCursorPosition.X);
-        width = static_cast<std::size_t>(info.dwSize.X);
-    }
-    reading_.begin(use, column, width);
-    bool endOfFile = false;  // ^Z is shown
-    std::string screen;
+    KeyBatch batch;
     for (;;) {
         INPUT_RECORD r;
         DWORD n = 0;
-        if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) inputEnded();
+        if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) {
+            batch.ended = true;
+            return batch;
+        }
+        if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            // A new width draws prompt and line again, without the ^Z.
+            endOfFileShown_ = endOfFileShown_ && columns() == reading_.width();
+            return batch;
+        }
         if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
         const KEY_EVENT_RECORD& event = r.Event.KeyEvent;
         const EditKey key = editKeyOf(event.wVirtualKeyCode, event.uChar.UnicodeChar, event.dwControlKeyState);
         const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
         for (WORD i = 0; i < repeats; ++i) {
-            if (endOfFile) {
+            if (endOfFileShown_) {
                 if (key.kind == EditKey::Kind::enter) {
-                    send(screen);
-                    inputEnded();
+                    batch.ended = true;
+                    return batch;
                 }
                 if (key.kind == EditKey::Kind::backspace) {
-                    screen += "\b\b  \b\b";
-                    endOfFile = false;
+                    send("\b\b  \b\b");
+                    endOfFileShown_ = false;
                 }
                 continue;
             }
-            if (event.uChar.UnicodeChar == endOfFileKey && reading_.line().empty()) {
-                screen += "^Z";
-                endOfFile = true;
+            if (event.uChar.UnicodeChar == endOfFileKey && line.empty() && batch.keys.empty()) {
+                send("^Z");
+                endOfFileShown_ = true;
                 continue;
             }
-            LineEditor::Outcome outcome = reading_.feed(key, screen);
-            if (outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput) {
-                send(screen);
-                if (outcome == LineEditor::Outcome::endOfInput) inputEnded();
-                return reading_.finish();
-            }
+            batch.keys.push_back(key);
         }
-        if (!screen.empty()) {
-            send(screen);
-            screen.clear();
-        }
+        if (!batch.keys.empty()) return batch;
     }
 }
+
+std::size_t WindowsConsole::columns() { return sys::screenColumns(outFd()); }
 
 // One line with the console's own line input and echo, then back to key
 // mode. In line mode a read returns at most one line, so nothing typed after

@@ -3,7 +3,9 @@
 // running program, beside which the shipped world is installed.
 //
 // readRegularFile and programFolder belong to each platform's own file
-// (world_files_posix.cpp, ...); the rest is shared by every platform.
+// (world_finder_posix.cpp, world_finder_windows.cpp); the rest is shared by
+// both. The web page reads no file: its world is built into it
+// (shippedWorld in web_page.h).
 #pragma once
 
 #include <cstddef>

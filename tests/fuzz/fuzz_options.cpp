@@ -32,8 +32,8 @@ Reading readLine(std::vector<std::string> arguments) {
 }
 
 bool same(const Options& a, const Options& b) {
-    return a.mode == b.mode && a.examined == b.examined && a.console.world == b.console.world &&
-           a.console.seed == b.console.seed && a.console.pacePercent == b.console.pacePercent;
+    return a.mode == b.mode && a.examined == b.examined && a.session.world == b.session.world &&
+           a.session.seed == b.session.seed && a.session.pacePercent == b.session.pacePercent;
 }
 
 }  // namespace
@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (first.ok) {
         const Options& o = first.options;
-        if (o.console.world && o.console.world->empty()) fuzz::fail("an empty world file name accepted");
+        if (o.session.world && o.session.world->empty()) fuzz::fail("an empty world file name accepted");
         if (o.examined && o.examined->empty()) fuzz::fail("an empty examined file name accepted");
         // --help and --version end the reading where they stand, after a
         // --check or --map perhaps, so only a game has nothing to examine.
         if (o.examined && o.mode == ProgramMode::play) fuzz::fail("a file to examine in a game");
-        if (o.console.pacePercent < 0 || o.console.pacePercent > 400) fuzz::fail("a pace out of range");
+        if (o.session.pacePercent < 0 || o.session.pacePercent > 400) fuzz::fail("a pace out of range");
     }
 
     Reading again = readLine(arguments);

@@ -10,6 +10,7 @@
 #include "console/shown_text.h"
 #include "core/adventure.h"
 #include "core/placement.h"
+#include "core/turn.h"
 #include "core/world_parser.h"
 #include "fuzz_console.h"
 
@@ -55,7 +56,7 @@ void checkSetup(const World& world, const std::string& contents, std::uint32_t s
             fuzz::fail("the setup changed a room beyond its object1 and monster");
         }
         if (set.object1 != given.object1) {
-            if (!placeable(world, r, &RoomRecord::object1) || set.object1 < 1 || set.object1 > placedObjects) {
+            if (!placeable(world, r, &RoomRecord::object1) || set.object1 < 1 || set.object1 > placedObjects.last) {
                 fuzz::fail("an object placed where none may go");
             }
             ++objectPlaced[set.object1];
@@ -67,7 +68,7 @@ void checkSetup(const World& world, const std::string& contents, std::uint32_t s
             ++monsterPlaced[set.monster];
         }
     }
-    for (int o = 1; o <= placedObjects; ++o) {
+    for (int o = 1; o <= placedObjects.last; ++o) {
         if (objectPlaced[o] != 1) fuzz::fail("an object not placed exactly once");
     }
     for (int m = 2; m <= monsterCount; ++m) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/scripted_console.h"
-#include "core/adventure.h"
+#include "support/scripted_console.h"
+#include "core/turn.h"
 #include "program/options.h"
 #include "support/pty_child.h"
 #include "support/run_program.h"
@@ -113,19 +113,10 @@ TEST(ProgramOptions, AFaultyCommandLineLeavesTheTerminalAlone) {
     EXPECT_TRUE(testing::sameSettings(child.settings(), child.before()));
 }
 
-// The scripted console of the test runner, showing only what a program with
-// piped input shows: no echo of the typed lines.
-class Unechoed : public ScriptedConsole {
-public:
-    using ScriptedConsole::ScriptedConsole;
-
-protected:
-    void noteLine(const std::string&) override {}
-};
-
-// The screen of a game played on the runner's console with this seed.
+// The screen of a game played on the runner's console with this seed, as a
+// program with piped input shows it: no echo of the typed lines.
 std::string runnerScreen(std::uint32_t seed, const std::vector<std::string>& lines, std::vector<int>* pauses = nullptr) {
-    Unechoed con(seed);
+    ScriptedConsole con(seed);
     for (const std::string& l : lines) con.type(l);
     GameState game;
     try {
@@ -133,7 +124,7 @@ std::string runnerScreen(std::uint32_t seed, const std::vector<std::string>& lin
     } catch (const ProgramEnd&) {
     }
     if (pauses != nullptr) *pauses = con.pauses();
-    return con.screen();
+    return con.piped();
 }
 
 // One adventure with fights, takes and a look round: it draws many random

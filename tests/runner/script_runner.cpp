@@ -5,14 +5,7 @@
 //   torvak_script MOVES.in --check    compare it with MOVES.out
 //   torvak_script MOVES.in --write    write it to MOVES.out
 //
-// A moves file holds one input line per line (a typed line, or a key press:
-// its first character), with a description on its first line, "## ...".
-// Other lines beginning with '#' are directions to the runner:
-//   #seed N          the fixed seed (1 unless given)
-//   #random N N ...  numbers for the random source to return once the input
-//                    line before has been read (at the start, before setup)
-//   #world FILE      play on this world file, named from the moves file's folder
-//   ## ...           a comment
+// The moves file's lines are in support/moves.h.
 // The transcript marks pauses, clears and keys in braces (see the scripted
 // console) and ends with the program's exit status as {exit N}.
 #include <fstream>
@@ -21,82 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
-#include "core/adventure.h"
+#include "support/moves.h"
 
 namespace {
 
-using torvak::ScriptedConsole;
-
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<int> numbersOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<int> numbers;
-    for (int n; in >> n;) numbers.push_back(n);
-    return numbers;
-}
-
-struct Script {
-    std::uint32_t seed = 1;
-    std::string world;  // a path, or empty for the shipped world
-    std::vector<std::string> lines;
-};
+using torvak::testing::readWholeFile;
 
 // Plays the moves and returns the transcript.
 std::string play(const std::string& movesPath) {
-    bool ok = false;
-    std::string moves = readFile(movesPath, ok);
-    if (!ok) throw std::runtime_error("cannot read " + movesPath);
-    std::string folder = movesPath.substr(0, movesPath.find_last_of('/') + 1);
-
-    std::istringstream in(moves);
-    std::string line;
-    Script script;
-    std::vector<std::pair<bool, std::string>> steps;  // (is random, text)
-    while (std::getline(in, line)) {
-        if (line.rfind("##", 0) == 0) continue;
-        if (line.rfind("#seed ", 0) == 0) {
-            script.seed = static_cast<std::uint32_t>(std::stoul(line.substr(6)));
-        } else if (line.rfind("#world ", 0) == 0) {
-            script.world = folder + line.substr(7);
-        } else if (line.rfind("#random ", 0) == 0) {
-            steps.emplace_back(true, line.substr(8));
-        } else {
-            steps.emplace_back(false, line);
-        }
-    }
-
-    ScriptedConsole con(script.seed);
-    if (!script.world.empty()) {
-        std::string world = readFile(script.world, ok);
-        if (!ok) throw std::runtime_error("cannot read " + script.world);
-        con.setWorld(world, script.world.substr(folder.size()));
-    }
-    for (const auto& [random, text] : steps) {
-        if (random) {
-            con.forceRandomAfterLastLine(numbersOf(text));
-        } else {
-            con.type(text);
-        }
-    }
-
-    torvak::GameState game;
-    int status = -1;
-    try {
-        torvak::playGame(game, con);
-    } catch (const torvak::ProgramEnd& end) {
-        status = end.status;
-    }
-    std::string transcript = con.transcript();
-    if (!con.errors().empty()) transcript += "{stderr " + con.errors() + "}";
-    transcript += "{exit " + std::to_string(status) + "}\n";
+    torvak::testing::PlayedMoves played = torvak::testing::playMoves(torvak::testing::readMoves(movesPath));
+    std::string transcript = played.transcript;
+    if (!played.errors.empty()) transcript += "{stderr " + played.errors + "}";
+    transcript += "{exit " + std::to_string(played.status) + "}\n";
     return transcript;
 }
 
@@ -134,7 +63,7 @@ int main(int argc, char** argv) {
             std::ofstream(outPath, std::ios::binary) << transcript;
         } else if (mode == "--check") {
             bool ok = false;
-            std::string expected = readFile(outPath, ok);
+            std::string expected = readWholeFile(outPath, ok);
             if (!ok) {
                 std::cerr << "no expected transcript " << outPath << "\n";
                 return 1;

@@ -1,12 +1,12 @@
 // A real console's settings with only the pace changed.
 #pragma once
 
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 
 namespace torvak::testing {
 
-inline ConsoleSettings paced(int percent) {
-    ConsoleSettings settings;
+inline SessionSettings paced(int percent) {
+    SessionSettings settings;
     settings.pacePercent = percent;
     return settings;
 }

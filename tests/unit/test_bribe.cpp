@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/bribe.h"
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace torvak {
 namespace {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "console/browser_console.h"
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/adventure.h"
+#include "core/turn.h"
 #include "support/paced_settings.h"
 #include "support/model_screen.h"
 #include "support/program_end.h"
@@ -97,7 +98,7 @@ class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 TEST_P(PageOptionsTest, ReadsSeedAndPace) {
     const OptionsCase& c = GetParam();
     std::string notices;
-    ConsoleSettings options = parsePageOptions(c.query, &notices);
+    SessionSettings options = parsePageOptions(c.query, &notices);
     EXPECT_EQ(options.seed, c.seed) << c.query;
     EXPECT_EQ(options.pacePercent, c.pace) << c.query;
     EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), c.notices) << notices;
@@ -144,7 +145,7 @@ TEST(BrowserScreen, LineFeedsBecomeCarriageReturnAndLineFeed) {
 
 TEST(BrowserScreen, TextGoesOutInOnePieceWithTerminalLineEnds) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("You are in a long, empty corridor.\n");
     con.write({"   You can see ", "sword", "\n"});
     EXPECT_EQ(page.shown, "");
@@ -154,7 +155,7 @@ TEST(BrowserScreen, TextGoesOutInOnePieceWithTerminalLineEnds) {
 
 TEST(BrowserScreen, ClearingIsTheAnsiSequenceInOrderWithTheText) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("before");
     con.clearScreen();
     con.write("after");
@@ -165,7 +166,7 @@ TEST(BrowserScreen, ClearingIsTheAnsiSequenceInOrderWithTheText) {
 TEST(BrowserScreen, QueuedTextReachesThePageWhenTheConsoleGoes) {
     ScriptedPage page;
     {
-        BrowserConsole con(page, {}, "");
+        BrowserConsole con(page);
         con.write("last words\n");
     }
     EXPECT_EQ(page.shown, "last words\r\n");
@@ -180,15 +181,16 @@ TEST(BrowserPause, LastsItsLengthScaledByThePace) {
     } cases[] = {{100, 1000, 1000}, {100, 500, 500}, {0, 3000, 0}, {50, 1500, 750}, {10, 300, 30}, {400, 3000, 12000}};
     for (const Case& c : cases) {
         ScriptedPage page;
-        BrowserConsole con(page, paced(c.pace), "");
-        con.pause(c.ms);
+        BrowserConsole con(page);
+        Session session(con, paced(c.pace), {});
+        session.pause(c.ms);
         EXPECT_EQ(page.sleeps, std::vector<int>{c.slept}) << "pace " << c.pace << ", " << c.ms << " ms";
     }
 }
 
 TEST(BrowserPause, TheTextBeforeAPauseIsShownBeforeItStarts) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("Please stand by...\n");
     con.pause(1000);
     EXPECT_EQ(page.log, (std::vector<std::string>{"show Please stand by...\r\n", "sleep 1000"}));
@@ -201,7 +203,7 @@ TEST(BrowserKeys, KeysTypedDuringAPauseWaitUntilTheNextPromptThrowsThemAway) {
     ScriptedPage page;
     page.inPause = {"zz"};
     page.atWait = {"e\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.pause(1000);
     EXPECT_TRUE(con.keyPending());
     con.write("What do you want to do? ");
@@ -213,7 +215,7 @@ TEST(BrowserKeys, KeysTypedDuringAPauseWaitUntilTheNextPromptThrowsThemAway) {
 
 TEST(BrowserKeys, ThePromptGoesOutOnlyOnceTheKeysBeforeItAreGone) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     page.typed = "zz";
     con.write("What do you want to do? ");
     con.flushKeys();
@@ -223,7 +225,7 @@ TEST(BrowserKeys, ThePromptGoesOutOnlyOnceTheKeysBeforeItAreGone) {
 
 TEST(BrowserKeys, KeysTypedAfterThePromptAreKept) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.flushKeys();
     page.typed = "go up\r";  // typed before the game came back for them
     EXPECT_EQ(con.readLine(), "go up");
@@ -234,7 +236,7 @@ TEST(BrowserKeys, AfterThePromptThrewKeysAwayALineFeedIsAnEnterOfItsOwn) {
     // but not once the prompt has thrown the keys in between away.
     ScriptedPage page;
     page.atWait = {"e\r", "\n"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readLine(), "e");
     con.flushKeys();
     EXPECT_EQ(con.readLine(), "");
@@ -244,7 +246,7 @@ TEST(BrowserKeys, AfterThePromptThrewKeysAwayALineFeedIsAnEnterOfItsOwn) {
 TEST(BrowserKeys, AKeyWaitLeavesTheKeyPendingForTheRead) {
     ScriptedPage page;
     page.atWait = {"y"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("play again?(y/n)");
     con.waitForKey();
     EXPECT_EQ(page.log, (std::vector<std::string>{"show play again?(y/n)", "wait"}));
@@ -257,7 +259,7 @@ TEST(BrowserKeys, AKeyWaitLeavesTheKeyPendingForTheRead) {
 TEST(BrowserKeys, AKeyReadTakesOneByteAndEnterIsALineFeed) {
     ScriptedPage page;
     page.atWait = {"n\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readKey(), 'n');
     EXPECT_EQ(con.readKey(), '\n');
 }
@@ -277,7 +279,7 @@ TEST(BrowserKeys, CtrlDOrNoMoreInputEndsTheInput) {
     for (Case& c : cases) {
         ScriptedPage page;
         page.atWait = c.atWait;
-        BrowserConsole con(page, {}, "");
+        BrowserConsole con(page);
         EXPECT_EQ(endStatus([&] { c.call(con); }), exitInputEnded) << c.name;
         EXPECT_TRUE(page.shown.ends_with("\r\n")) << c.name << ": the last line is not finished";
     }
@@ -298,7 +300,7 @@ TEST_P(BrowserLineTest, ReadsTheEditedLine) {
     const LineCase& c = GetParam();
     ScriptedPage page;
     page.atWait.assign(c.typed.begin(), c.typed.end());
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readLine(), c.line);
     EXPECT_TRUE(page.shown.ends_with("\r\n")) << "Enter does not end the line on the screen";
 }
@@ -321,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
     ScriptedPage page;
     page.atWait = {"ex", "\x7f", "\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.readLine();
     EXPECT_EQ(page.shown.substr(0, 2), "ex");
     EXPECT_EQ(page.shown.back(), '\n');
@@ -337,7 +339,7 @@ TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
     page.width = 40;
     page.atWait = {"take pearl necklace", "\x1b[H\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C", "\x0bsword", "\r"};
     page.widthAtWait = {40, 30, 30, 30};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("IN THE HALL\n" + prompt);
     EXPECT_EQ(con.readLine(), "take sword");
     ASSERT_EQ(page.shownAtResize.size(), 1u);
@@ -355,7 +357,7 @@ TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
 TEST(BrowserLines, ThePageHearsWhetherACommandAnAnswerOrAKeyIsAwaited) {
     ScriptedPage page;
     page.atWait = {"n\r", "3\r", "k"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.readLine(LineUse::command);
     con.readLine(LineUse::answer);
     con.readKey();
@@ -366,7 +368,7 @@ TEST(BrowserLines, ThePageHearsWhetherACommandAnAnswerOrAKeyIsAwaited) {
 TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {
     ScriptedPage page;
     page.atWait = {std::string(maxLineLength + 20, 'a') + "\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readLine(), std::string(maxLineLength, 'a'));
     EXPECT_NE(page.shown.find('\a'), std::string::npos);
 }
@@ -374,7 +376,7 @@ TEST(BrowserLines, ALineIsCutToWhatTheGameKeepsAndTheBellSaysSo) {
 TEST(BrowserLines, ACrLfEnterEndsOneLineNotTwo) {
     ScriptedPage page;
     page.atWait = {"e\r\nw\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readLine(), "e");
     EXPECT_EQ(con.readLine(), "w");
 }
@@ -382,7 +384,7 @@ TEST(BrowserLines, ACrLfEnterEndsOneLineNotTwo) {
 TEST(BrowserLines, UpRecallsCommandsButNotAnswers) {
     ScriptedPage page;
     page.atWait = {"east\r", "1 6\r", "\x1b[A\r", "\x1b[A\x1b[A\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     EXPECT_EQ(con.readLine(LineUse::command), "east");
     EXPECT_EQ(con.readLine(LineUse::answer), "1 6");
     EXPECT_EQ(con.readLine(LineUse::command), "east");
@@ -395,7 +397,7 @@ TEST(BrowserLines, UpRecallsCommandsButNotAnswers) {
 TEST(BrowserLines, AnAnswerHasNoHistory) {
     ScriptedPage page;
     page.atWait = {"north\r", "\x1b[A\r"};
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.readLine(LineUse::command);
     EXPECT_EQ(con.readLine(LineUse::answer), "");
 }
@@ -405,47 +407,44 @@ TEST(BrowserLines, AnAnswerHasNoHistory) {
 
 TEST(BrowserSeeds, AdventureKIsSeededWithTheAddressSeedPlusKMinusOne) {
     ScriptedPage page;
-    ConsoleSettings options;
+    SessionSettings options;
     options.seed = 41;
-    BrowserConsole con(page, options, "");
+    BrowserConsole con(page);
+    Session session(con, options, {});
     for (std::uint32_t k = 1; k <= 3; ++k) {
-        con.seedRandom();
+        session.seedRandom();
         RandomSource expected;
         expected.seed(41 + k - 1);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(con.random(), expected.next()) << "adventure " << k << ", draw " << i;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(session.random(), expected.next()) << "adventure " << k << ", draw " << i;
     }
 }
 
 TEST(BrowserSeeds, WithoutASeedTheCalendarTimeSeedsEachAdventure) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
+    Session session(con, {}, {});
     for (std::int64_t seconds : {1766380800, 1766380861}) {
         page.seconds = seconds;
-        con.seedRandom();
+        session.seedRandom();
         RandomSource expected;
         expected.seed(static_cast<std::uint32_t>(seconds));
-        EXPECT_EQ(con.random(), expected.next());
-        EXPECT_EQ(con.random(), expected.next());
+        EXPECT_EQ(session.random(), expected.next());
+        EXPECT_EQ(session.random(), expected.next());
     }
 }
 
-TEST(BrowserWorld, TheBuiltInWorldIsFoundEveryTimeAndCutToTheFileLimit) {
-    ScriptedPage page;
-    BrowserConsole con(page, {}, "0\n11\n");
-    for (int i = 0; i < 2; ++i) {
-        WorldFile file = con.loadWorld();
-        EXPECT_TRUE(file.found);
-        EXPECT_EQ(file.name, "zelkdata.txt");
-        EXPECT_EQ(file.contents, "0\n11\n");
-    }
+TEST(BrowserWorld, TheBuiltInWorldIsFoundAndCutToTheFileLimit) {
+    WorldFile file = builtInWorld("0\n11\n");
+    EXPECT_TRUE(file.found);
+    EXPECT_EQ(file.name, "zelkdata.txt");
+    EXPECT_EQ(file.contents, "0\n11\n");
     std::string huge(maxWorldFileBytes + 10, '7');
-    BrowserConsole big(page, {}, huge);
-    EXPECT_EQ(big.loadWorld().contents.size(), maxWorldFileBytes);
+    EXPECT_EQ(builtInWorld(huge).contents.size(), maxWorldFileBytes);
 }
 
 TEST(BrowserWorld, AnErrorGoesToThePageAfterTheQueuedText) {
     ScriptedPage page;
-    BrowserConsole con(page, {}, "");
+    BrowserConsole con(page);
     con.write("text\n");
     con.reportError("torvak: trouble\n");
     EXPECT_EQ(page.log, (std::vector<std::string>{"show text\r\n", "error torvak: trouble\n"}));
@@ -477,11 +476,13 @@ TEST(BrowserGame, TheSeededWinningGameEscapesWithStatusOne) {
     ScriptedPage page;
     page.atWait.push_back(moves.lines[0]);  // the welcome's key
     for (std::size_t i = 1; i < moves.lines.size(); ++i) page.atWait.push_back(moves.lines[i] + "\r");
-    ConsoleSettings options;
+    SessionSettings options;
     options.seed = moves.seed;
-    BrowserConsole con(page, options, shippedWorldText());
+    BrowserConsole con(page);
+    const std::string world = shippedWorldText();
+    Session session(con, options, [&] { return builtInWorld(world); });
     GameState game;
-    EXPECT_EQ(endStatus([&] { playGame(game, con); }), exitEscaped);
+    EXPECT_EQ(endStatus([&] { playGame(game, session); }), exitEscaped);
     EXPECT_TRUE(page.atWait.empty()) << page.atWait.size() << " moves left over";
     EXPECT_NE(page.shown.find("You smell fresh air and see sunlight!\r\n"), std::string::npos);
     EXPECT_TRUE(page.shown.ends_with("BRAVO!\r\n")) << page.shown.substr(page.shown.size() - 80);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/game_state.h"
 
 namespace torvak {

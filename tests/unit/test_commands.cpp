@@ -2,7 +2,7 @@
 // the locked-door rule and the refusal replies.
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "support/program_end.h"
 #include "core/adventure.h"
 #include "input/commands.h"

@@ -2,6 +2,7 @@
 // together, one line after another.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,122 @@ TEST(EditedLineInput, RedrawShowsThePromptAndTheLineSoFar) {
     r.begin(LineUse::command);
     feed(r, "look" + left);
     EXPECT_EQ(r.redraw("> "), "\r\x1b[K> look\b");
+}
+
+// ---------------------------------------------------------------------------
+// The one line loop of the interactive consoles, on a console of batches
+// given in advance: what it waits for, what it shows and what it keeps.
+
+struct Wake {
+    KeyBatch batch;
+    std::size_t width = 0;  // the screen's width from this wake on (0: as before)
+};
+
+class ScriptedKeys : public KeySource {
+public:
+    std::deque<Wake> wakes;
+    std::size_t width = 80;
+    std::string shown, kept;
+    std::vector<bool> escapeWaits;  // what each wait was asked for
+
+    KeyBatch awaitKeys(bool escapeWait, std::string_view) override {
+        escapeWaits.push_back(escapeWait);
+        if (wakes.empty()) {
+            KeyBatch end;
+            end.ended = true;
+            return end;
+        }
+        Wake wake = wakes.front();
+        wakes.pop_front();
+        if (wake.width != 0) width = wake.width;
+        return wake.batch;
+    }
+    std::size_t columns() override { return width; }
+    void show(std::string_view bytes) override { shown.append(bytes); }
+    void keep(std::string_view rest) override { kept.append(rest); }
+};
+
+Wake bytes(std::string text) {
+    Wake w;
+    w.batch.bytes = std::move(text);
+    return w;
+}
+
+TEST(LineLoop, ReadsTheLineAndKeepsTheBytesAfterItsEnter) {
+    ScriptedKeys keys;
+    keys.wakes = {bytes("ta"), bytes("ke\rnorth")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "> ", keys), std::optional<std::string>("take"));
+    EXPECT_EQ(keys.shown, "take\n");
+    EXPECT_EQ(keys.kept, "north");
+    EXPECT_EQ(keys.escapeWaits, (std::vector<bool>{false, false}));
+}
+
+TEST(LineLoop, TheEndOfTheInputOrCtrlDOnAnEmptyLineGiveNoLine) {
+    ScriptedKeys ended;
+    ended.wakes = {bytes("half")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "", ended), std::nullopt);
+    EXPECT_EQ(ended.shown, "half");
+
+    ScriptedKeys ctrlD;
+    ctrlD.wakes = {bytes("\x04more")};
+    EXPECT_EQ(r.read(LineUse::command, "", ctrlD), std::nullopt);
+    EXPECT_EQ(ctrlD.kept, "more");
+}
+
+TEST(LineLoop, AnEscThatNothingFollowsIsTheEscapeKeyAlone) {
+    ScriptedKeys keys;
+    Wake late;
+    late.batch.lateEscape = true;
+    // ESC, the wait for the rest of a sequence, then D: a letter, not Left.
+    keys.wakes = {bytes("ab\x1b"), late, bytes("D\r")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "", keys), std::optional<std::string>("abD"));
+    EXPECT_EQ(keys.escapeWaits, (std::vector<bool>{false, true, false}));
+
+    // Where the rest comes within the wait, it is the key it begins.
+    ScriptedKeys sequence;
+    sequence.wakes = {bytes("ab\x1b"), bytes("[DX\r")};
+    EXPECT_EQ(r.read(LineUse::command, "", sequence), std::optional<std::string>("aXb"));
+}
+
+TEST(LineLoop, ANewWidthAndARedrawDrawPromptAndLineAgain) {
+    ScriptedKeys keys;
+    Wake narrower;
+    narrower.width = 40;
+    Wake redraw;
+    redraw.batch.redraw = true;
+    keys.wakes = {bytes("look"), narrower, redraw, bytes("\r")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "> ", keys), std::optional<std::string>("look"));
+    EXPECT_EQ(r.width(), 40u);
+    EditedLineInput expected;
+    expected.begin(LineUse::command, 2, 80);
+    std::string screen;
+    for (unsigned char b : std::string("look")) expected.feed(b, screen);
+    screen += expected.resize(40, "> ");
+    screen += expected.redraw("> ");
+    EXPECT_EQ(keys.shown, screen + "\n");
+    EXPECT_NE(screen.find("\r\x1b[K> look"), std::string::npos) << "the redraw is there";
+}
+
+TEST(LineLoop, KeyEventsAreFedAfterTheBytesAndAnswersStayOutOfTheHistory) {
+    ScriptedKeys keys;
+    Wake events;
+    events.batch.bytes = "7";
+    events.batch.keys = {key(Kind::left), ch("1"), key(Kind::enter), ch("lost")};
+    keys.wakes = {events};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::answer, "", keys), std::optional<std::string>("17"));
+
+    // The history holds only the command.
+    ScriptedKeys command;
+    command.wakes = {bytes("go n\r")};
+    EXPECT_EQ(r.read(LineUse::command, "", command), std::optional<std::string>("go n"));
+    ScriptedKeys recall;
+    recall.wakes = {bytes(up + up + "\r")};
+    EXPECT_EQ(r.read(LineUse::command, "", recall), std::optional<std::string>("go n"));
 }
 
 }  // namespace

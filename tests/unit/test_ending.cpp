@@ -1,9 +1,10 @@
 // The end of an adventure: its lines, the score and the replay question.
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "support/program_end.h"
 #include "core/adventure.h"
+#include "core/ending.h"
 
 namespace torvak {
 namespace {

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console/random.h"
+#include "console/session.h"
 #include "system/piped_console.h"
 #include "system/console_choice.h"
 #include "system/terminal_console.h"
@@ -487,12 +489,12 @@ TEST(PipedConsoleClock, PausesAddUpAndASignalDoesNotCutOneShort) {
 
 TEST(PipedConsoleRandom, SeedingUsesTheCalendarTimeInSeconds) {
     PipedRun run("");
-    PipedConsole& con = run.con();
+    Session session(run.con(), {}, {});
     std::time_t before = std::time(nullptr);
-    con.seedRandom();
+    session.seedRandom();
     std::time_t after = std::time(nullptr);
     std::vector<int> drawn;
-    for (int i = 0; i < 5; ++i) drawn.push_back(con.random());
+    for (int i = 0; i < 5; ++i) drawn.push_back(session.random());
     bool matched = false;
     for (std::time_t t = before; t <= after; ++t) {
         RandomSource source;
@@ -503,7 +505,7 @@ TEST(PipedConsoleRandom, SeedingUsesTheCalendarTimeInSeconds) {
     }
     EXPECT_TRUE(matched);
     for (int i = 0; i < 1000; ++i) {
-        int n = con.random();
+        int n = session.random();
         ASSERT_GE(n, 0);
         ASSERT_LE(n, 32767);
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/game_state.h"
 #include "core/world_parser.h"
 #include "rooms/rooms.h"
@@ -270,6 +270,18 @@ TEST(RoomEvent, TrapsTheExitAndTheMirrorSetTheirValues) {
         attributes[Charisma] = want.charisma;
         EXPECT_EQ(v.game.attributes, attributes);
         EXPECT_EQ(v.game.currentRoom, room);
+    }
+}
+
+// The world check and the map know the rooms that end an adventure from the
+// castle's table, play knows them from the rooms' events: both must name the
+// same rooms.
+TEST(RoomEvent, TheRoomsThatEndAnAdventureAreTheDeadlyRoomsAndTheWayOut) {
+    for (int room = 1; room <= roomCount; ++room) {
+        Visit v = visit(room, {0}, {"k"});
+        SCOPED_TRACE("room " + std::to_string(room));
+        EXPECT_EQ(v.game.endCode == escaped, room == wayOutRoom);
+        EXPECT_EQ(v.game.endCode == slain || v.game.endCode == perished, isDeadlyRoom(room));
     }
 }
 

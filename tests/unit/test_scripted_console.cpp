@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace torvak {
 namespace {
 
-std::vector<int> draws(Console& con, int n) {
+std::vector<int> draws(Session& con, int n) {
     std::vector<int> out;
     for (int i = 0; i < n; ++i) out.push_back(con.random());
     return out;

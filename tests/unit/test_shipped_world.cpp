@@ -5,7 +5,7 @@
 #include <queue>
 #include <set>
 
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 #include "core/placement.h"
 #include "core/world_parser.h"
 #include "support/world_lines.h"

@@ -23,6 +23,7 @@
 
 #include "system/console_choice.h"
 #include "support/pty_child.h"
+#include "console/session.h"
 #include "system/terminal_console.h"
 #include "core/game_state.h"
 #include "rooms/rooms.h"
@@ -356,7 +357,8 @@ TEST(TerminalConsole, TheWelcomeKeyWaitEndsAtOnceOnAPendingKeyAndLeavesNonePendi
         game.currentRoom = startRoom;
         say(con, "ready\n");
         con.pause(150);  // the key arrives meanwhile, before the wait begins
-        describeRoom(game, con);
+        Session session(con, {}, {});
+        describeRoom(game, session);
         say(con, std::string("pending=") + (con.keyPending() ? "1" : "0") + "\n");
         return 0;
     });

@@ -2,8 +2,8 @@
 // wear of the attributes, the display, exhaustion, and the command.
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
-#include "core/adventure.h"
+#include "support/scripted_console.h"
+#include "core/turn.h"
 #include "rooms/rooms.h"
 
 namespace torvak {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/using.h"
-#include "console/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace torvak {
 namespace {
@@ -23,7 +23,7 @@ GameState lockedRoom(int room) {
     return game;
 }
 
-std::string run(void (*command)(GameState&, Console&), GameState& game, ScriptedConsole& con) {
+std::string run(void (*command)(GameState&, Session&), GameState& game, ScriptedConsole& con) {
     command(game, con);
     return con.transcript();
 }

@@ -1,4 +1,4 @@
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 
 namespace torvak {
 
@@ -18,19 +18,19 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t ma
 
 }  // namespace
 
-bool setSeed(ConsoleSettings& settings, std::string_view text) {
+bool setSeed(SessionSettings& settings, std::string_view text) {
     std::optional<std::uint64_t> seed = wholeNumber(text, UINT32_MAX);
     if (seed) settings.seed = static_cast<std::uint32_t>(*seed);
     return seed.has_value();
 }
 
-bool setPace(ConsoleSettings& settings, std::string_view text) {
+bool setPace(SessionSettings& settings, std::string_view text) {
     std::optional<std::uint64_t> pace = wholeNumber(text, maxPacePercent);
     if (pace) settings.pacePercent = static_cast<int>(*pace);
     return pace.has_value();
 }
 
-long long pacedMs(const ConsoleSettings& settings, int ms) {
+long long pacedMs(const SessionSettings& settings, int ms) {
     return static_cast<long long>(ms < 0 ? 0 : ms) * settings.pacePercent / 100;
 }
 

@@ -9,7 +9,7 @@
 
 namespace torvak {
 
-struct ConsoleSettings {
+struct SessionSettings {
     // Play on this world file instead of looking for zelkdata.txt.
     std::optional<std::string> world;
     // The first adventure's seed; the next adventure gets one more, and so
@@ -25,11 +25,11 @@ inline constexpr int maxPacePercent = 400;
 // Set the seed, or the pace, from its text as the player wrote it: digits
 // alone, a seed from 0 to 4294967295, a pace from 0 to maxPacePercent. For
 // anything else false, and the settings stay as they were.
-bool setSeed(ConsoleSettings& settings, std::string_view text);
-bool setPace(ConsoleSettings& settings, std::string_view text);
+bool setSeed(SessionSettings& settings, std::string_view text);
+bool setPace(SessionSettings& settings, std::string_view text);
 
 // How long a pause of ms milliseconds lasts at the settings' pace; a
 // negative length lasts nothing.
-long long pacedMs(const ConsoleSettings& settings, int ms);
+long long pacedMs(const SessionSettings& settings, int ms);
 
 }  // namespace torvak

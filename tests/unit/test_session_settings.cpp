@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/console_settings.h"
+#include "console/session_settings.h"
 #include "console/random.h"
 #include "support/paced_settings.h"
 
