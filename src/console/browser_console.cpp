@@ -1,8 +1,12 @@
 #include "console/browser_console.h"
 
 #include <climits>
+#include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "console/shown_text.h"
 
 namespace torvak {
 
@@ -12,18 +16,51 @@ constexpr char endOfFileKey = '\x04';  // Ctrl-D
 
 }  // namespace
 
+namespace {
+
+// A setting of the address: its name, how its value is taken, what values
+// it takes, and what the game does without one.
+struct PageSetting {
+    std::string_view name;
+    bool (*set)(SessionSettings&, std::string_view);
+    std::string_view range;
+    std::string_view otherwise;
+};
+
+constexpr PageSetting pageSettings[] = {
+    {"seed", setSeed, "the seed is a whole number from 0 to 4294967295", "the clock seeds the game"},
+    {"pace", setPace, "the pace is a whole number from 0 to 400 (percent)", "the game keeps its own pace"},
+};
+
+// A name=value pair of the address as a notice shows it: plain text,
+// shortened.
+std::string shownPair(std::string_view pair) {
+    std::string shown = shownText(pair.substr(0, 40));
+    if (pair.size() > 40) shown += "...";
+    return shown;
+}
+
+// The pairs of a list, "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& pairs) {
+    std::string out;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i > 0) out += i + 1 == pairs.size() ? " and " : ", ";
+        out += pairs[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
     SessionSettings options;
-    // The value as typed goes into the notice only as plain text, shortened.
-    auto refuse = [notices](std::string_view pair, std::string_view range) {
-        if (notices == nullptr) return;
-        std::string shown(pair.substr(0, 40));
-        if (pair.size() > 40) shown += "...";
-        *notices += shown;
-        *notices += " was not taken: ";
-        notices->append(range);
-        *notices += '\n';
-    };
+    // For each setting: how often it is given, the value taken last, and
+    // the values not taken.
+    struct Given {
+        int times = 0;
+        std::string taken;
+        std::vector<std::string> refused;
+    } given[std::size(pageSettings)];
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     while (!query.empty()) {
         std::size_t amp = query.find('&');
@@ -31,12 +68,31 @@ SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
         query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
         std::size_t eq = pair.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string_view name = pair.substr(0, eq);
-        std::string_view value = pair.substr(eq + 1);
-        if (name == "seed" && !setSeed(options, value))
-            refuse(pair, "the seed is a whole number from 0 to 4294967295; the clock seeds the game.");
-        if (name == "pace" && !setPace(options, value))
-            refuse(pair, "the pace is a whole number from 0 to 400 (percent); the game keeps its own pace.");
+        for (std::size_t k = 0; k < std::size(pageSettings); ++k) {
+            if (pair.substr(0, eq) != pageSettings[k].name) continue;
+            ++given[k].times;
+            if (pageSettings[k].set(options, pair.substr(eq + 1))) given[k].taken = shownPair(pair);
+            else given[k].refused.push_back(shownPair(pair));
+        }
+    }
+    if (notices == nullptr) return options;
+    for (std::size_t k = 0; k < std::size(pageSettings); ++k) {
+        const PageSetting& setting = pageSettings[k];
+        const Given& g = given[k];
+        if (g.times < 2 && g.refused.empty()) continue;
+        std::string used = g.taken.empty() ? std::string(setting.otherwise) : g.taken + " is used";
+        std::string refused;
+        if (!g.refused.empty()) {
+            refused = listed(g.refused) + (g.refused.size() > 1 ? " were" : " was") + " not taken: ";
+            refused.append(setting.range);
+        }
+        if (g.times < 2) {
+            *notices += refused + "; " + used + ".\n";
+        } else {
+            *notices += std::string(setting.name) + " is given " + std::to_string(g.times) + " times: " + used + ".";
+            if (!refused.empty()) *notices += " " + refused + ".";
+            *notices += '\n';
+        }
     }
     return options;
 }
@@ -57,11 +113,28 @@ BrowserConsole::BrowserConsole(BrowserPage& page) : page_(page) {}
 BrowserConsole::~BrowserConsole() { flush(); }
 
 void BrowserConsole::emit(std::string_view text) {
-    row_ = rowAfter(row_, text);
-    page_.show(terminalLineEnds(text));
+    followWidth();
+    page_.show(screen_.write(text, page_.columns()));
+    page_.said(text);
 }
 
-void BrowserConsole::show(std::string_view bytes) { page_.show(terminalLineEnds(bytes)); }
+void BrowserConsole::show(std::string_view bytes) {
+    page_.show(terminalLineEnds(bytes));
+    page_.editing(reading_.line(), reading_.cursor());
+}
+
+void BrowserConsole::followWidth() {
+    const std::size_t width = page_.columns();
+    if (width == screen_.width() || screen_.width() == 0) return;
+    std::string bytes = screen_.redraw(width);
+    if (inLine_) {
+        // The editor is told the new width first, so that it does not draw
+        // the line again as the terminal would have rewrapped it.
+        reading_.resize(width, prompt_);
+        bytes += reading_.redraw(prompt_);
+    }
+    page_.show(bytes);
+}
 
 void BrowserConsole::clearScreen() { write(clearScreenSequence); }
 
@@ -80,6 +153,7 @@ void BrowserConsole::awaitByte() {
     while (typed_.empty()) {
         flush();
         if (!page_.awaitTyped()) inputEnded();
+        followWidth();
         gather();
     }
 }
@@ -116,17 +190,23 @@ char BrowserConsole::readKey() {
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
     page_.expecting(use == LineUse::command ? PageInput::command : PageInput::answer);
-    std::optional<std::string> line = reading_.read(use, row_, *this);
+    prompt_ = screen_.row();
+    inLine_ = true;
+    std::optional<std::string> line = reading_.read(use, prompt_, *this);
+    inLine_ = false;
+    // The line end left the cursor on a new row.
+    screen_.entered(line ? *line : std::string_view{});
+    if (line) page_.entered(*line);
     page_.expecting(PageInput::none);
-    row_.clear();  // the line end left the cursor on a new row
     if (!line) inputEnded();
     return std::move(*line);
 }
 
 // What is typed, or, when nothing is, a wait for the page: it wakes at a
-// key and at a new width of the terminal.
+// key and at a new width of the terminal, which draws the screen again.
 KeyBatch BrowserConsole::awaitKeys(bool escapeWait, std::string_view) {
     KeyBatch batch;
+    followWidth();
     gather();
     if (typed_.empty()) {
         if (escapeWait) {
@@ -137,6 +217,7 @@ KeyBatch BrowserConsole::awaitKeys(bool escapeWait, std::string_view) {
             batch.ended = true;
             return batch;
         }
+        followWidth();
         gather();
     }
     batch.bytes.assign(typed_.begin(), typed_.end());

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/session_settings.h"
 #include "console/edited_line.h"
+#include "console/page_screen.h"
 
 namespace torvak {
 
@@ -29,6 +30,14 @@ public:
     virtual ~BrowserPage() = default;
     // Put bytes on the page's terminal as they are.
     virtual void show(std::string_view bytes) = 0;
+    // The game's text as it wrote it, with line feeds and its screen clears
+    // (clearScreenSequence), for the page's log; what show() gets is the
+    // same text as the terminal draws it, and the echo of typed lines.
+    virtual void said(std::string_view) {}
+    // The player typed this line and ended it with Enter.
+    virtual void entered(std::string_view) {}
+    // The line being typed is now line, with the cursor at that byte of it.
+    virtual void editing(std::string_view /*line*/, std::size_t /*cursor*/) {}
     // Every byte typed since the last call, at once; empty when nothing was.
     virtual std::string takeTyped() = 0;
     // Hand control to the page until something has been typed. Returns
@@ -54,9 +63,11 @@ public:
 // optional):
 //   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
 //   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
-// Unknown names are ignored; a value that is not a number in range leaves
-// its setting as it was, and a line for the player says so in notices. The
-// page sets no world file: its world is built in.
+// Unknown names are ignored; a value that is not a number in range is not
+// taken, and of a setting given more than once the last value taken holds.
+// For each setting with a value not taken or given more than once, a line
+// for the player in notices says so and what the game uses. The page sets
+// no world file: its world is built in.
 SessionSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
 
 // Text for the terminal: every line feed becomes a carriage return and a
@@ -71,7 +82,8 @@ public:
     BrowserConsole(const BrowserConsole&) = delete;
     BrowserConsole& operator=(const BrowserConsole&) = delete;
 
-    // The ANSI sequence: cursor home, clear the screen.
+    // The console's clear sequence, which the page's screen makes its own
+    // (page_screen.h).
     void clearScreen() override;
     // A timer of ms milliseconds; keys typed meanwhile wait for the game to
     // take or discard them.
@@ -104,16 +116,22 @@ private:
     // The page's side of the line editor's loop: every byte typed so far
     // (the page hands over a key's whole sequence at once, so an ESC with
     // nothing after it is the Escape key alone), the terminal's columns,
-    // the echo shown at once.
+    // the echo shown at once, and the line as it now is told to the page.
     KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
     std::size_t columns() override { return page_.columns(); }
     void show(std::string_view bytes) override;
     void keep(std::string_view rest) override { typed_.insert(typed_.begin(), rest.begin(), rest.end()); }
 
+    // When the terminal is no longer as wide as the screen was drawn, draw
+    // the screen again at its width, and the line being read after it.
+    void followWidth();
+
     BrowserPage& page_;
     std::deque<char> typed_;
     EditedLineInput reading_;
-    std::string row_;  // what the cursor's row shows: a line read's prompt
+    PageScreen screen_;
+    std::string prompt_;   // the prompt of the line being read
+    bool inLine_ = false;  // a line is being read
 };
 
 // The world of a page: the text built into the program, as a world file

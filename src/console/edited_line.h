@@ -74,8 +74,9 @@ public:
     // empty line, or the keys' end).
     std::optional<std::string> read(LineUse use, std::string_view prompt, KeySource& keys);
 
-    // The line so far.
+    // The line so far, and the cursor in it (a byte offset).
     const std::string& line() const { return editor_.line(); }
+    std::size_t cursor() const { return editor_.cursor(); }
     // The bytes that draw prompt and line again (see LineEditor::redraw).
     std::string redraw(std::string_view prompt) { return editor_.redraw(prompt); }
     // The screen is now width columns wide (see LineEditor::resize).

@@ -12,6 +12,9 @@ namespace torvak {
 class WebPage : public BrowserPage {
 public:
     void show(std::string_view bytes) override;
+    void said(std::string_view text) override;
+    void entered(std::string_view line) override;
+    void editing(std::string_view line, std::size_t cursor) override;
     std::string takeTyped() override;
     bool awaitTyped() override;
     void sleep(int ms) override;

@@ -7,7 +7,9 @@
 
 // The page's side of these calls is the game's module object, which the page
 // fills in before the game starts (index.html): `show` writes bytes to the
-// terminal, `typed` holds the bytes typed and not yet taken, `awaitTyped`
+// terminal, `said` gets the game's text for the page's log and `entered`
+// each typed line, `editing` the line being typed and its cursor (a byte
+// offset), `typed` holds the bytes typed and not yet taken, `awaitTyped`
 // calls back when something is typed (or the terminal is fitted to a new
 // width), `columns` is the terminal's width, `expecting` hears what the game
 // waits for (0 nothing, 1 a command, 2 an answer, 3 a key), and `ended`,
@@ -16,6 +18,18 @@
 // clang-format off
 EM_JS(void, torvak_page_show, (const char* bytes, int length), {
     Module["show"](HEAPU8.slice(bytes, bytes + length));
+});
+
+EM_JS(void, torvak_page_said, (const char* text, int length), {
+    Module["said"](UTF8ToString(text, length));
+});
+
+EM_JS(void, torvak_page_entered, (const char* line, int length), {
+    Module["entered"](UTF8ToString(line, length));
+});
+
+EM_JS(void, torvak_page_editing, (const char* line, int length, int cursor), {
+    Module["editing"](UTF8ToString(line, length), UTF8ToString(line, cursor).length);
 });
 
 // Copy up to capacity typed bytes into buffer; the number copied.
@@ -64,6 +78,14 @@ namespace torvak {
 
 void WebPage::show(std::string_view bytes) {
     if (!bytes.empty()) torvak_page_show(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebPage::said(std::string_view text) { torvak_page_said(text.data(), static_cast<int>(text.size())); }
+
+void WebPage::entered(std::string_view line) { torvak_page_entered(line.data(), static_cast<int>(line.size())); }
+
+void WebPage::editing(std::string_view line, std::size_t cursor) {
+    torvak_page_editing(line.data(), static_cast<int>(line.size()), static_cast<int>(cursor));
 }
 
 std::string WebPage::takeTyped() {

@@ -15,7 +15,9 @@
 //   \b, CSI n D     n columns left;  CSI n C  n columns right
 //   CSI n A, n B    n rows up, down
 //   CSI K, CSI J    blank the rest of the row, of the screen
-//   CSI H CSI 2 J   (the game's screen clear) an empty screen
+//   CSI H CSI 2 J   (the game's screen clear) an empty screen; a CSI 3 J
+//                   right after it (the page's clear, which also erases what
+//                   scrolled off) is part of it
 //   \a              nothing
 //
 // Where terminals differ or a real one would clip, the model fails instead
@@ -197,7 +199,7 @@ private:
             rows_.assign(1, Row{});
             row_ = col_ = 0;
             pending_ = false;
-            return j + 4;
+            return bytes.substr(j + 5, 4) == "\x1b[3J" ? j + 8 : j + 4;
         }
         if (pending_) {
             fail(std::string("CSI ") + final + " while waiting to wrap");

@@ -45,7 +45,14 @@ public:
     std::deque<std::size_t> widthAtWait;    // a new width at each wait, while any
     std::vector<std::size_t> shownAtResize;  // how much was shown at each new width
 
+    std::string saidText;                // the game's text, as the page's log gets it
+    std::vector<std::string> enteredLines;  // the lines typed, as the page hears of them
+    std::vector<std::pair<std::string, std::size_t>> edits;  // the line and its cursor at each echo
+
     std::size_t columns() override { return width; }
+    void said(std::string_view text) override { saidText.append(text); }
+    void entered(std::string_view line) override { enteredLines.emplace_back(line); }
+    void editing(std::string_view line, std::size_t cursor) override { edits.emplace_back(line, cursor); }
     std::vector<std::string> heard;  // what the game said it waits for, and the waits
     void expecting(PageInput what) override { heard.push_back("expect " + std::to_string(static_cast<int>(what))); }
     void show(std::string_view bytes) override {
@@ -90,7 +97,7 @@ struct OptionsCase {
     const char* query;
     std::optional<std::uint32_t> seed;
     int pace;
-    int notices = 0;  // lines saying a value was not taken
+    int notices = 0;  // lines saying a value was not taken or a setting given twice
 };
 
 class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
@@ -114,6 +121,35 @@ TEST(PageOptions, AValueNotTakenIsNamedWithItsRange) {
     notices.clear();
     parsePageOptions("?seed=" + std::string(100, '9'), &notices);
     EXPECT_EQ(notices.substr(0, notices.find(' ')), "seed=" + std::string(35, '9') + "...") << "a long value is cut";
+    notices.clear();
+    parsePageOptions("?seed=%1B%5B2J&seed=\x1b[2J", &notices);
+    EXPECT_EQ(notices.find('\x1b'), std::string::npos) << "a control character reaches the page: " << notices;
+}
+
+// Of a setting given more than once the last value taken holds, and the
+// notice says so, and which values were not taken.
+TEST(PageOptions, ASettingGivenTwiceIsNamedAndTheNoticeSaysWhatIsUsed) {
+    struct Case {
+        const char* query;
+        const char* notices;
+    } cases[] = {
+        {"?seed=abc&seed=5",
+         "seed is given 2 times: seed=5 is used. seed=abc was not taken: the seed is a whole number from 0 to "
+         "4294967295.\n"},
+        {"?pace=0&pace=900",
+         "pace is given 2 times: pace=0 is used. pace=900 was not taken: the pace is a whole number from 0 to 400 "
+         "(percent).\n"},
+        {"?seed=3&seed=4&seed=9", "seed is given 3 times: seed=9 is used.\n"},
+        {"?pace=900&pace=x&seed=1",
+         "pace is given 2 times: the game keeps its own pace. pace=900 and pace=x were not taken: the pace is a "
+         "whole number from 0 to 400 (percent).\n"},
+        {"?seed=1&pace=5&seed", ""},
+    };
+    for (const Case& c : cases) {
+        std::string notices;
+        parsePageOptions(c.query, &notices);
+        EXPECT_EQ(notices, c.notices) << c.query;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"?seed=7", 7u, 100}, OptionsCase{"seed=7", 7u, 100},
                       OptionsCase{"?seed=0", 0u, 100}, OptionsCase{"?seed=7&pace=0", 7u, 0},
                       OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
-                      OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100},
+                      OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100, 1},
+                      OptionsCase{"?seed=abc&seed=5", 5u, 100, 1}, OptionsCase{"?pace=0&pace=900", std::nullopt, 0, 1},
                       OptionsCase{"?pace=400", std::nullopt, 400},
                       // Not a number in range: the setting stays as it was, and a
                       // notice says so.
@@ -153,14 +190,48 @@ TEST(BrowserScreen, TextGoesOutInOnePieceWithTerminalLineEnds) {
     EXPECT_EQ(page.log, (std::vector<std::string>{"show You are in a long, empty corridor.\r\n   You can see sword\r\n"}));
 }
 
-TEST(BrowserScreen, ClearingIsTheAnsiSequenceInOrderWithTheText) {
+TEST(BrowserScreen, ClearingIsThePagesClearInOrderWithTheText) {
     ScriptedPage page;
     BrowserConsole con(page);
     con.write("before");
     con.clearScreen();
     con.write("after");
     con.flush();
-    EXPECT_EQ(page.shown, "before\x1b[H\x1b[2Jafter");
+    EXPECT_EQ(page.shown, "before" + std::string(pageClearSequence) + "after");
+    EXPECT_EQ(page.saidText, "before" + std::string(clearScreenSequence) + "after") << "the log's text";
+}
+
+// On a phone's 40 columns the game's widest lines go on from their last
+// space; what the page's log gets is the game's text as it is.
+TEST(BrowserScreen, AtAPhonesWidthALongLineWrapsAtItsLastSpaceOnTheScreenOnly) {
+    const std::string text = "         Look out! There is a cave bear here!\n";
+    ScriptedPage page;
+    page.width = 40;
+    BrowserConsole con(page);
+    con.write(text);
+    con.flush();
+    testing::ModelScreen screen(40);
+    ASSERT_TRUE(screen.play(page.shown)) << screen.why();
+    EXPECT_EQ(screen.text(), "         Look out! There is a cave bear\nhere!");
+    EXPECT_EQ(page.saidText, text);
+}
+
+// A new width at a key wait: the screen is drawn again at it, whole.
+TEST(BrowserScreen, ANewWidthDrawsTheScreenAgain) {
+    ScriptedPage page;
+    page.width = 60;
+    page.atWait = {"", "x"};
+    page.widthAtWait = {40, 40};
+    BrowserConsole con(page);
+    con.clearScreen();
+    con.write("        Dexterity - 12  Intelligence - 10\n(press any key)\n");
+    con.waitForKey();
+    ASSERT_EQ(page.shownAtResize.size(), 1u);
+    const std::string redrawn = page.shown.substr(page.shownAtResize[0]);
+    EXPECT_EQ(redrawn.rfind(pageClearSequence, 0), 0u) << redrawn;
+    testing::ModelScreen screen(40);
+    ASSERT_TRUE(screen.play(redrawn)) << screen.why();
+    EXPECT_EQ(screen.text(), "        Dexterity - 12  Intelligence -\n10\n(press any key)");
 }
 
 TEST(BrowserScreen, QueuedTextReachesThePageWhenTheConsoleGoes) {
@@ -331,8 +402,9 @@ TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
 }
 
 // At a phone's 40 columns, and after the terminal is fitted to 30 in the
-// middle of the line: the page's terminal (rewrapping its rows, as it does)
-// shows the prompt and the line that Enter sends.
+// middle of the line, where the console draws the screen again and the
+// line after it: the page's terminal shows the prompt and the line that
+// Enter sends.
 TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
     const std::string prompt = "What do you want to do? ";
     ScriptedPage page;
@@ -351,6 +423,22 @@ TEST(BrowserLines, AtAPhonesWidthAWrappedLineShowsWhatEnterSends) {
     EXPECT_EQ(screen.joined(1), prompt + "take sword");
     EXPECT_EQ(screen.rowText(2), "word");
     EXPECT_EQ(screen.row(), 3u) << "the cursor is below the line";
+}
+
+// The page hears the line as it is edited (with its cursor) and as Enter
+// sends it, apart from the game's own text.
+TEST(BrowserLines, ThePageHearsTheLineAsItIsEditedAndAsItIsSent) {
+    ScriptedPage page;
+    page.atWait = {"north\r", "ab", "\x1b[D", "\x1b[A", "\r"};
+    BrowserConsole con(page);
+    con.write("What do you want to do? ");
+    EXPECT_EQ(con.readLine(LineUse::command), "north");
+    page.edits.clear();
+    EXPECT_EQ(con.readLine(LineUse::command), "north");
+    using Edit = std::pair<std::string, std::size_t>;
+    EXPECT_EQ(page.edits, (std::vector<Edit>{{"ab", 2}, {"ab", 1}, {"north", 5}, {"north", 5}}));
+    EXPECT_EQ(page.enteredLines, (std::vector<std::string>{"north", "north"}));
+    EXPECT_EQ(page.saidText, "What do you want to do? ") << "the echo is not the game's text";
 }
 
 // The page hears what the game waits for, around each wait and read.

@@ -116,10 +116,13 @@ export class GamePage {
     this.notes = [];
   }
 
-  static async open(browser, url) {
+  // A page of the game at url in a window of viewport, with init run in
+  // it, as the recording is, before the page's own scripts.
+  static async open(browser, url, viewport = { width: 900, height: 700 }, init = null) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 900, height: 700 });
+    await page.setViewport(viewport);
     await page.evaluateOnNewDocument(recordGame);
+    if (init) await page.evaluateOnNewDocument(init);
     const game = new GamePage(page);
     game.errors = [];
     page.on("pageerror", (e) => game.errors.push(String(e)));
@@ -161,12 +164,17 @@ export class GamePage {
     return pieces.slice(0, end - from);
   }
 
-  // The terminal's rows as the document holds them (the DOM renderer).
-  async screen() {
+  // The terminal's rows as the document holds them (the DOM renderer),
+  // each without the blanks at its end.
+  async rows() {
     return this.page.evaluate(() => {
       const rows = document.querySelectorAll("#terminal .xterm-rows > div");
-      return Array.from(rows, (row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()).join("\n");
+      return Array.from(rows, (row) => row.textContent.replace(/\u00a0/g, " ").trimEnd());
     });
+  }
+
+  async screen() {
+    return (await this.rows()).join("\n");
   }
 
   // Wait until the terminal's rows show a line that is exactly line.

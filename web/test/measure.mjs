@@ -48,7 +48,7 @@ function busyIn(tracePath, pairs) {
   const marks = events.filter((e) => e.name === "TimeStamp" && e.args?.data?.message?.startsWith("torvak-"));
   if (marks.length === 0) throw new Error("no marks in the trace");
   const { pid, tid } = marks[0];
-  const windows = pairs(marks.map((e) => ({ ts: e.ts, what: e.args.data.message.slice(8) })));
+  const windows = pairs(marks.map((e) => ({ ts: e.ts, what: e.args.data.message.slice("torvak-".length) })));
   const tasks = events.filter(
     (e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.name === "ThreadControllerImpl::RunTask",
   );

@@ -1,47 +1,18 @@
-// The game's page in headless Chromium: node web/test/play.mjs SITE OUTDIR
-// Serves SITE on 127.0.0.1, plays in the page, and saves a screenshot of it
-// in OUTDIR. Each group of checks is one game; a failed check ends its group.
-import { readFileSync } from "node:fs";
+// The game's page in headless Chromium: node web/test/play.mjs SITE OUTDIR [PATTERN]
+// Serves SITE on 127.0.0.1, plays in the page, and saves screenshots of it
+// in OUTDIR; with PATTERN, only the groups whose names match it. Each group
+// of checks is one game, or serves and opens pages of its own; a failed
+// check ends its group.
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
-
-const axeSource = readFileSync(new URL("../node_modules/axe-core/axe.min.js", import.meta.url), "utf8");
-
-// axe-core's rules on the page as it is now: the violations, described.
-async function axeViolations(page) {
-  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.addScriptTag({ content: axeSource });
-  const found = await page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ["violations"] });
-    return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join("; ")})`);
-  });
-  return found;
-}
+import {
+  CheckFailed, expect, prompt, pageClear, text, pieceWith, sleep, sizes, groups, group, apart,
+  axeViolations, expectAxeClean, winningGame, transcriptText, play, fitted,
+} from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
-const here = path.dirname(fileURLToPath(import.meta.url));
-const prompt = "What do you want to do? ";
-
-class CheckFailed extends Error {}
-function expect(condition, message) {
-  if (!condition) throw new CheckFailed(message);
-}
-const text = (pieces) => pieces.map((p) => p.text).join("").replace(/\r\n/g, "\n");
-// The piece in which needle appears (pieces are whole writes of the game).
-const pieceWith = (pieces, needle) => pieces.find((p) => p.text.replace(/\r\n/g, "\n").includes(needle));
-
-// The moves of the native winning game: a key press, then lines.
-function winningMoves() {
-  const file = readFileSync(path.join(here, "../../tests/transcripts/win.in"), "utf8");
-  const lines = file.split("\n").filter((l) => l !== "" && !l.startsWith("#"));
-  const seedLine = file.split("\n").find((l) => l.startsWith("#seed "));
-  return { seed: Number(seedLine ? seedLine.slice(6) : 1), moves: lines };
-}
-
-const groups = [];
-function group(name, address, steps) {
-  groups.push({ name, address, steps });
-}
 
 // ---------------------------------------------------------------------------
 group("the page and a paced game", "?seed=1", [
@@ -213,8 +184,13 @@ group("the end of input and a new game without reloading", "?seed=3&pace=0", [
       expect(fit.wide, `at ${width}x${height} the page scrolls sideways`);
       rowsAt[height] = fit.rows;
     }
-    expect(rowsAt[900] > rowsAt[600] && rowsAt[600] > rowsAt[360], `rows ${JSON.stringify(rowsAt)}`);
+    // The font fits the height too: the 13 rows of a fight's question and
+    // the tables of attributes above it, and some more.
+    expect(Object.values(rowsAt).every((rows) => rows >= 16) && rowsAt[900] > rowsAt[360], `rows ${JSON.stringify(rowsAt)}`);
     await g.page.setViewport({ width: 900, height: 700 });
+    // The game drew its screen again at each width: what follows is new.
+    await sleep(300);
+    g.mark = (await g.output()).length;
   }],
   ["Ctrl-D at the key wait ends the input; the page says so and offers a new game", async (g) => {
     await g.page.evaluate(() => (window.__samePage = true));
@@ -254,13 +230,6 @@ group("the end of input and a new game without reloading", "?seed=3&pace=0", [
 ]);
 
 // ---------------------------------------------------------------------------
-// The rows of the screen, and the columns and font that the fit chose.
-const fitted = (g) =>
-  g.page.evaluate(() => {
-    const box = document.getElementById("terminal");
-    return { columns: Number(box.dataset.columns), font: Number(box.dataset.fontSize) };
-  });
-
 group("a phone", "?seed=1&pace=0", [
   ["at 390x844 the terminal has at least 40 columns, and the how-to speaks of tapping and one-letter moves", async (g) => {
     await g.page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
@@ -285,7 +254,7 @@ group("a phone", "?seed=1&pace=0", [
     await g.press("Enter");
     const pieces = await g.waitFor(prompt);
     const shown = text(pieces);
-    const room = shown.slice(shown.lastIndexOf("\x1b[H\x1b[2J") + 7);
+    const room = shown.slice(shown.lastIndexOf(pageClear) + pageClear.length);
     expect(room.includes("You stumble on the ladder's rotten rungs"), room);
     for (const line of room.split("\n").slice(0, -1)) {
       if (line.trimEnd() !== "") await g.waitForScreenLine(line.trimEnd());
@@ -359,49 +328,98 @@ group("settings in the address that are not taken", "?seed=abc&pace=900", [
 ]);
 
 // ---------------------------------------------------------------------------
-const win = winningMoves();
-group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
-  ["the moves of the winning game reach the escape and the page's ending", async (g) => {
-    const asks = ["(press any key)", prompt, "with (2)? "];
-    for (const [i, move] of win.moves.entries()) {
-      await g.page.waitForFunction(
-        (from, asks) => {
-          const seen = window.__out.slice(from).map((p) => p.text).join("").replace(/\r\n/g, "\n");
-          return asks.some((a) => seen.endsWith(a) || seen.endsWith(a + "\n"));
-        },
-        { timeout: 15000, polling: 10 },
-        g.mark,
-        asks,
-      ).catch((e) => {
-        throw new CheckFailed(`no question before move ${i + 1} (${move}): ${e.message}`);
-      });
-      g.mark = (await g.output()).length;
-      if (i === 0) {
-        await g.type(move); // the welcome's key
-      } else {
-        await g.type(move);
-        await g.press("Enter");
+const win = winningGame();
+for (const size of sizes) {
+  group(`a seeded winning game, on ${size.name}`, `?seed=${win.seed}&pace=0`, [
+    ["the moves of the winning game reach the escape and the page's ending", async (g) => {
+      const asked = await play(g, win.moves);
+      const last = text(await g.waitFor("BRAVO!"));
+      expect(last.includes("You smell fresh air and see sunlight!"), last);
+      await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
+      const [message] = await g.ended();
+      expect(/escaped/i.test(message) && !/status/.test(message), message);
+      // Every prompt and question reached the log for screen readers.
+      const counts = await g.page.evaluate((asks) => {
+        const shown = window.__out.map((p) => p.text).join("");
+        const logged = document.getElementById("log").textContent;
+        const count = (t, a) => t.split(a).length - 1;
+        return asks.map((a) => [a, count(shown, a), count(logged, a)]);
+      }, [...new Set(asked)]);
+      for (const [ask, shown, logged] of counts) {
+        expect(shown > 0 && logged === shown, `${JSON.stringify(ask)}: ${shown} on the screen, ${logged} in the log`);
       }
+      g.note(counts.map(([a, n]) => `${n} × ${a.trim()}`).join(", "));
+      if (size === sizes[1]) await g.page.screenshot({ path: path.join(outDir, "screenshot-escape.png") });
+    }],
+    ["Save transcript saves the game's text with the lines typed, as the game's own transcript has them", async (g) => {
+      const saved = await savedFile(g, () => g.page.click("#save-transcript"));
+      const wanted = transcriptText(win.transcript);
+      const at = [...wanted].findIndex((c, i) => saved[i] !== c);
+      expect(saved === wanted, `the saved text differs from tests/transcripts/win.out at ${at}: ` +
+        `${JSON.stringify(saved.slice(Math.max(0, at - 60), at + 60))}, not ${JSON.stringify(wanted.slice(Math.max(0, at - 60), at + 60))}`);
+      g.note(`${saved.length} characters`);
+    }],
+  ], size.viewport);
+}
+
+// The file that act makes the browser download, as text.
+async function savedFile(g, act) {
+  const dir = mkdtempSync(path.join(tmpdir(), "torvak-saved-"));
+  try {
+    const session = await g.page.browser().target().createCDPSession();
+    const context = g.page.browserContext().id;
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, ...(context ? { browserContextId: context } : {}) });
+    await act();
+    for (let i = 0; i < 100; i++) {
+      const names = readdirSync(dir).filter((n) => !n.endsWith(".crdownload"));
+      if (names.length > 0) {
+        expect(/^torvak-[\d-]+\.txt$/.test(names[0]), `the file is called ${names[0]}`);
+        return readFileSync(path.join(dir, names[0]), "utf8");
+      }
+      await sleep(50);
     }
-    const last = text(await g.waitFor("BRAVO!"));
-    expect(last.includes("You smell fresh air and see sunlight!"), last);
-    await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
-    const [message] = await g.ended();
-    expect(/escaped/i.test(message) && !/status/.test(message), message);
-    // Every prompt and question reached the log for screen readers.
-    const counts = await g.page.evaluate((asks) => {
-      const shown = window.__out.map((p) => p.text).join("");
-      const logged = document.getElementById("log").textContent;
-      const count = (t, a) => t.split(a).length - 1;
-      return asks.map((a) => [a, count(shown, a), count(logged, a)]);
-    }, asks);
-    for (const [ask, shown, logged] of counts) {
-      expect(shown > 0 && logged === shown, `${JSON.stringify(ask)}: ${shown} on the screen, ${logged} in the log`);
-    }
-    g.note(counts.map(([a, n]) => `${n} × ${a.trim()}`).join(", "));
-    await g.page.screenshot({ path: path.join(outDir, "screenshot-escape.png") });
-  }],
-]);
+    throw new CheckFailed("nothing was downloaded");
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// After one visit the service worker holds the site: with the site's server
+// gone, a reload still loads the game, and it plays.
+apart("offline (?seed=1&pace=0)", async ({ browser, site, check }) => {
+  const own = await serve(site);
+  let g = null;
+  try {
+    await check("after one visit, a reload with the network off plays", async () => {
+      g = await GamePage.open(browser, own.url + "?seed=1&pace=0");
+      await g.waitFor("(press any key)");
+      await g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(() => {
+        throw new CheckFailed("no service worker took the page over");
+      });
+      const caches = await g.page.evaluate(() => window.caches.keys());
+      expect(caches.length === 1 && /^torvak \/ [0-9a-f]{16}$/.test(caches[0]), `caches ${JSON.stringify(caches)}`);
+      own.stop();
+      await g.page.reload({ waitUntil: "load" });
+      g.mark = 0;
+      await g.waitFor("(press any key)");
+      await g.type("x");
+      await g.waitFor(prompt);
+      await g.type("take rope");
+      await g.press("Enter");
+      await g.waitFor("I see nothing to pick up\n");
+      expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+    });
+  } finally {
+    if (g) await g.page.close();
+    own.stop();
+  }
+});
+
+// The faults found by playing the page as players would, and the page's
+// controls and reading comfort.
+await import("./faults.mjs");
+await import("./comfort.mjs");
 
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
@@ -425,68 +443,59 @@ let failed = 0;
   }
 }
 
+// One check: ok, or FAIL and why; whether it passed.
+async function check(title, body, notes = () => []) {
+  try {
+    await body();
+    const said = notes();
+    console.log(`  ok    ${title}${said.length ? ` (${said.join(", ")})` : ""}`);
+    return true;
+  } catch (error) {
+    console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
+    failed++;
+    return false;
+  }
+}
+
+// A game's steps, in order, in one page; a failed step ends the group.
+async function playGroup(browser, serverUrl, { address, steps, viewport, init }) {
+  const g = await GamePage.open(browser, serverUrl + address, viewport, init);
+  const outside = [];
+  g.page.on("request", (r) => {
+    if (!r.url().startsWith(serverUrl) && !r.url().startsWith("data:")) outside.push(r.url());
+  });
+  let broken = false;
+  for (const [title, body] of steps) {
+    if (broken) {
+      console.log(`  skip  ${title}`);
+      continue;
+    }
+    broken = !(await check(title, async () => {
+      await body(g);
+      expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+      expect(outside.length === 0, `requests outside the site: ${outside.join(", ")}`);
+    }, () => g.notes.splice(0)));
+  }
+  await g.page.close();
+}
+
+// Only the groups whose names match the third argument, when there is one.
+const only = process.argv[4] ? new RegExp(process.argv[4], "i") : null;
 const server = await serve(site);
 const chromium = await launch();
 try {
-  for (const { name, address, steps } of groups) {
-    console.log(`${name} (${address})`);
-    const g = await GamePage.open(chromium.browser, server.url + address);
-    const outside = [];
-    g.page.on("request", (r) => {
-      if (!r.url().startsWith(server.url) && !r.url().startsWith("data:")) outside.push(r.url());
-    });
-    let broken = false;
-    for (const [title, body] of steps) {
-      if (broken) {
-        console.log(`  skip  ${title}`);
-        continue;
-      }
-      try {
-        await body(g);
-        expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
-        expect(outside.length === 0, `requests outside the site: ${outside.join(", ")}`);
-        console.log(`  ok    ${title}${g.notes.length ? ` (${g.notes.join(", ")})` : ""}`);
-        g.notes = [];
-      } catch (error) {
-        console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
-        failed++;
-        broken = true;
-      }
-    }
-    await g.page.close();
-  }
-  // After one visit the service worker holds the site: with the site's
-  // server gone, a reload still loads the game, and it plays.
-  {
-    const title = "after one visit, a reload with the network off plays";
-    console.log("offline (?seed=1&pace=0)");
-    const own = await serve(site);
-    let g = null;
+  for (const g of groups) {
+    if (only && !only.test(g.name)) continue;
+    const where = g.viewport ? `, ${g.viewport.width}x${g.viewport.height}` : "";
+    console.log(`${g.name}${g.address !== undefined ? ` (${g.address}${where})` : ""}`);
+    // Each group in a context of its own: nothing kept by one (settings,
+    // caches, service workers) reaches the next.
+    const context = await chromium.browser.createBrowserContext();
     try {
-      g = await GamePage.open(chromium.browser, own.url + "?seed=1&pace=0");
-      await g.waitFor("(press any key)");
-      await g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(() => {
-        throw new CheckFailed("no service worker took the page over");
-      });
-      const caches = await g.page.evaluate(() => window.caches.keys());
-      expect(caches.length === 1 && /^torvak-[0-9a-f]{16}$/.test(caches[0]), `caches ${JSON.stringify(caches)}`);
-      own.stop();
-      await g.page.reload({ waitUntil: "load" });
-      g.mark = 0;
-      await g.waitFor("(press any key)");
-      await g.type("x");
-      await g.waitFor(prompt);
-      await g.type("take rope");
-      await g.press("Enter");
-      await g.waitFor("I see nothing to pick up\n");
-      expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
-      console.log(`  ok    ${title}`);
-    } catch (error) {
-      console.log(`  FAIL  ${title}\n        ${error.message.replace(/\n/g, "\n        ")}`);
-      failed++;
+      if (g.run) await g.run({ browser: context, site, outDir, check });
+      else await playGroup(context, server.url, g);
     } finally {
-      if (g) await g.page.close();
-      own.stop();
+      await context.close();
     }
   }
 } finally {
