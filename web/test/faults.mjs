@@ -170,6 +170,20 @@ for (const size of sizes) {
   });
 }
 
+// A finger drawn down the terminal, from its top to its foot, times times.
+async function swipeDown(g, times) {
+  const box = await g.page.evaluate(() => {
+    const r = document.getElementById("terminal").getBoundingClientRect();
+    return { x: r.left + r.width / 2, top: r.top + 10, bottom: r.bottom - 10 };
+  });
+  for (let i = 0; i < times; i++) {
+    await g.page.touchscreen.touchStart(box.x, box.top);
+    await g.page.touchscreen.touchMove(box.x, (box.top + box.bottom) / 2);
+    await g.page.touchscreen.touchMove(box.x, box.bottom);
+    await g.page.touchscreen.touchEnd();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Short windows: a phone turned to landscape, a desktop zoomed to 200%. The
 // font fits the height too, so that a fight's question shows the monster's
@@ -192,17 +206,8 @@ for (const size of shortWindows) {
       g.note(`${fit.rows} rows, ${fit.columns} columns, font ${fit.font} px`);
     }],
     [size.scroll === "touch" ? "a finger drawn down the terminal scrolls back" : "Page Up scrolls back, Page Down forward", async (g) => {
-      const box = await g.page.evaluate(() => {
-        const r = document.getElementById("terminal").getBoundingClientRect();
-        return { x: r.left + r.width / 2, top: r.top + 10, bottom: r.bottom - 10 };
-      });
       if (size.scroll === "touch") {
-        for (let i = 0; i < 3; i++) {
-          await g.page.touchscreen.touchStart(box.x, box.top);
-          await g.page.touchscreen.touchMove(box.x, (box.top + box.bottom) / 2);
-          await g.page.touchscreen.touchMove(box.x, box.bottom);
-          await g.page.touchscreen.touchEnd();
-        }
+        await swipeDown(g, 3);
       } else {
         for (let i = 0; i < 3; i++) await g.press("PageUp");
       }
@@ -218,8 +223,9 @@ for (const size of shortWindows) {
 }
 
 // ---------------------------------------------------------------------------
-// Turned to landscape and back, or made short and tall again: the screen
-// shows the current room, nothing of the one before it.
+// Turned to landscape, or made short, the game goes on for a room or two,
+// and then back: the screen shows the current room, nothing of the one
+// before it that scrolled off in the short window.
 const turns = [
   { name: sizes[0].name, there: sizes[0].viewport, turned: phone(844, 390) },
   { name: sizes[1].name, there: sizes[1].viewport, turned: desktop(1280, 420) },
@@ -227,31 +233,41 @@ const turns = [
 for (const { name, there, turned } of turns) {
   group(`turned and back, on ${name}`, bearSeed, [
     ["the screen shows the current room alone", async (g) => {
-      await play(g, toTheBear);
+      await play(g, ["x"]);
       await g.waitFor(prompt);
-      await g.waitForScreenLine(corridor);
       await resized(g, turned);
+      await play(g, ["d", "e"]);
+      await g.waitFor(prompt);
       await resized(g, there);
       const rows = await g.rows();
       expect(!rows.some((r) => r.includes(ladderRoom)), `the room before shows:\n${rows.join("\n")}`);
-      expect(rows.includes(corridor), `the room is gone:\n${rows.join("\n")}`);
+      await g.waitForScreenLine(corridor);
     }],
   ], there);
 }
 
 // ---------------------------------------------------------------------------
 // Scrolled back, the terminal shows the screen it is on, from its top, and
-// no piece of an earlier one.
-for (const size of sizes) {
+// no piece of an earlier one: in short windows, where the game's screens
+// run past the terminal's foot.
+const shortOnes = [
+  { name: "a phone in landscape, 844x390", viewport: phone(844, 390) },
+  { name: "a short desktop window, 1280x420", viewport: desktop(1280, 420) },
+];
+for (const size of shortOnes) {
   group(`scrolling back, on ${size.name}`, bearSeed, [
     ["a screen longer than the terminal scrolls back to its own top, and no further", async (g) => {
       await play(g, toTheFight);
       await g.waitFor(fightQuestion);
       const { rows } = await fitted(g);
-      const box = await g.page.$("#terminal");
-      const { x, y } = await box.boundingBox();
-      await g.page.mouse.move(x + 50, y + 50);
-      for (let i = 0; i < 10; i++) await g.page.mouse.wheel({ deltaY: -2000 });
+      // A finger on a touch screen, the mouse's wheel on a desktop.
+      if (size.viewport.hasTouch) await swipeDown(g, 5);
+      else {
+        const box = await g.page.$("#terminal");
+        const { x, y } = await box.boundingBox();
+        await g.page.mouse.move(x + 50, y + 50);
+        for (let i = 0; i < 10; i++) await g.page.mouse.wheel({ deltaY: -2000 });
+      }
       await sleep(300);
       const shown = await g.rows();
       expect(shown[0] === corridor, `the first of ${rows} rows scrolled back is ${JSON.stringify(shown[0])}:\n${shown.join("\n")}`);
