@@ -6,8 +6,9 @@
 #include "system/web_page.h"
 
 // The page's side of these calls is the game's module object, which the page
-// fills in before the game starts (index.html): `show` writes bytes to the
-// terminal, `said` gets the game's text for the page's log and `entered`
+// fills in before the game starts (index.html): `show` writes text to the
+// terminal (whole characters: what the console sends never ends within
+// one), `said` gets the game's text for the page's log and `entered`
 // each typed line, `editing` the line being typed and its cursor (a byte
 // offset), `typed` holds the bytes typed and not yet taken, `awaitTyped`
 // calls back when something is typed (or the terminal is fitted to a new
@@ -17,7 +18,7 @@
 
 // clang-format off
 EM_JS(void, torvak_page_show, (const char* bytes, int length), {
-    Module["show"](HEAPU8.slice(bytes, bytes + length));
+    Module["show"](UTF8ToString(bytes, length));
 });
 
 EM_JS(void, torvak_page_said, (const char* text, int length), {

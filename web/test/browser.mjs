@@ -100,11 +100,10 @@ export async function launch() {
 // game put on the terminal, with the page's clock (milliseconds since
 // navigation) when it went out, and the page's ending messages.
 function recordGame() {
-  const decoder = new TextDecoder();
   window.__out = [];
   window.__ended = [];
   window.addEventListener("torvak-output", (e) => {
-    window.__out.push({ t: performance.now(), text: decoder.decode(e.detail) });
+    window.__out.push({ t: performance.now(), text: e.detail });
   });
   window.addEventListener("torvak-ended", (e) => window.__ended.push(e.detail));
 }

@@ -8,7 +8,7 @@
 // (trace-key-wait.json, trace-pauses.json).
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
+import { serve, launch, siteWeight } from "./browser.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const prompt = "What do you want to do? ";
@@ -42,6 +42,8 @@ async function firstScreens(browser, url) {
 // is the sum of the top-level tasks of the renderer's main thread that
 // begin inside them. Asking the page for figures while it waits would cost
 // more than the waiting does, so nothing is asked until the trace is done.
+// For each stretch: its busy time, its length, and the time of the major
+// garbage collections within it (seconds).
 function busyIn(tracePath, pairs) {
   const trace = JSON.parse(readFileSync(tracePath, "utf8"));
   const events = trace.traceEvents || trace;
@@ -49,16 +51,31 @@ function busyIn(tracePath, pairs) {
   if (marks.length === 0) throw new Error("no marks in the trace");
   const { pid, tid } = marks[0];
   const windows = pairs(marks.map((e) => ({ ts: e.ts, what: e.args.data.message.slice("torvak-".length) })));
-  const tasks = events.filter(
-    (e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.name === "ThreadControllerImpl::RunTask",
-  );
-  let busy = 0;
-  for (const e of tasks) if (windows.some(([from, to]) => e.ts >= from && e.ts < to)) busy += e.dur;
-  const wall = windows.reduce((sum, [from, to]) => sum + to - from, 0);
-  return { busy: busy / 1e6, wall: wall / 1e6, stretches: windows.length };
+  const onMain = (name) => events.filter((e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.name === name);
+  const tasks = onMain("ThreadControllerImpl::RunTask");
+  const collections = onMain("MajorGC");
+  return windows.map(([from, to]) => {
+    const within = (list) => list.filter((e) => e.ts >= from && e.ts < to).reduce((sum, e) => sum + e.dur, 0) / 1e6;
+    return { busy: within(tasks), wall: (to - from) / 1e6, gc: within(collections) };
+  });
 }
 
-const share = ({ busy, wall, stretches }) => ({ busyMs: busy * 1000, wallSeconds: wall, stretches, percent: (100 * busy) / wall });
+// The stretches together, and the busiest of them.
+function share(stretches) {
+  const busy = stretches.reduce((sum, s) => sum + s.busy, 0);
+  const wall = stretches.reduce((sum, s) => sum + s.wall, 0);
+  const worst = stretches.reduce((a, b) => (b.busy / b.wall > a.busy / a.wall ? b : a));
+  return {
+    busyMs: busy * 1000,
+    wallSeconds: wall,
+    stretches: stretches.length,
+    percent: (100 * busy) / wall,
+    busiestPercent: (100 * worst.busy) / worst.wall,
+    busiestGcMs: worst.gc * 1000,
+    majorGcMs: stretches.reduce((sum, s) => sum + s.gc, 0) * 1000,
+    each: stretches.map((s) => +((100 * s.busy) / s.wall).toFixed(3)),
+  };
+}
 const traceCategories = ["toplevel", "devtools.timeline"];
 
 const server = await serve(site);
@@ -67,20 +84,21 @@ const figures = { weight: siteWeight(site) };
 try {
   figures.firstScreenMs = await firstScreens(chromium.browser, server.url + "?seed=1");
 
-  const game = await GamePage.open(chromium.browser, server.url + "?seed=1");
-  // Marks in the trace for every piece of output: a cleared screen, a
-  // prompt, anything else; and the page tells the measuring side of each
+  // The page as a player has it: nothing records its output but the marks
+  // below. Marks in the trace for every piece of output: a cleared screen,
+  // a prompt, anything else; and the page tells the measuring side of each
   // piece as it comes, so that nothing asks the page over and over.
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 900, height: 700 });
   let heard = "";
   let wake = null;
-  await game.page.exposeFunction("torvakMeasureHeard", (t) => {
+  await page.exposeFunction("torvakMeasureHeard", (t) => {
     heard += t.replace(/\r\n/g, "\n");
     if (wake) wake();
   });
-  await game.page.evaluate((prompt) => {
-    const decoder = new TextDecoder();
+  await page.evaluateOnNewDocument((prompt) => {
     window.addEventListener("torvak-output", (e) => {
-      const t = decoder.decode(e.detail);
+      const t = e.detail;
       console.timeStamp(t.includes("\x1b[H\x1b[2J") ? "torvak-screen" : t.includes(prompt) ? "torvak-prompt" : "torvak-out");
       window.torvakMeasureHeard(t);
     });
@@ -90,7 +108,9 @@ try {
     wake = null;
     heard = heard.slice(heard.indexOf(wanted) + wanted.length);
   }
-  await game.waitFor("(press any key)");
+  await page.goto(server.url + "?seed=1", { waitUntil: "load" });
+  await hear("(press any key)");
+  const game = { page, type: (t) => page.keyboard.type(t), press: (k) => page.keyboard.press(k) };
 
   // Waiting at the welcome's key wait: nothing to do but wait.
   const waitTrace = path.join(outDir, "trace-key-wait.json");
@@ -144,6 +164,9 @@ const t = figures.weight.total;
 console.log(`| all | ${t.raw} (${kb(t.raw)} KiB) | ${t.gzip} (${kb(t.gzip)} KiB) |`);
 const fs = figures.firstScreenMs;
 console.log(`\nfirst screen after navigation, ${loads} fresh loads: median ${fs.median.toFixed(0)} ms (${fs.min.toFixed(0)} to ${fs.max.toFixed(0)} ms)`);
-console.log(`main thread busy, waiting for a key: ${figures.keyWait.busyMs.toFixed(1)} ms of ${figures.keyWait.wallSeconds.toFixed(2)} s = ${figures.keyWait.percent.toFixed(2)}% (target <= 0.5%)`);
-console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt, ${figures.pauses.stretches} of them): ${figures.pauses.busyMs.toFixed(1)} ms of ${figures.pauses.wallSeconds.toFixed(2)} s = ${figures.pauses.percent.toFixed(2)}% (target <= 0.5%)`);
+const w = figures.keyWait, p = figures.pauses;
+console.log(`main thread busy, waiting for a key: ${w.busyMs.toFixed(1)} ms of ${w.wallSeconds.toFixed(2)} s = ${w.percent.toFixed(2)}% (target <= 0.5%)`);
+console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt, ${p.stretches} of them): ${p.busyMs.toFixed(1)} ms of ${p.wallSeconds.toFixed(2)} s = ${p.percent.toFixed(2)}%; ` +
+  `the busiest pause ${p.busiestPercent.toFixed(2)}% (target <= 0.5% in each), with ${p.busiestGcMs.toFixed(1)} ms of major garbage collection; ${p.majorGcMs.toFixed(1)} ms of it in all the pauses`);
+console.log(`each pause: ${p.each.map((x) => x.toFixed(2)).join(" ")} %`);
 writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
