@@ -3,10 +3,36 @@
 # manual pages, the licence and the news, the desktop entry, the metainfo,
 # the icon and the completions. Included once the program's target exists.
 
+# Every folder that the install makes can be read by all, whatever the
+# installer's umask (cmake/install-steps.cmake); the files are 0644 and the
+# program 0755 by install()'s own defaults. The first step of the install
+# notes the folders that are not there yet, the last opens them; between
+# them torvak_install() installs and notes each destination.
+install(CODE "include([[${PROJECT_BINARY_DIR}/install-folders.cmake]])
+include([[${PROJECT_SOURCE_DIR}/cmake/install-steps.cmake]])
+torvak_note_new_folders()")
+set(TORVAK_INSTALL_FOLDERS .)
+function(torvak_install)
+  install(${ARGV})
+  cmake_parse_arguments(PARSE_ARGV 0 torvak_install "" DESTINATION "")
+  if(IS_ABSOLUTE "${torvak_install_DESTINATION}")
+    return()
+  endif()
+  string(REPLACE "/" ";" steps "${torvak_install_DESTINATION}")
+  set(folder .)
+  set(folders ${TORVAK_INSTALL_FOLDERS})
+  foreach(step IN LISTS steps)
+    string(APPEND folder "/${step}")
+    list(APPEND folders "${folder}")
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(TORVAK_INSTALL_FOLDERS ${folders} PARENT_SCOPE)
+endfunction()
+
 if(NOT EMSCRIPTEN)
-  install(TARGETS torvak RUNTIME DESTINATION ${TORVAK_INSTALL_PROGRAMDIR})
+  torvak_install(TARGETS torvak RUNTIME DESTINATION ${TORVAK_INSTALL_PROGRAMDIR})
 endif()
-install(FILES data/zelkdata.txt DESTINATION ${TORVAK_INSTALL_WORLDDIR})
+torvak_install(FILES data/zelkdata.txt DESTINATION ${TORVAK_INSTALL_WORLDDIR})
 
 # The game's reverse-DNS id, and the packages' maintainer: the packager's to
 # set; the default names the developers at an address that says it is none.
@@ -34,14 +60,14 @@ if(TORVAK_GAMES_LAYOUT)
     DEPENDS ${PROJECT_BINARY_DIR}/changelog VERBATIM)
   add_custom_target(torvak_manual ALL
     DEPENDS ${PROJECT_BINARY_DIR}/torvak.6.gz ${PROJECT_BINARY_DIR}/zelkdata.5.gz ${PROJECT_BINARY_DIR}/changelog.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/torvak.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${PROJECT_BINARY_DIR}/zelkdata.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvak RENAME copyright)
-  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  torvak_install(FILES ${PROJECT_BINARY_DIR}/torvak.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  torvak_install(FILES ${PROJECT_BINARY_DIR}/zelkdata.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+  torvak_install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvak RENAME copyright)
+  torvak_install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
-  install(FILES doc/torvak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES doc/zelkdata.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
-  install(FILES LICENSE NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  torvak_install(FILES doc/torvak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  torvak_install(FILES doc/zelkdata.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+  torvak_install(FILES LICENSE NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # What desktops and shells look for: the desktop entry and the AppStream
@@ -49,21 +75,25 @@ endif()
 # completions for bash and zsh (Debian's zsh reads its packages' functions
 # from vendor-completions, any other install's from site-functions).
 if(NOT WIN32 AND NOT EMSCRIPTEN)
-  install(FILES packaging/torvak.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  torvak_install(FILES packaging/torvak.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     RENAME ${TORVAK_APP_ID}.desktop)
-  install(FILES ${PROJECT_BINARY_DIR}/${TORVAK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  torvak_install(FILES ${PROJECT_BINARY_DIR}/${TORVAK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 22 24 32 48 64 128 192 256 512)
-    install(FILES data/icons/torvak-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    torvak_install(FILES data/icons/torvak-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME torvak.png)
   endforeach()
-  install(FILES data/icons/torvak.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  install(FILES packaging/torvak.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  torvak_install(FILES data/icons/torvak.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  torvak_install(FILES packaging/torvak.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME torvak)
   if(TORVAK_GAMES_LAYOUT)
-    install(FILES packaging/_torvak DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    torvak_install(FILES packaging/_torvak DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    torvak_install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
       RENAME torvak)
   else()
-    install(FILES packaging/_torvak DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+    torvak_install(FILES packaging/_torvak DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
   endif()
 endif()
+
+install(CODE "torvak_open_new_folders()")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/install-folders.cmake
+  CONTENT "set(TORVAK_INSTALL_FOLDERS [[@TORVAK_INSTALL_FOLDERS@]])\n" @ONLY)

@@ -3,6 +3,7 @@
 // moved; and no path of the build machine inside the program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,36 @@ TEST(Install, TheInstalledProgramFindsItsWorldFromAnyFolderUnderAnyPrefix) {
     EXPECT_EQ(lost.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " + scratch.path() +
                             "/moved/share/torvak/zelkdata.txt, " + scratch.path() +
                             "/moved/bin/zelkdata.txt)\n");
+}
+
+std::string octal(fs::perms mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(mode));
+    return text;
+}
+
+// Whatever the installer's umask, a player may read every file and folder
+// of the install: folders 0755, files 0644, the program 0755.
+TEST(Install, EveryFolderAndFileIsReadableByAllUnderAPrivateUmask) {
+    ScratchFolder scratch;
+    std::string prefix = scratch / "prefix";
+    std::string command = std::string("umask 077 && '") + TORVAK_CMAKE + "' --install '" + TORVAK_BUILD_DIR +
+                          "' --prefix '" + prefix + "' > '" + (scratch / "install.log") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int folders = 0, files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix)) {
+        auto mode = entry.symlink_status().permissions() & fs::perms::mask;
+        if (entry.is_directory()) {
+            ++folders;
+            EXPECT_EQ(octal(mode), "755") << entry.path();
+        } else {
+            ++files;
+            bool program = entry.path() == prefix + "/" TORVAK_INSTALL_PROGRAMDIR "/torvak";
+            EXPECT_EQ(octal(mode), program ? "755" : "644") << entry.path();
+        }
+    }
+    EXPECT_GT(folders, 10);
+    EXPECT_GT(files, 10);
 }
 
 TEST(Install, TheProgramNamesNoPathOfTheBuildMachine) {
