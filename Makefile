@@ -15,10 +15,10 @@ build: $(BUILD)/CMakeCache.txt
 # Build the game alone (the tests are for `make test`), without make's
 # directory chatter from the build's own makes, then start it on the shipped
 # world (found beside the build when the working directory has no
-# zelkdata.txt of its own).
+# zelkdata.txt of its own). Status 1 is the escape, no failure.
 play: $(BUILD)/CMakeCache.txt
 	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
-	$(BUILD)/torvak
+	@$(BUILD)/torvak || [ $$? -eq 1 ]
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

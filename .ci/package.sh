@@ -31,6 +31,19 @@ build/torvak --check data/zelkdata.txt
 make map
 grep -q '<svg' build/castle.svg
 
+echo "== make play ends without a fault after an escape"
+# In a folder whose world has the way out right below the start (the
+# start's down exit, line 266, leads to room 28); status 1 is the escape.
+escape=$(mktemp -d)
+sed '266s/.*/28/' data/zelkdata.txt > "$escape/zelkdata.txt"
+if ! (cd "$escape" && printf '\nd\n' | make -s -f "$source_tree/Makefile" play BUILD="$source_tree/build" > screen 2>&1) ||
+   ! grep -q 'BRAVO!' "$escape/screen"; then
+  cat "$escape/screen"
+  echo "make play failed after an escape" >&2
+  exit 1
+fi
+rm -rf "$escape"
+
 echo "== no path of the build machine in the program"
 if strings build/torvak | grep -F -e "$source_tree" -e "$PWD/build"; then
   echo "build/torvak names a path of this machine" >&2
