@@ -197,11 +197,11 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     call.input = "\n";
     ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
-    // The data folder, ../share/torvak from the program's, is named
-    // without its "..".
+    // The data folder of the install layout (../share/torvak from the
+    // program's, or ../share/games/torvak) is named without its "..".
     EXPECT_EQ(r.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
-                         fs::path(alone.path()).parent_path().string() + "/share/torvak/zelkdata.txt, " +
-                         alone.path() + "/zelkdata.txt)\n");
+                         (fs::path(alone.path()) / TORVAK_RELATIVE_DATADIR / "zelkdata.txt").lexically_normal().string() +
+                         ", " + alone.path() + "/zelkdata.txt)\n");
     EXPECT_EQ(r.out, "");
 
     // A world beside the copied program is enough, and one in the

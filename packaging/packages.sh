@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# make package: every package of torvak from the source tarball of `make
+# dist`, each built by its own distribution's tools, into OUT:
+#
+#   OUT/deb/  the Debian source package (torvak_VERSION-1.dsc, its
+#             .debian.tar.xz and the .orig.tar.gz) and torvak_VERSION-1_ARCH.deb:
+#             dpkg-buildpackage -us -uc on the tarball's tree, with its
+#             packaging/debian/ as debian/ (the games layout; the tests run)
+#   OUT/rpm/  RPMS/ARCH/torvak-VERSION-1.ARCH.rpm and SRPMS/torvak-VERSION-1.src.rpm:
+#             rpmbuild -ta on the tarball (the usual layout; the tests run)
+#   OUT/torvak-VERSION-linux-ARCH.tar.gz: an install of the usual layout in
+#             one folder, which plays from wherever it is unpacked
+#
+# Every time in them is the sources' (SOURCE_DATE_EPOCH, unless the builder
+# sets it, from the tarball's packaging/source-date-epoch: the last
+# commit's), no name of the build machine is in them, and every folder is
+# 0755 and every file 0644 or 0755, whatever the builder's umask.
+# Usage: packaging/packages.sh TARBALL OUT
+set -euo pipefail
+tarball=$(realpath "$1")
+out=$2
+name=$(basename "$tarball" .tar.gz)  # torvak-VERSION
+version=${name#torvak-}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(realpath "$out")
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(tar -xzOf "$tarball" "$name/packaging/source-date-epoch")
+fi
+export SOURCE_DATE_EPOCH
+
+echo "== the Debian packages"
+mkdir "$out/deb"
+cp "$tarball" "$out/deb/torvak_$version.orig.tar.gz"
+tar -xzf "$tarball" -C "$out/deb"
+cp -r "$out/deb/$name/packaging/debian" "$out/deb/$name/debian"
+(cd "$out/deb/$name" && dpkg-buildpackage -us -uc)
+rm -rf "${out:?}/deb/$name"
+
+echo "== the RPM and the SRPM"
+# rpmbuild checks BuildRequires against the RPM database, which a system of
+# another package manager (Debian's rpm) keeps empty: there the build needs
+# the system's own packages (doc/packaging.md), and the check is left out.
+nodeps=()
+if ! rpm -q --whatprovides rpm >/dev/null 2>&1; then
+  nodeps=(--nodeps)
+fi
+# The packager is the maintainer of packaging/debian/control, the build
+# host no machine's name, the build time and every file's the sources';
+# brp-compress, which compresses the manual pages, needs bash (Debian's
+# /bin/sh is dash).
+maintainer=$(tar -xzOf "$tarball" "$name/packaging/debian/control" | sed -n 's/^Maintainer: //p')
+rpmbuild -ta "$tarball" "${nodeps[@]}" --define "_topdir $out/rpm" --define "packager $maintainer" \
+  --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
+  --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none" \
+  --define "__brp_compress bash %{_rpmconfigdir}/brp-compress %{?_prefix}"
+rm -rf "${out:?}/rpm/BUILD" "${out:?}/rpm/BUILDROOT" "${out:?}/rpm/SOURCES" "${out:?}/rpm/SPECS"
+
+echo "== the relocatable .tar.gz"
+arch=$(uname -m)
+package=$name-linux-$arch
+mkdir -p "$out/tgz/stage"
+tar -xzf "$tarball" -C "$out/tgz"
+cmake -S "$out/tgz/$name" -B "$out/tgz/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTORVAK_RELOCATABLE=ON
+cmake --build "$out/tgz/build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --install "$out/tgz/build" --prefix "$out/tgz/stage/$package" --strip
+tar -c -C "$out/tgz/stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+  --mtime="@$SOURCE_DATE_EPOCH" --mode=u=rwX,go=rX "$package" | gzip -9n > "$out/$package.tar.gz"
+rm -rf "${out:?}/tgz"
+
+echo "== in $out"
+(cd "$out" && find . -name '*.deb' -o -name '*.dsc' -o -name '*.rpm' -o -name '*.tar.gz' | sort)
