@@ -11,7 +11,7 @@ namespace torvak {
 
 namespace {
 
-enum LongOnly : int { checkOption = 256, mapOption = 257 };
+enum LongOnly : int { checkOption = 256, mapOption = 257, holdOption = 258 };
 
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -21,6 +21,7 @@ const option longOptions[] = {
     {"pace", required_argument, nullptr, 'p'},
     {"check", optional_argument, nullptr, checkOption},
     {"map", optional_argument, nullptr, mapOption},
+    {"hold", no_argument, nullptr, holdOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -101,6 +102,9 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 break;
             }
+            case holdOption:
+                options.hold = true;
+                break;
             case ':':
                 error = "option '" + typedOption(typed, optopt) + "' needs a value";
                 return false;
@@ -138,6 +142,7 @@ std::string usageText() {
            "                        0 no pauses, up to 400\n"
            "      --check [FILE]    report the faults and warnings of a world file\n"
            "      --map [FILE]      write the castle of a world file as a Graphviz graph\n"
+           "      --hold            at the end, wait for a key before the window closes\n"
            "  -h, --help            show this help\n"
            "  -V, --version         show the version\n"
            "\n"

@@ -16,6 +16,8 @@ struct Options {
     SessionSettings session;
     // The file given to --check or --map.
     std::optional<std::string> examined;
+    // --hold: at the end, ask for a key before the window closes.
+    bool hold = false;
 };
 
 // Read the command line. On a fault (an unknown option, a missing or

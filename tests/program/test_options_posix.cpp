@@ -57,7 +57,7 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
     }
     std::string help = usageText();
     for (const char* option : {"-w, --world FILE", "-s, --seed N", "-p, --pace PERCENT", "--check [FILE]",
-                               "--map [FILE]", "-h, --help", "-V, --version", "Exit status"}) {
+                               "--map [FILE]", "--hold", "-h, --help", "-V, --version", "Exit status"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -70,6 +70,7 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--help=now"}, "option '--help' takes no value"},
+        {{"--hold=on"}, "option '--hold' takes no value"},
         {{"--seed"}, "option '--seed' needs a value"},
         {{"-s"}, "option '-s' needs a value"},
         {{"--world"}, "option '--world' needs a value"},
