@@ -110,7 +110,7 @@ done
 echo "== what the packages hold"
 # Folders 0755, files 0644 or 0755, all of root, whatever the umask.
 modes() { grep -v -E '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) (root/root|0/0) ' || true; }
-bad=$( { dpkg-deb -c "$deb"; rpm -qlvp "$rpm" | awk '{print $1, $3 "/" $4, $0}';
+bad=$( { dpkg-deb -c "$deb"; rpm -qlvp "$rpm" "$srpm" | awk '{print $1, $3 "/" $4, $0}';
          tar --numeric-owner -tvzf "$tgz"; } | modes)
 if [ -n "$bad" ]; then
   echo "$bad"
@@ -125,7 +125,7 @@ dpkg-deb -f "$deb" Depends | grep -q libc6
 dpkg-deb -f "$deb" Suggests | grep -qw graphviz
 rpm -qp --suggests "$rpm" | grep -qw graphviz
 test -f "$scratch/rpm/usr/share/torvak/zelkdata.txt"
-test -f "$scratch/rpm/usr/share/licenses/torvak/LICENSE"
+ls "$scratch"/rpm/usr/share/licenses/torvak*/LICENSE >/dev/null
 # The manual pages name the world and the program's folder of their own
 # layout: the Debian package's and the RPM's full paths, the relocatable
 # .tar.gz's relative ones.

@@ -17,6 +17,10 @@
 # 0755 and every file 0644 or 0755, whatever the builder's umask.
 # Usage: packaging/packages.sh TARBALL OUT
 set -euo pipefail
+# The packaging tools write some files of the packages with the umask's
+# modes (the SRPM's spec, the Debian source package's files): 022 gives
+# them 0644, whatever the builder's umask.
+umask 022
 tarball=$(realpath "$1")
 out=$2
 name=$(basename "$tarball" .tar.gz)  # torvak-VERSION
