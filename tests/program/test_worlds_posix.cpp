@@ -214,5 +214,26 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     EXPECT_EQ(runProgram(call).code(), 0);
 }
 
+// A program run from inside a zip file stands alone in a temporary folder
+// that the file manager names after the zip: without a world, the message
+// says to extract the whole folder.
+TEST(ProgramWorld, AProgramStartedFromInsideAZipFileSaysToExtractTheWholeFolder) {
+    ScratchFolder temp, work;
+    fs::path folder = fs::path(temp.path()) / "Temp1_torvak-1.2.0-windows-x86_64.zip" / "torvak-1.2.0";
+    fs::create_directories(folder);
+    fs::copy_file(TORVAK_BINARY, folder / "torvak");
+    ProgramCall call;
+    call.program = folder / "torvak";
+    call.folder = work.path();
+    call.input = "\n";
+    ProgramRun r = runProgram(call);
+    EXPECT_EQ(r.code(), 2);
+    EXPECT_EQ(r.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
+                         (folder / TORVAK_RELATIVE_DATADIR / "zelkdata.txt").lexically_normal().string() + ", " +
+                         (folder / "zelkdata.txt").string() +
+                         ")\nThe game was started from inside a zip file, without the files beside it: extract the "
+                         "whole folder first, then start the game from there.\n");
+}
+
 }  // namespace
 }  // namespace torvak
