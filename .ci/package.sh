@@ -141,11 +141,11 @@ for page in man6/torvak.6 man5/zelkdata.5; do
 done
 # Every version of NEWS.md is in both changelogs, dated and signed; the
 # newest first.
-for version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
-  zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | grep -q "^torvak ($version-1) unstable;" ||
-    { echo "version $version of NEWS.md is not in the Debian changelog" >&2; exit 1; }
-  rpm -qp --changelog "$rpm" | grep -q "^\* .* - $version-1$" ||
-    { echo "version $version of NEWS.md is not in the RPM's changelog" >&2; exit 1; }
+for news_version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
+  zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | grep -q "^torvak ($news_version-1) unstable;" ||
+    { echo "version $news_version of NEWS.md is not in the Debian changelog" >&2; exit 1; }
+  rpm -qp --changelog "$rpm" | grep -q "^\* .* - $news_version-1$" ||
+    { echo "version $news_version of NEWS.md is not in the RPM's changelog" >&2; exit 1; }
 done
 test "$(rpm -qp --qf '%{VERSION}-%{RELEASE}' "$rpm")" = "$version-1"
 zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | head -1 | grep -q "^torvak ($version-1) "
@@ -182,9 +182,9 @@ metainfo=$scratch/moved/usr/share/metainfo/$app_id.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo"
 # Every version of NEWS.md is a release of the metainfo, with its notes for
 # players and not the items for packagers.
-for version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
-  grep -A2 "<release version=\"$version\"" "$metainfo" | grep -q '<p>' ||
-    { echo "release $version of NEWS.md is not in the metainfo with its notes for players" >&2; exit 1; }
+for news_version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
+  grep -A2 "<release version=\"$news_version\"" "$metainfo" | grep -q '<p>' ||
+    { echo "release $news_version of NEWS.md is not in the metainfo with its notes for players" >&2; exit 1; }
 done
 if grep -q '<li>' "$metainfo"; then
   echo "the metainfo's release notes hold NEWS.md's items" >&2

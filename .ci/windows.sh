@@ -14,13 +14,14 @@ cd "$(dirname "$0")/.."
 
 # A scratch folder of this run's own, removed on every way out: a Wine
 # folder (unless WINEPREFIX names one), made once before the tests share
-# it, and the home folder that Wine's programs see. Wine's menu builder is
+# it, the temporary folder (where Wine keeps its server's socket), and the
+# home folder that Wine's programs see. Wine's menu builder is
 # off (cmake/wine-run.sh): an installed shortcut gives no desktop entry,
 # menu or icon in the home folder, which the run checks at its end.
 scratch=$(mktemp -d)
 cleanup() {
   if [ -z "${own_prefix:-}" ]; then
-    WINEPREFIX=$scratch/wine wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$scratch/wine wineserver -k >/dev/null 2>&1 && WINEPREFIX=$scratch/wine wineserver -w >/dev/null 2>&1 || true
   fi
   rm -rf "$scratch"
 }
@@ -31,7 +32,8 @@ trap 'exit 143' TERM
 own_prefix=${WINEPREFIX:-}
 export WINEPREFIX="${WINEPREFIX:-$scratch/wine}"
 export WINEDEBUG=-all
-mkdir "$scratch/home"
+mkdir "$scratch/home" "$scratch/tmp"
+export TMPDIR=$scratch/tmp
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/.local/share XDG_CONFIG_HOME=$scratch/home/.config
 unset DISPLAY WAYLAND_DISPLAY
 

@@ -1,7 +1,7 @@
 # The steps of the install that run at install time, with the prefix and
 # DESTDIR of that install, included by the install script
 # (cmake/install.cmake). TORVAK_INSTALL_FOLDERS lists every folder under the
-# prefix that the install puts something in, and their parents ("" is the
+# prefix that the install puts something in, and their parents ("." is the
 # prefix itself).
 
 # CMake makes each folder on the way to a file with the installer's umask:
@@ -66,16 +66,12 @@ function(torvak_install_manual page mandir)
   foreach(line ".I ../share/torvak/zelkdata.txt;.I ${world}" ".IR bin/ .;.IR ${program} .")
     list(GET line 0 written)
     list(GET line 1 form)
-    string(REPLACE "\n${written}\n" "\n${form}\n" written_text "${text}")
-    string(REPLACE "\n${written}\n" "" without "${text}")
-    string(LENGTH "${text}" all)
-    string(LENGTH "${without}" rest)
-    string(LENGTH "\n${written}\n" one)
-    math(EXPR count "(${all} - ${rest}) / ${one}")
-    if(NOT count EQUAL 1)
+    string(FIND "${text}" "\n${written}\n" first)
+    string(FIND "${text}" "\n${written}\n" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
       message(FATAL_ERROR "${page}: the line '${written}', where the install writes its own path, is not there once")
     endif()
-    set(text "${written_text}")
+    string(REPLACE "\n${written}\n" "\n${form}\n" text "${text}")
   endforeach()
   # Written straight to its place, mode 0644 whatever the umask, and listed
   # in the install's manifest as file(INSTALL) lists what it installs.
