@@ -7,11 +7,14 @@
 #             dpkg-buildpackage -us -uc on the tarball's tree, with its
 #             packaging/debian/ as debian/ (the games layout; the tests run)
 #   OUT/rpm/  RPMS/ARCH/torvak-VERSION-1.ARCH.rpm and SRPMS/torvak-VERSION-1.src.rpm:
-#             rpmbuild -ta on the tarball (the usual layout; the tests run)
+#             rpmbuild -ta on the tarball (the usual layout; the tests run),
+#             in rpmbuild's own folder (~/rpmbuild, or the builder's
+#             %_topdir), which keeps nothing of this build afterwards
 #   OUT/torvak-VERSION-linux-ARCH.tar.gz: an install of the usual layout in
 #             one folder, which plays from wherever it is unpacked
 #
-# Every time in them is the sources' (SOURCE_DATE_EPOCH, unless the builder
+# DEB_BUILD_OPTIONS=nocheck leaves the tests out of both builds. Every time
+# in them is the sources' (SOURCE_DATE_EPOCH, unless the builder
 # sets it, from the tarball's packaging/source-date-epoch: the last
 # commit's), no name of the build machine is in them, and every folder is
 # 0755 and every file 0644 or 0755, whatever the builder's umask.
@@ -55,11 +58,25 @@ fi
 # brp-compress, which compresses the manual pages, needs bash (Debian's
 # /bin/sh is dash).
 maintainer=$(tar -xzOf "$tarball" "$name/packaging/debian/control" | sed -n 's/^Maintainer: //p')
-rpmbuild -ta "$tarball" "${nodeps[@]}" --define "_topdir $out/rpm" --define "packager $maintainer" \
+# The packages' headers hold the spec as rpmbuild read it, with the paths
+# of its folder and of the tarball: both are the same for every build of
+# the same builder, in rpmbuild's own folder.
+topdir=$(rpm --eval '%{_topdir}')
+mkdir -p "$topdir/SOURCES"
+cp "$tarball" "$topdir/SOURCES/$name.tar.gz"
+nocheck=()
+case " ${DEB_BUILD_OPTIONS:-} " in *" nocheck "*) nocheck=(--nocheck) ;; esac
+rpmbuild -ta "$topdir/SOURCES/$name.tar.gz" --clean --rmsource --rmspec "${nodeps[@]}" "${nocheck[@]}" \
+  --define "packager $maintainer" \
   --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
   --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none" \
   --define "__brp_compress bash %{_rpmconfigdir}/brp-compress %{?_prefix}"
-rm -rf "${out:?}/rpm/BUILD" "${out:?}/rpm/BUILDROOT" "${out:?}/rpm/SOURCES" "${out:?}/rpm/SPECS"
+for kind in RPMS SRPMS; do
+  (cd "$topdir/$kind" && find . -name "torvak*-$version-*.rpm") | while IFS= read -r rpm; do
+    mkdir -p "$(dirname "$out/rpm/$kind/$rpm")"
+    mv "$topdir/$kind/$rpm" "$out/rpm/$kind/$rpm"
+  done
+done
 
 echo "== the relocatable .tar.gz"
 arch=$(uname -m)
