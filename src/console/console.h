@@ -99,13 +99,13 @@ public:
 
     // End the program with this exit status.
     [[noreturn]] void endProgram(int status);
+    // Input has ended: finish the screen's last line and end the program
+    // with status 0.
+    [[noreturn]] void inputEnded();
 
 protected:
     // Deliver text to the screen.
     virtual void emit(std::string_view text) = 0;
-    // Input has ended: finish the screen's last line and end the program
-    // with status 0.
-    [[noreturn]] void inputEnded();
 
 private:
     std::string pending_;

@@ -57,25 +57,4 @@ PipedConsole::PipedConsole(int inFd, int outFd)
           return false;
       }) {}
 
-void PipedConsole::flushKeys() {
-    flush();
-    keys_.discard();
-}
-
-void PipedConsole::waitForKey() {
-    flush();
-    if (!keys_.peek()) inputEnded();
-}
-
-std::string PipedConsole::take() {
-    flush();
-    std::string line;
-    if (!keys_.take(line)) inputEnded();
-    return line;
-}
-
-char PipedConsole::readKey() { return LineKeys::keyOf(take()); }
-
-std::string PipedConsole::readLine(LineUse) { return take(); }
-
 }  // namespace torvak
