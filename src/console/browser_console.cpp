@@ -154,6 +154,7 @@ WorldFile builtInWorld(std::string_view text) {
     file.found = true;
     file.name = "zelkdata.txt";
     file.contents = std::string(text.substr(0, maxWorldFileBytes));
+    file.cut = text.size() > maxWorldFileBytes;
     return file;
 }
 

@@ -21,7 +21,10 @@ std::size_t cutLength(std::string_view text, std::size_t limit) {
     for (std::size_t back = 0; back < 3 && end > 0 && continuation(static_cast<unsigned char>(text[end])); ++back) {
         --end;
     }
-    if (static_cast<unsigned char>(text[end]) < 0xc0) return limit;
+    // Only a character that the limit cuts goes: one that ends before it
+    // stays, whatever stray bytes follow.
+    const unsigned char lead = static_cast<unsigned char>(text[end]);
+    if (lead < 0xc0 || end + leadLength(lead) <= limit) return limit;
     return end;
 }
 

@@ -65,9 +65,11 @@ std::size_t validLength(std::string_view text);
 // The length at which to cut text to at most limit bytes without cutting a
 // character in two: the whole text when it is short enough; else limit,
 // moved back to the start of a character that the limit falls inside (over
-// at most three continuation bytes, to a byte of the form 11xxxxxx). Bytes
-// that are no character's, such as a run of more continuation bytes than a
-// character holds, are cut where the limit falls.
+// at most three continuation bytes, to a byte of the form 11xxxxxx whose
+// character would reach past the limit). Bytes that are no character's,
+// such as a run of more continuation bytes than a character holds, or a
+// stray continuation byte after a whole character, are cut where the limit
+// falls.
 std::size_t cutLength(std::string_view text, std::size_t limit);
 
 }  // namespace torvak::utf8

@@ -31,9 +31,11 @@ namespace torvak {
 class TerminalConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the terminal on fd (the game's standard input), with the
-    // screen on outFd. Only one may exist at a time; throws
-    // std::runtime_error when fd is not a terminal or another one exists.
-    explicit TerminalConsole(int fd = 0, int outFd = 1);
+    // screen on outFd; a plain console (--plain) reads lines as on a dumb
+    // terminal and marks where the screen would clear. Only one may exist
+    // at a time; throws std::runtime_error when fd is not a terminal or
+    // another one exists.
+    explicit TerminalConsole(int fd = 0, int outFd = 1, bool plain = false);
     ~TerminalConsole() override;
 
     bool keyPending() override;

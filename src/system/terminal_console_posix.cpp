@@ -181,8 +181,8 @@ void removeHandlers() {
 
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
-TerminalConsole::TerminalConsole(int fd, int outFd)
-    : SystemConsole(outFd), fd_(fd), editing_(!dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
+TerminalConsole::TerminalConsole(int fd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), fd_(fd), editing_(!plain && !dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");

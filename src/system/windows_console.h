@@ -36,10 +36,11 @@ namespace torvak {
 class WindowsConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the console on inFd (the game's standard input), with the
-    // screen on outFd. Only one of the consoles of this file may exist at a
-    // time; throws std::runtime_error when inFd is not a console or another
-    // one exists.
-    explicit WindowsConsole(int inFd = 0, int outFd = 1);
+    // screen on outFd; a plain console (--plain) reads lines with the
+    // console's own line input and marks where the screen would clear. Only
+    // one of the consoles of this file may exist at a time; throws
+    // std::runtime_error when inFd is not a console or another one exists.
+    explicit WindowsConsole(int inFd = 0, int outFd = 1, bool plain = false);
     ~WindowsConsole() override;
 
     void clearScreen() override;
@@ -87,7 +88,7 @@ class PipedWindowsConsole : public PipedConsole {
 public:
     // Piped input on inFd; outFd is a console window. Throws
     // std::runtime_error when another console of this file exists.
-    explicit PipedWindowsConsole(int inFd = 0, int outFd = 1);
+    explicit PipedWindowsConsole(int inFd = 0, int outFd = 1, bool plain = false);
     ~PipedWindowsConsole() override;
 
     void clearScreen() override;

@@ -144,8 +144,8 @@ int peekKey(HANDLE input) {
 
 }  // namespace
 
-WindowsConsole::WindowsConsole(int inFd, int outFd)
-    : SystemConsole(outFd), input_(handleOf(inFd)), lines_(inFd) {
+WindowsConsole::WindowsConsole(int inFd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), input_(handleOf(inFd)), lines_(inFd) {
     takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
 }
 
@@ -155,7 +155,13 @@ WindowsConsole::~WindowsConsole() {
     giveBack();
 }
 
-void WindowsConsole::clearScreen() { clearConsole(*this); }
+void WindowsConsole::clearScreen() {
+    if (plain()) {
+        markScreen();
+    } else {
+        clearConsole(*this);
+    }
+}
 
 // A console that cannot be read counts as a pending key: the read that
 // follows ends the game.
@@ -210,7 +216,7 @@ char WindowsConsole::readKey() {
 // The line editor where the screen takes its sequences, the console's own
 // line input otherwise.
 std::string WindowsConsole::readLine(LineUse use) {
-    if (!modes.virtualTerminal) return readPlainLine();
+    if (!modes.virtualTerminal || plain()) return readPlainLine();
     flush();
     endOfFileShown_ = false;
     std::optional<std::string> line = reading_.read(use, prompt_, *this);
@@ -313,7 +319,7 @@ std::string WindowsConsole::readPlainLine() {
     return line;
 }
 
-PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd) {
+PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd, bool plain) : PipedConsole(inFd, outFd, plain) {
     takeOver(INVALID_HANDLE_VALUE, handleOf(outFd));
 }
 
@@ -322,6 +328,12 @@ PipedWindowsConsole::~PipedWindowsConsole() {
     giveBack();
 }
 
-void PipedWindowsConsole::clearScreen() { clearConsole(*this); }
+void PipedWindowsConsole::clearScreen() {
+    if (plain()) {
+        markScreen();
+    } else {
+        clearConsole(*this);
+    }
+}
 
 }  // namespace torvak
