@@ -4,6 +4,8 @@
 // settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -457,9 +459,16 @@ TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     // blanks the first cell of each new row and comes back to it.
     const std::string typed = std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
                               std::string(maxLineLength - 157, 'a');
-    const std::string expected = "1? " + typed + std::string(250 - maxLineLength, '\a') +
-                                 "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
-    EXPECT_NE(child.screen().find(expected), std::string::npos) << child.screen();
+    // The refused keys ring once for each read that brought them, not once
+    // each.
+    std::string screen = child.screen();
+    const auto bells = std::count(screen.begin(), screen.end(), '\a');
+    EXPECT_GE(bells, 1);
+    EXPECT_LE(bells, 2);
+    std::erase(screen, '\a');
+    const std::string expected =
+        "1? " + typed + "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
+    EXPECT_NE(screen.find(expected), std::string::npos) << child.screen();
 }
 
 TEST(LineEditing, CtrlDInALineDeletesAndDoesNotEndTheInput) {
