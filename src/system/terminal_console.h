@@ -60,6 +60,8 @@ private:
     std::size_t columns() override;
     void show(std::string_view bytes) override { send(bytes); }
     void keep(std::string_view rest) override { unread_.assign(rest); }
+    // Where the terminal says its cursor is, after a change of width.
+    std::optional<std::size_t> askCursorColumn(std::string& typed);
 
     int fd_;
     bool editing_;
@@ -72,6 +74,8 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // The last line that went out whole, with its line end.
+    std::string lastLine_;
 };
 
 }  // namespace torvak

@@ -101,11 +101,8 @@ public:
         if (page_.waitsFor() != PageInput::none) fuzz::fail("the page still waits for a line that was read");
         const testing::ModelScreen& m = page_.model();
         if (m.row() == 0 || m.col() != 0) fuzz::fail("a line read did not leave the cursor on a new row");
-        std::string shown;
-        for (std::size_t r = m.row() - 1;; --r) {
-            shown = m.rowText(r) + (shown.empty() ? "" : std::string(m.width() - m.rowCells(r), ' ')) + shown;
-            if (r == 0 || !m.wraps(r - 1)) break;
-        }
+        const std::size_t last = m.row() - 1;
+        const std::string shown = m.joined(m.runStart(last), last);
         std::string tail = line;
         while (!tail.empty() && tail.back() == ' ') tail.pop_back();
         if (!std::string_view(shown).ends_with(tail)) fuzz::fail("the screen does not show the line read");
