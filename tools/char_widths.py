@@ -9,13 +9,17 @@ each character, from Unicode's data files (Debian's unicode-data package):
   2  East Asian Wide and Fullwidth (W, F in EastAsianWidth.txt)
   1  every other character
 
-The game's build does not run this; the table it writes is committed.
+The game's build does not run this; the tables it writes are committed.
+With --js it writes the same table for the web page's terminal (xterm.js
+counts columns with it, as the game does), web/char_widths.js.
 
-  tools/char_widths.py [UNICODE_DIR] > src/console/char_width_table.h
+  tools/char_widths.py [--js] [UNICODE_DIR] > src/console/char_width_table.h
 """
 import sys
 
-folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+args = [a for a in sys.argv[1:] if a != "--js"]
+as_js = "--js" in sys.argv[1:]
+folder = args[0] if args else "/usr/share/unicode"
 
 
 def ranges_of(path, keep):
@@ -74,6 +78,17 @@ for c in sorted(width):
 
 with open(f"{folder}/EastAsianWidth.txt", encoding="utf-8") as f:
     version = f.readline().strip("# \n").replace("EastAsianWidth-", "").replace(".txt", "")
+
+if as_js:
+    print(f"""// The columns of the characters that do not take one, as ranges of code
+// points in order [first, last, columns]: written by tools/char_widths.py
+// from Unicode {version}'s data files, the same table as the game's
+// (src/console/char_width_table.h), for the page's terminal.
+const torvakWidths = [""")
+    for first, last, w in runs:
+        print(f"  [0x{first:04X}, 0x{last:04X}, {w}],")
+    print("];")
+    sys.exit(0)
 
 print(f"""// The columns of the characters that do not take one, as ranges of code
 // points in order: written by tools/char_widths.py from Unicode {version}'s

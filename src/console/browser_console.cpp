@@ -141,6 +141,7 @@ KeyBatch BrowserConsole::awaitKeys(bool escapeWait, std::string_view) {
     }
     batch.bytes.assign(typed_.begin(), typed_.end());
     typed_.clear();
+    if (page_.columns() != reading_.width()) batch.cursorColumn = page_.cursorColumn();
     return batch;
 }
 

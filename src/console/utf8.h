@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace torvak::utf8 {
@@ -71,5 +72,9 @@ std::size_t validLength(std::string_view text);
 // stray continuation byte after a whole character, are cut where the limit
 // falls.
 std::size_t cutLength(std::string_view text, std::size_t limit);
+
+// The UTF-8 bytes of a code point (U+FFFD for a surrogate or one past
+// U+10FFFF, which have none).
+std::string encode(char32_t codePoint);
 
 }  // namespace torvak::utf8

@@ -71,6 +71,7 @@ public:
     std::int64_t calendarSeconds() override { return 1; }
     void reportError(std::string_view) override {}
     std::size_t columns() override { return width_; }
+    std::optional<std::size_t> cursorColumn() override { return model_.reportedColumn(); }
     void expecting(PageInput what) override { expecting_ = what; }
 
     PageInput waitsFor() const { return expecting_; }
