@@ -23,6 +23,7 @@
 
 #include "console/browser_console.h"
 #include "console/session.h"
+#include "core/adventure.h"
 #include "core/turn.h"
 #include "fuzz_console.h"
 #include "support/model_screen.h"
