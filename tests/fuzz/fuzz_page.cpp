@@ -23,6 +23,7 @@
 
 #include "console/browser_console.h"
 #include "console/session.h"
+#include "console/shown_text.h"
 #include "core/adventure.h"
 #include "core/turn.h"
 #include "fuzz_console.h"
@@ -140,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) fuzz::fail("a notice without its line end");
         std::string_view line = rest.substr(0, end);
-        if (line.find(" was not taken: ") == std::string_view::npos || line.find(" was not taken: ") > 43)
-            fuzz::fail("a notice that does not name the value refused");
+        if (line.find(" was not taken: ") == std::string_view::npos) fuzz::fail("a notice that names no value");
+        if (shownText(line) != line) fuzz::fail("a notice that shows a value as it was typed");
         rest.remove_prefix(end + 1);
     }
     if ((setup & 0x80) != 0) settings.seed = setup;
