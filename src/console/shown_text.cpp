@@ -74,23 +74,6 @@ std::string shownText(std::string_view text) {
     return out;
 }
 
-std::string shownName(std::string_view text) {
-    static constexpr std::string_view cut = "...";
-    std::string whole = shownText(text);
-    if (whole.size() <= maxShownName) return whole;
-    std::string out;
-    std::string one;
-    while (!text.empty()) {
-        Piece piece = firstPiece(text);
-        one.clear();
-        appendShown(text, piece, one);
-        if (out.size() + one.size() > maxShownName - cut.size()) break;
-        out += one;
-        text.remove_prefix(piece.size);
-    }
-    return out + std::string(cut);
-}
-
 std::string shownCutText(std::string_view text) {
     // The last character's first byte, among the last three.
     for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
@@ -158,6 +141,22 @@ std::string shownMarked(std::string_view text) {
         }
     });
     return out;
+}
+
+std::string shownName(std::string_view text) {
+    static constexpr std::string_view cut = "...";
+    std::string whole = shownMarked(text);
+    if (whole.size() <= maxShownName) return whole;
+    std::string out;
+    bool full = false;
+    forEachPiece(text, [&](std::string_view at, const Piece& piece, char32_t hidden) {
+        if (full) return;
+        std::string one = hidden != 0 ? "<U+" + hex(hidden) + ">" : std::string();
+        if (hidden == 0) appendShown(at, piece, one);
+        full = out.size() + one.size() > maxShownName - cut.size();
+        if (!full) out += one;
+    });
+    return out + std::string(cut);
 }
 
 std::vector<char32_t> hiddenCharacters(std::string_view text) {

@@ -35,7 +35,8 @@ std::string shownText(std::string_view text);
 // "...".
 inline constexpr std::size_t maxShownName = 256;
 
-// An argument or a file name for a message: shownText, cut to maxShownName.
+// An argument or a file name for a message: shownMarked (below), cut to
+// maxShownName.
 std::string shownName(std::string_view text);
 
 // Text that the game cut from a longer text at a count of bytes (a noun's

@@ -132,6 +132,7 @@ TEST(ShownName, KeepsANameThatFitsWhole) {
     std::string fits(maxShownName, 'a');
     EXPECT_EQ(shownName(fits), fits);
     EXPECT_EQ(shownName("\x1b[2J"), "^[[2J");
+    EXPECT_EQ(shownName("castle\xe2\x80\xae" "txt.exe"), "castle<U+202E>txt.exe") << "a file name that reads backwards";
 }
 
 TEST(ShownName, CutsALongOneBetweenTwoCharactersAndMarksTheCut) {
