@@ -234,8 +234,7 @@ void namesShownOtherwise(const Checked& c, Findings& out) {
         if (c.faulty(line)) return;
         std::string parts = unshownParts(name);
         if (!parts.empty()) {
-            out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as \"" +
-                                     shownText(name) + "\""});
+            out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as " + quoted(name)});
         }
         std::string hidden = hiddenParts(name);
         if (!hidden.empty()) {
