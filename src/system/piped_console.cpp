@@ -50,8 +50,8 @@ bool DescriptorLines::next(std::string& line) {
     return true;
 }
 
-PipedConsole::PipedConsole(int inFd, int outFd)
-    : SystemConsole(outFd), lines_(inFd), keys_([this](std::string& line) {
+PipedConsole::PipedConsole(int inFd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), lines_(inFd), keys_([this](std::string& line) {
           if (lines_.next(line)) return true;
           if (!lines_.fault().empty()) inputFailed(lines_.fault());
           return false;

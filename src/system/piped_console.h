@@ -38,8 +38,9 @@ private:
 
 class PipedConsole : public SystemConsole {
 public:
-    // Keys and lines from inFd (see LineKeys), the screen on outFd.
-    explicit PipedConsole(int inFd = 0, int outFd = 1);
+    // Keys and lines from inFd (see LineKeys), the screen on outFd; plain as
+    // for SystemConsole.
+    explicit PipedConsole(int inFd = 0, int outFd = 1, bool plain = false);
 
     bool keyPending() override { return keys_.pending(); }
     void flushKeys() override { keys_.flushKeys(*this); }
