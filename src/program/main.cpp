@@ -20,7 +20,7 @@ int examine(const Options& options) {
     World world;
     std::string message;
     if (options.mode == ProgramMode::check && file.found) {
-        CheckReport report = checkWorld(file.contents, file.name);
+        CheckReport report = checkWorld(file.contents, file.name, file.cut);
         return printOut(report.text) ? report.status : exitWriteFault;
     }
     if (!readWorld(file, world, message)) {
@@ -39,7 +39,7 @@ int play(const Options& options) {
         printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
-    std::unique_ptr<Console> con = makeSystemConsole();
+    std::unique_ptr<Console> con = makeSystemConsole(options.plain);
     const std::optional<std::string> worldFile = options.session.world;
     Session session(*con, options.session, [worldFile] { return findWorldFile(worldFile); });
     GameState game;

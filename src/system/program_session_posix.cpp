@@ -3,6 +3,7 @@
 // shell that started the game, unless --hold says that it is the game's own.
 #include "system/program_session.h"
 
+#include <csignal>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -36,6 +37,16 @@ void askBeforeClosing() {
     } catch (const std::runtime_error&) {
     }
     ::close(fd);
+}
+
+void endByWriteSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGPIPE, SIGXFSZ}) {
+        ::signal(sig, SIG_DFL);
+        sigaddset(&held, sig);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 }  // namespace torvak
