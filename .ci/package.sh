@@ -117,6 +117,17 @@ if [ -n "$bad" ]; then
   echo "the packages hold folders or files of other modes or owners" >&2
   exit 1
 fi
+# The .tar.gz holds root's ids whoever builds it: built again by another
+# user (nobody, when this runs as root), it is the same bytes.
+if [ "$(id -u)" = 0 ]; then
+  chmod 711 "$scratch"
+  mkdir "$scratch/other"
+  cp "torvak-$version.tar.gz" packaging/packages.sh "$scratch/other/"
+  chown -R nobody "$scratch/other"
+  (cd "$scratch/other" && runuser -u nobody -- env HOME="$scratch/other" ./packages.sh "torvak-$version.tar.gz" out tgz >/dev/null)
+  cmp "$tgz" "$scratch/other/out/${tgz##*/}"
+  echo "the .tar.gz built by nobody is the same"
+fi
 test -x "$scratch/unpacked/usr/games/torvak"
 test -f "$scratch/unpacked/usr/share/games/torvak/zelkdata.txt"
 test -f "$scratch/unpacked/usr/share/doc/torvak/copyright"
