@@ -38,6 +38,7 @@ struct WorldFile {
     std::string looked;    // the places looked, for the message when none was found, each
                            // in the form a message shows a file name (shown_text.h)
     std::string fault;     // why the file called name exists but cannot be read
+    std::string advice;    // when none was found: what to do about it, a line of its own, or empty
 };
 
 // Lines of the world file are at most 200 bytes with their line end, and

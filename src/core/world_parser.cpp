@@ -189,6 +189,7 @@ bool readWorld(const WorldFile& file, World& world, std::string& message) {
     }
     if (!file.found) {
         message = "cannot find the world file zelkdata.txt (looked in: " + file.looked + ")";
+        if (!file.advice.empty()) message += "\n" + file.advice;
         return false;
     }
     std::string fault;

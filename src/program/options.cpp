@@ -11,7 +11,7 @@ namespace torvak {
 
 namespace {
 
-enum LongOnly : int { checkOption = 256, mapOption = 257, plainOption = 258 };
+enum LongOnly : int { checkOption = 256, mapOption = 257, plainOption = 258, holdOption = 259 };
 
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -22,6 +22,7 @@ const option longOptions[] = {
     {"check", optional_argument, nullptr, checkOption},
     {"map", optional_argument, nullptr, mapOption},
     {"plain", no_argument, nullptr, plainOption},
+    {"hold", no_argument, nullptr, holdOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -105,6 +106,9 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
             case plainOption:
                 options.plain = true;
                 break;
+            case holdOption:
+                options.hold = true;
+                break;
             case ':':
                 error = "option '" + typedOption(typed, optopt) + "' needs a value";
                 return false;
@@ -163,6 +167,7 @@ std::string usageText() {
            "      --plain           plain text for screen readers and braille displays: no\n"
            "                        control sequences, the terminal's own line input, and\n"
            "                        a line '-- new screen --' where the screen would clear\n"
+           "      --hold            at the end, wait for a key before the window closes\n"
            "  -h, -?, --help        show this help\n"
            "  -V, --version         show the version\n"
            "\n"

@@ -19,6 +19,8 @@ struct Options {
     // --plain: text alone, for screen readers and braille displays (see
     // makeSystemConsole).
     bool plain = false;
+    // --hold: at the end, ask for a key before the window closes.
+    bool hold = false;
 };
 
 // Read the command line. An argument that is no option names the world file

@@ -80,7 +80,7 @@ void askBeforeClosing() {
         std::wstring text;
         CONSOLE_SCREEN_BUFFER_INFO screen;
         if (!::GetConsoleScreenBufferInfo(output, &screen) || screen.dwCursorPosition.X != 0) text = L"\n";
-        text += L"Press any key to close this window.";
+        text += sys::widen(std::string(closingQuestion));
         DWORD written = 0;
         ::WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         ::SetConsoleMode(input, ENABLE_PROCESSED_INPUT);

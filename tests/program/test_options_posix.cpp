@@ -58,7 +58,8 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
     }
     std::string help = usageText();
     for (const char* option : {"-w, --world FILE", "-s, --seed N", "-p, --pace PERCENT", "--check [FILE]",
-                               "--map [FILE]", "--plain", "-h, -?, --help", "-V, --version", "[[--world] FILE]"}) {
+                               "--map [FILE]", "--plain", "--hold", "-h, -?, --help", "-V, --version",
+                               "[[--world] FILE]"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every exit status the program can end with.
@@ -79,6 +80,7 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--help=now"}, "option '--help' takes no value"},
+        {{"--hold=on"}, "option '--hold' takes no value"},
         {{"--seed"}, "option '--seed' needs a value"},
         {{"-s"}, "option '-s' needs a value"},
         {{"--world"}, "option '--world' needs a value"},

@@ -193,20 +193,32 @@ TEST(ProgramWorld, WithoutAZelkdataTheShippedWorldBesideTheProgramIsPlayed) {
     EXPECT_NE(r.out.find("What do you want to do? "), std::string::npos);
 }
 
+// The program copied alone into folder, started from work with one key.
+ProgramCall aloneIn(const fs::path& folder, const std::string& work) {
+    fs::create_directories(folder);
+    fs::copy_file(TORVAK_BINARY, folder / "torvak");
+    ProgramCall call;
+    call.program = folder / "torvak";
+    call.folder = work;
+    call.input = "\n";
+    return call;
+}
+
+// What a program in folder says when it finds no world: every place it
+// looked, the data folder of the install layout (../share/torvak from the
+// program's, or ../share/games/torvak) named without its "..".
+std::string noWorldBeside(const fs::path& folder) {
+    return "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
+           (folder / TORVAK_RELATIVE_DATADIR / "zelkdata.txt").lexically_normal().string() + ", " +
+           (folder / "zelkdata.txt").string() + ")\n";
+}
+
 TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     ScratchFolder alone, work;
-    fs::copy_file(TORVAK_BINARY, alone / "torvak");
-    ProgramCall call;
-    call.program = alone / "torvak";
-    call.folder = work.path();
-    call.input = "\n";
+    ProgramCall call = aloneIn(alone.path(), work.path());
     ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
-    // The data folder, ../share/torvak from the program's, is named
-    // without its "..".
-    EXPECT_EQ(r.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
-                         fs::path(alone.path()).parent_path().string() + "/share/torvak/zelkdata.txt, " +
-                         alone.path() + "/zelkdata.txt)\n");
+    EXPECT_EQ(r.err, noWorldBeside(alone.path()));
     EXPECT_EQ(r.out, "");
 
     // A world beside the copied program is enough, and one in the
@@ -217,6 +229,19 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     EXPECT_EQ(runProgram(call).code(), 1);
     writeFile(work / "zelkdata.txt", joinLines(shippedLines()));
     EXPECT_EQ(runProgram(call).code(), 0);
+}
+
+// A program run from inside a zip file stands alone in a temporary folder
+// that the file manager names after the zip: without a world, the message
+// says to extract the whole folder.
+TEST(ProgramWorld, AProgramStartedFromInsideAZipFileSaysToExtractTheWholeFolder) {
+    ScratchFolder temp, work;
+    fs::path folder = fs::path(temp.path()) / "Temp1_torvak-1.2.0-windows-x86_64.zip" / "torvak-1.2.0";
+    ProgramRun r = runProgram(aloneIn(folder, work.path()));
+    EXPECT_EQ(r.code(), 2);
+    EXPECT_EQ(r.err, noWorldBeside(folder) +
+                         "The game was started from inside a zip file, without the files beside it: extract the "
+                         "whole folder first, then start the game from there.\n");
 }
 
 }  // namespace
