@@ -313,13 +313,15 @@ sigset_t maskWhileWaiting() {
 // question again: the cursor's row, or the line before it when the row is
 // empty ("(press any key)").
 void TerminalConsole::waitForKey() {
+    // Held back from before the question is shown: a continue once it is on
+    // the screen shows it again.
+    HoldContinue hold;
+    modes.continued = 0;
     flush();
     if (!unread_.empty()) {
         checkEndOfFile(static_cast<unsigned char>(unread_[0]));
         return;
     }
-    HoldContinue hold;
-    modes.continued = 0;
     for (;;) {
         if (modes.continued) {
             modes.continued = 0;
