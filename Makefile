@@ -15,10 +15,10 @@ build: $(BUILD)/CMakeCache.txt
 # Build the game alone (the tests are for `make test`), without make's
 # directory chatter from the build's own makes, then start it on the shipped
 # world (found beside the build when the working directory has no
-# zelkdata.txt of its own).
+# zelkdata.txt of its own). Status 1 is the escape, no failure.
 play: $(BUILD)/CMakeCache.txt
 	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
-	$(BUILD)/torvak
+	@$(BUILD)/torvak || [ $$? -eq 1 ]
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -68,7 +68,7 @@ fuzz-long:
 	tests/fuzz/run.sh -j $(FUZZ_JOBS) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-coverage build-package build-dist $(WINDOWS_BUILD) $(WEB_BUILD)
 
 # The shipped castle drawn by Graphviz's dot (Debian's graphviz).
 .PHONY: map package
@@ -77,20 +77,12 @@ map: build
 	dot -Tsvg -o $(BUILD)/castle.svg $(BUILD)/castle.dot
 	@echo "wrote $(BUILD)/castle.svg"
 
-# The packages, in build-package/: a Debian package (the program in
-# /usr/games, the world in /usr/share/games/torvak), a .tar.gz and an RPM
-# (both in the usual layout; the RPM under /usr). Each is built afresh, so
-# that the same sources give the same packages.
-package:
-	rm -rf build-package
-	cmake -S . -B build-package/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTORVAK_GAMES_LAYOUT=ON $(CMAKE_FLAGS)
-	cmake --build build-package/deb -j $(JOBS)
-	cd build-package/deb && cpack -B $(CURDIR)/build-package
-	cmake -S . -B build-package/tgz -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
-	cmake --build build-package/tgz -j $(JOBS)
-	cd build-package/tgz && cpack -B $(CURDIR)/build-package
-	rm -rf build-package/_CPack_Packages
-	@ls build-package/*.deb build-package/*.tar.gz build-package/*.rpm
+# The packages, in build-package/, each built from the tarball of `make
+# dist` by its own distribution's tools (packaging/packages.sh): the Debian
+# source package and .deb (dpkg-buildpackage), the RPM and the SRPM
+# (rpmbuild -ta), and a .tar.gz that runs from wherever it is unpacked.
+package: dist
+	packaging/packages.sh torvak-$(VERSION).tar.gz build-package
 
 # Installing as GNU programs do: `make install` puts the build of `make`
 # under PREFIX, inside DESTDIR when that is set (a package's staging
@@ -109,12 +101,19 @@ install-strip: build
 uninstall: build
 	packaging/uninstall.sh '$(BUILD)' '$(PREFIX)' '$(DESTDIR)'
 
-# torvak-VERSION.tar.gz of the tracked files as of the last commit; the
-# same commit gives the same file.
+# torvak-VERSION.tar.gz of the tracked files as of the last commit, with
+# what packaging/dist.cmake writes from them: packaging/debian/changelog and
+# torvak.spec. The same commit gives the same file, whatever the umask.
 VERSION = $(shell sed -n 's/^project.torvak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	@git diff --quiet HEAD -- || echo "make dist: changes not yet committed are left out" >&2
-	git archive --format=tar --prefix=torvak-$(VERSION)/ HEAD | gzip -9n > torvak-$(VERSION).tar.gz
+	rm -rf build-dist && mkdir -p build-dist/tree
+	git archive HEAD | tar -x -C build-dist/tree
+	cmake -DSOURCE=build-dist/tree -DOUT=build-dist -P build-dist/tree/packaging/dist.cmake
+	git -c tar.umask=0022 archive --format=tar \
+	  --prefix=torvak-$(VERSION)/packaging/debian/ --add-file=build-dist/changelog \
+	  --prefix=torvak-$(VERSION)/ --add-file=build-dist/torvak.spec HEAD | gzip -9n > torvak-$(VERSION).tar.gz
+	rm -rf build-dist
 	@echo "wrote torvak-$(VERSION).tar.gz"
 
 # Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine.

@@ -1,22 +1,6 @@
 # The tests of the Windows build, cross-compiled and run under Wine.
 #
-# GoogleTest comes from Debian's source package (googletest), built here
-# with the MinGW compiler, since no Windows build of it is packaged.
-set(TORVAK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
-if(NOT EXISTS ${TORVAK_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "no GoogleTest sources in ${TORVAK_GOOGLETEST_SOURCE} (Debian: apt-get install googletest)")
-endif()
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-add_subdirectory(${TORVAK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# GoogleTest's own sources are not held to this project's warning flags.
-foreach(target gtest gtest_main gmock gmock_main)
-  if(TARGET ${target})
-    target_compile_options(${target} PRIVATE -w)
-  endif()
-endforeach()
-# GoogleTest names its targets GTest::gtest and GTest::gtest_main itself.
+# GoogleTest is built from its sources for them (cmake/googletest.cmake).
 
 # MinGW's GCC 12 warns falsely of overlapping copies in std::string
 # concatenations that it has inlined at -O3 (a known fault of GCC 12): the

@@ -1,11 +1,14 @@
 #!/bin/sh
 # Runs a cross-built Windows program under Wine, for ctest and the test
 # scripts: Wine's own messages off, a Wine folder of the tests' own (made on
-# first use), and no display, which console programs do not need.
+# first use), no display, which console programs do not need, and Wine's
+# menu builder off, which would write a desktop entry, a menu and icons into
+# the home folder for every shortcut that an installer makes.
 # WINEPREFIX and WINE, when set, choose the folder and the wine program.
 : "${WINEPREFIX:=${TMPDIR:-/tmp}/torvak-wine-$(id -u)}"
 WINEDEBUG=${WINEDEBUG:--all}
-export WINEPREFIX WINEDEBUG
+WINEDLLOVERRIDES="winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 if [ -z "${WINE:-}" ]; then
     if command -v wine >/dev/null 2>&1; then WINE=wine

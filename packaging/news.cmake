@@ -1,14 +1,24 @@
-# What NEWS.md gives the packages: the releases of the AppStream metainfo and
-# the Debian package's changelog. NEWS.md holds one section a version,
+# What NEWS.md gives the packages. NEWS.md holds one section a version,
 # newest first:
 #
 #   ## 1.1.0 (2026-12-22)
 #
+#   What the version brings to players, in a paragraph or more.
+#
 #   - What the version brought, one item a point,
 #     continued on lines indented by two spaces.
 #
-# In the metainfo `code` becomes <code>. Both files are written anew
-# whenever NEWS.md or the template changes.
+# The paragraphs are the release notes of the AppStream metainfo, which
+# software centres show to players (`code` becomes <code>); the items are
+# the changelogs of the Debian source package and of the RPM, for packagers
+# and administrators.
+#
+# torvak_read_news(NEWS [MAINTAINER "Name <address>"] [REVISION N]) sets, in
+# the caller's scope:
+#   TORVAK_RELEASES         the metainfo's <release> elements
+#   TORVAK_DEBIAN_CHANGELOG debian/changelog, every version as VERSION-N
+#   TORVAK_RPM_CHANGELOG    the spec's %changelog, every version as VERSION-N
+# The changelogs' entries are signed by the maintainer on the version's date.
 
 # The English name of the weekday of a date (Sakamoto's method).
 function(torvak_weekday year month day out)
@@ -24,9 +34,20 @@ function(torvak_weekday year month day out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-function(torvak_write_news news template metainfo changelog maintainer)
+# A line of NEWS.md in the metainfo's form: XML's characters escaped, code
+# marked.
+function(torvak_news_xml line out)
+  string(REPLACE "&" "&amp;" xml "${line}")
+  string(REPLACE "<" "&lt;" xml "${xml}")
+  string(REPLACE ">" "&gt;" xml "${xml}")
+  string(REGEX REPLACE "`([^`]*)`" "<code>\\1</code>" xml "${xml}")
+  set(${out} "${xml}" PARENT_SCOPE)
+endfunction()
+
+function(torvak_read_news news)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAINTAINER;REVISION" "")
   if(NOT CMAKE_SCRIPT_MODE_FILE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template} ${news})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
   endif()
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   file(READ ${news} text)
@@ -35,75 +56,97 @@ function(torvak_write_news news template metainfo changelog maintainer)
   string(REPLACE ";" "@SEMICOLON@" text "${text}")
   string(REPLACE "[" "@OPENBRACKET@" text "${text}")
   string(REPLACE "]" "@CLOSEBRACKET@" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
+  # A last empty line ends the last paragraph.
+  string(REPLACE "\n" ";" lines "${text}\n")
 
   set(releases "")
   set(debian "")
-  set(item "")
-  set(trailer "")
+  set(rpm "")
+  set(version "")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^(- |  +)" "" words "${line}")
-    # The metainfo's form of the line: XML's characters escaped, code marked.
-    string(REPLACE "&" "&amp;" xml "${line}")
-    string(REPLACE "<" "&lt;" xml "${xml}")
-    string(REPLACE ">" "&gt;" xml "${xml}")
-    string(REGEX REPLACE "`([^`]*)`" "<code>\\1</code>" xml "${xml}")
     if(line MATCHES "^## ")
       if(NOT line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\((([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))\\)$")
         message(FATAL_ERROR "${news}: a version's heading is '## VERSION (YYYY-MM-DD)', not '${line}'")
+      endif()
+      if(NOT version STREQUAL "")
+        torvak_end_news_version()
       endif()
       set(version ${CMAKE_MATCH_1})
       set(date ${CMAKE_MATCH_2})
       set(year ${CMAKE_MATCH_3})
       math(EXPR month "1${CMAKE_MATCH_4} - 100")
       math(EXPR day "1${CMAKE_MATCH_5} - 100")
-      if(item)
-        string(APPEND releases "          <li>${item}</li>\n")
-        set(item "")
-      endif()
-      if(trailer)
-        string(APPEND releases "        </ul>\n      </description>\n    </release>\n")
-        string(APPEND debian "\n${trailer}\n\n")
-      endif()
-      string(APPEND releases "    <release version=\"${version}\" date=\"${date}\">\n"
-        "      <description>\n        <ul>\n")
-      string(APPEND debian "torvak (${version}) unstable; urgency=medium\n\n")
       torvak_weekday(${year} ${month} ${day} weekday)
       math(EXPR index "${month} - 1")
       list(GET months ${index} month_name)
-      set(trailer " -- ${maintainer}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000")
+      set(padded_day ${CMAKE_MATCH_5})
+      set(paragraphs "")
+      set(paragraph "")
+      set(items "")
+      set(debian_items "")
+      set(rpm_items "")
     elseif(line MATCHES "^- (.*)$")
-      if(NOT trailer)
+      if(version STREQUAL "")
         message(FATAL_ERROR "${news}: an item before the first version's heading: '${line}'")
       endif()
-      if(item)
-        string(APPEND releases "          <li>${item}</li>\n")
+      set(item_text "${CMAKE_MATCH_1}")
+      torvak_end_news_paragraph()
+      set(items ON)
+      string(APPEND debian_items "  * ${item_text}\n")
+      string(REPLACE "%" "%%" escaped "${line}")
+      string(APPEND rpm_items "${escaped}\n")
+    elseif(line MATCHES "^  +(.*)$" AND items)
+      string(APPEND debian_items "    ${CMAKE_MATCH_1}\n")
+      string(REPLACE "%" "%%" escaped "${line}")
+      string(APPEND rpm_items "${escaped}\n")
+    elseif(line STREQUAL "")
+      torvak_end_news_paragraph()
+    elseif(NOT version STREQUAL "")
+      if(items)
+        message(FATAL_ERROR "${news}: version ${version}: the paragraphs for players come before the items, not '${line}'")
       endif()
-      string(REGEX REPLACE "^- " "" item "${xml}")
-      string(APPEND debian "  * ${words}\n")
-    elseif(line MATCHES "^  +(.*)$" AND item)
-      string(REGEX REPLACE "^  +" "" xml "${xml}")
-      string(APPEND item " ${xml}")
-      string(APPEND debian "    ${words}\n")
+      torvak_news_xml("${line}" xml)
+      if(NOT paragraph STREQUAL "")
+        string(APPEND paragraph " ")
+      endif()
+      string(APPEND paragraph "${xml}")
     endif()
   endforeach()
-  if(NOT trailer)
+  if(version STREQUAL "")
     message(FATAL_ERROR "${news}: no version's heading '## VERSION (YYYY-MM-DD)'")
   endif()
-  if(item)
-    string(APPEND releases "          <li>${item}</li>\n")
-  endif()
-  string(APPEND releases "        </ul>\n      </description>\n    </release>")
-  string(APPEND debian "\n${trailer}\n")
+  torvak_end_news_version()
 
-  foreach(part releases debian)
+  foreach(part releases debian rpm)
+    string(REGEX REPLACE "\n+$" "\n" ${part} "${${part}}")
     string(REPLACE "@OPENBRACKET@" "[" ${part} "${${part}}")
     string(REPLACE "@CLOSEBRACKET@" "]" ${part} "${${part}}")
     string(REPLACE "@SEMICOLON@" ";" ${part} "${${part}}")
   endforeach()
-  set(TORVAK_RELEASES "${releases}")
-  configure_file(${template} ${metainfo} @ONLY)
-  file(WRITE ${changelog}.new "${debian}")
-  file(COPY_FILE ${changelog}.new ${changelog} ONLY_IF_DIFFERENT)
-  file(REMOVE ${changelog}.new)
+  string(REGEX REPLACE "\n$" "" releases "${releases}")
+  set(TORVAK_RELEASES "${releases}" PARENT_SCOPE)
+  set(TORVAK_DEBIAN_CHANGELOG "${debian}" PARENT_SCOPE)
+  set(TORVAK_RPM_CHANGELOG "${rpm}" PARENT_SCOPE)
 endfunction()
+
+# The paragraph just read, and the version just read in each of the three
+# forms (macros: they work on torvak_read_news's variables).
+macro(torvak_end_news_paragraph)
+  if(NOT paragraph STREQUAL "")
+    string(APPEND paragraphs "        <p>${paragraph}</p>\n")
+    set(paragraph "")
+  endif()
+endmacro()
+
+macro(torvak_end_news_version)
+  torvak_end_news_paragraph()
+  if(paragraphs STREQUAL "")
+    message(FATAL_ERROR "${news}: version ${version} has no paragraph for players before its items")
+  endif()
+  string(APPEND releases "    <release version=\"${version}\" date=\"${date}\">\n"
+    "      <description>\n${paragraphs}      </description>\n    </release>\n")
+  string(APPEND debian "torvak (${version}-${arg_REVISION}) unstable; urgency=medium\n\n${debian_items}\n"
+    " -- ${arg_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+  string(APPEND rpm "* ${weekday} ${month_name} ${padded_day} ${year} ${arg_MAINTAINER} - ${version}-${arg_REVISION}\n"
+    "${rpm_items}\n")
+endmacro()

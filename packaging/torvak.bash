@@ -19,7 +19,7 @@ _torvak() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map -h --help -V --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map --hold -h --help -V --version' -- "$cur"))
     fi
 } &&
     complete -F _torvak torvak

@@ -2,8 +2,11 @@
 ; the zip (cmake/windows-package.cmake passes VERSION, VERSION_QUAD, PACKAGE,
 ; ICON, COPYRIGHT and OUTFILE). It installs for the current user, without
 ; administrator rights, into %LOCALAPPDATA%\Programs\torvak, with a
-; Start-menu shortcut and an uninstaller that Apps & features lists. /S
-; installs and uninstalls silently.
+; Start-menu shortcut, an App Paths entry (Win+R finds torvak) and an
+; uninstaller that Apps & features lists with its size. /S installs and
+; uninstalls silently. The uninstaller takes out everything the installer
+; put in: the folders that it made on the way to the game's too, and its own
+; copy in %TEMP%.
 
 Unicode true
 Target amd64-unicode
@@ -11,7 +14,10 @@ SetCompressor /SOLID lzma
 ; The files' dates are not stored, so that every build gives the same bytes.
 SetDateSave off
 
+!include FileFunc.nsh
+
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\torvak"
+!define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths\torvak.exe"
 
 Name "Citadel Torvak ${VERSION}"
 OutFile "${OUTFILE}"
@@ -46,7 +52,40 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
+; The highest of the folders on the way to $INSTDIR that are not there yet,
+; in $0 (empty when $INSTDIR is there): the uninstaller takes out the
+; folders up to it, each once it is empty.
+Function folderToMake
+  StrCpy $0 ""
+  StrCpy $1 $INSTDIR
+  loop:
+    IfFileExists "$1\*.*" done
+    StrCpy $0 $1
+    ${GetParent} $1 $1
+    StrCmp $1 "" done loop
+  done:
+FunctionEnd
+
+; The uninstaller runs from a copy of itself in $TEMP\~nsuX.tmp, which
+; Windows would take away only at the next restart: a hidden command
+; interpreter takes it away once this copy has ended, looking once a second
+; for a minute. Only a folder of that name in $TEMP is ever taken away.
+Function un.onUninstSuccess
+  ${GetParent} $EXEDIR $0
+  StrCmp $0 $TEMP 0 done
+  ${GetFileName} $EXEDIR $0
+  StrCpy $1 $0 4
+  StrCmp $1 "~nsu" 0 done
+  StrCpy $1 $0 "" -4
+  StrCmp $1 ".tmp" 0 done
+  ExecShell "open" "$SYSDIR\cmd.exe" '/c for /L %i in (1,1,60) do (rd /s /q "$EXEDIR" & if exist "$EXEDIR" ping -n 2 127.0.0.1 )' SW_HIDE
+  done:
+FunctionEnd
+
 Section "torvak"
+  Call folderToMake
+  StrCmp $0 "" +2
+  WriteRegStr HKCU "${KEY}" "MadeFolder" "$0"
   SetOutPath "$INSTDIR"
   File "${PACKAGE}\torvak.exe"
   File "${PACKAGE}\zelkdata.txt"
@@ -69,10 +108,20 @@ Section "torvak"
   WriteRegStr HKCU "${KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${KEY}" "NoRepair" 1
+  ; The size that Apps & features shows, in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${KEY}" "EstimatedSize" "$0"
+
+  ; Win+R and the Start menu's search find torvak by its name.
+  WriteRegStr HKCU "${APP_PATHS}" "" "$INSTDIR\torvak.exe"
+  WriteRegStr HKCU "${APP_PATHS}" "Path" "$INSTDIR"
 SectionEnd
 
 ; Only what the installer put there goes; the folder too, once it is empty.
+; The working folder is $TEMP, so that no folder to take out is the
+; uninstaller's own.
 Section "Uninstall"
+  SetOutPath "$TEMP"
   Delete "$SMPROGRAMS\Citadel Torvak.lnk"
   Delete "$INSTDIR\torvak.exe"
   Delete "$INSTDIR\zelkdata.txt"
@@ -81,5 +130,18 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE-MinGW-w64.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The folders on the way to $INSTDIR that the installer made, up to the
+  ; highest, each only once it is empty.
+  ReadRegStr $0 HKCU "${KEY}" "MadeFolder"
+  StrCmp $0 "" parentsDone
+  StrCpy $1 $INSTDIR
+  parents:
+    StrCmp $1 $0 parentsDone
+    ${GetParent} $1 $1
+    StrCmp $1 "" parentsDone
+    RMDir $1
+    Goto parents
+  parentsDone:
+  DeleteRegKey HKCU "${APP_PATHS}"
   DeleteRegKey HKCU "${KEY}"
 SectionEnd

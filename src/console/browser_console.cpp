@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/shown_text.h"
+#include "console/utf8.h"
 
 namespace torvak {
 
@@ -32,10 +33,10 @@ constexpr PageSetting pageSettings[] = {
     {"pace", setPace, "the pace is a whole number from 0 to 400 (percent)", "the game keeps its own pace"},
 };
 
-// A name=value pair of the address as a notice shows it: plain text,
-// shortened.
+// A name=value pair of the address as a notice shows it: in its safe form,
+// cut between two characters.
 std::string shownPair(std::string_view pair) {
-    std::string shown = shownText(pair.substr(0, 40));
+    std::string shown = shownText(pair.substr(0, utf8::cutLength(pair, 40)));
     if (pair.size() > 40) shown += "...";
     return shown;
 }
@@ -55,12 +56,13 @@ std::string listed(const std::vector<std::string>& pairs) {
 SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
     SessionSettings options;
     // For each setting: how often it is given, the value taken last, and
-    // the values not taken.
+    // the values not taken; and the settings in the order they first come.
     struct Given {
         int times = 0;
         std::string taken;
         std::vector<std::string> refused;
     } given[std::size(pageSettings)];
+    std::vector<std::size_t> order;
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     while (!query.empty()) {
         std::size_t amp = query.find('&');
@@ -70,13 +72,13 @@ SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
         if (eq == std::string_view::npos) continue;
         for (std::size_t k = 0; k < std::size(pageSettings); ++k) {
             if (pair.substr(0, eq) != pageSettings[k].name) continue;
-            ++given[k].times;
+            if (given[k].times++ == 0) order.push_back(k);
             if (pageSettings[k].set(options, pair.substr(eq + 1))) given[k].taken = shownPair(pair);
             else given[k].refused.push_back(shownPair(pair));
         }
     }
     if (notices == nullptr) return options;
-    for (std::size_t k = 0; k < std::size(pageSettings); ++k) {
+    for (std::size_t k : order) {
         const PageSetting& setting = pageSettings[k];
         const Given& g = given[k];
         if (g.times < 2 && g.refused.empty()) continue;
@@ -129,9 +131,9 @@ void BrowserConsole::followWidth() {
     std::string bytes = screen_.redraw(width);
     if (inLine_) {
         // The editor is told the new width first, so that it does not draw
-        // the line again as the terminal would have rewrapped it.
-        reading_.resize(width, prompt_);
-        bytes += reading_.redraw(prompt_);
+        // the line again where the terminal would have rewrapped it.
+        reading_.resize(width);
+        bytes += reading_.redraw();
     }
     page_.show(bytes);
 }
@@ -190,9 +192,9 @@ char BrowserConsole::readKey() {
 std::string BrowserConsole::readLine(LineUse use) {
     flush();
     page_.expecting(use == LineUse::command ? PageInput::command : PageInput::answer);
-    prompt_ = screen_.row();
+    const std::string prompt = screen_.row();  // the screen's row changes when it is drawn again
     inLine_ = true;
-    std::optional<std::string> line = reading_.read(use, prompt_, *this);
+    std::optional<std::string> line = reading_.read(use, prompt, *this);
     inLine_ = false;
     // The line end left the cursor on a new row.
     screen_.entered(line ? *line : std::string_view{});
@@ -235,6 +237,7 @@ WorldFile builtInWorld(std::string_view text) {
     file.found = true;
     file.name = "zelkdata.txt";
     file.contents = std::string(text.substr(0, maxWorldFileBytes));
+    file.cut = text.size() > maxWorldFileBytes;
     return file;
 }
 

@@ -130,7 +130,6 @@ private:
     std::deque<char> typed_;
     EditedLineInput reading_;
     PageScreen screen_;
-    std::string prompt_;   // the prompt of the line being read
     bool inLine_ = false;  // a line is being read
 };
 

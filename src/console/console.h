@@ -34,9 +34,11 @@ struct WorldFile {
     bool found = false;    // read, and contents holds it
     std::string name;      // where it was found, for messages
     std::string contents;  // at most maxWorldFileBytes of it
+    bool cut = false;      // the file is longer: what lies past contents was not read
     std::string looked;    // the places looked, for the message when none was found, each
                            // in the form a message shows a file name (shown_text.h)
     std::string fault;     // why the file called name exists but cannot be read
+    std::string advice;    // when none was found: what to do about it, a line of its own, or empty
 };
 
 // Lines of the world file are at most 200 bytes with their line end, and
@@ -99,13 +101,13 @@ public:
 
     // End the program with this exit status.
     [[noreturn]] void endProgram(int status);
+    // Input has ended: finish the screen's last line and end the program
+    // with status 0.
+    [[noreturn]] void inputEnded();
 
 protected:
     // Deliver text to the screen.
     virtual void emit(std::string_view text) = 0;
-    // Input has ended: finish the screen's last line and end the program
-    // with status 0.
-    [[noreturn]] void inputEnded();
 
 private:
     std::string pending_;

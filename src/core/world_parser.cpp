@@ -101,7 +101,7 @@ std::string unplacedRooms() {
 // The fault of a line too long, or none.
 bool tooLong(const std::string& text, int line, std::vector<WorldFault>& faults) {
     if (text.size() <= maxDataLineLength) return false;
-    faults.push_back({line, "is " + std::to_string(text.size()) + " characters long; a line may hold at most " +
+    faults.push_back({line, "is " + std::to_string(text.size()) + " bytes long; a line may hold at most " +
                                 std::to_string(maxDataLineLength)});
     return true;
 }
@@ -189,6 +189,7 @@ bool readWorld(const WorldFile& file, World& world, std::string& message) {
     }
     if (!file.found) {
         message = "cannot find the world file zelkdata.txt (looked in: " + file.looked + ")";
+        if (!file.advice.empty()) message += "\n" + file.advice;
         return false;
     }
     std::string fault;

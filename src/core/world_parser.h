@@ -84,7 +84,8 @@ bool parseWorld(std::string_view contents, World& world, std::string& fault);
 
 // The world of a world file as a console found it. When it cannot be used
 // (not found, unreadable, faulty) returns false with the message for the
-// player in `message`, naming the file.
+// player in `message`, naming the file (and, when none was found, with the
+// finder's advice on a line of its own).
 bool readWorld(const WorldFile& file, World& world, std::string& message);
 
 }  // namespace torvak

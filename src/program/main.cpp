@@ -20,7 +20,7 @@ int examine(const Options& options) {
     World world;
     std::string message;
     if (options.mode == ProgramMode::check && file.found) {
-        CheckReport report = checkWorld(file.contents, file.name);
+        CheckReport report = checkWorld(file.contents, file.name, file.cut);
         return printOut(report.text) ? report.status : exitWriteFault;
     }
     if (!readWorld(file, world, message)) {
@@ -39,7 +39,7 @@ int play(const Options& options) {
         printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
-    std::unique_ptr<Console> con = makeSystemConsole();
+    std::unique_ptr<Console> con = makeSystemConsole(options.plain);
     const std::optional<std::string> worldFile = options.session.world;
     Session session(*con, options.session, [worldFile] { return findWorldFile(worldFile); });
     GameState game;
@@ -55,13 +55,14 @@ int play(const Options& options) {
 
 }  // namespace
 
-static int runProgram(int argc, char* argv[]) {
+static int runProgram(ProgramSession& session) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!parseOptions(session.argc(), session.argv(), options, error)) {
         printError("torvak: " + error + "\n" + tryHelp);
         return exitCommandLineFault;
     }
+    if (options.hold) session.holdAtEnd();
     switch (options.mode) {
         case ProgramMode::help: return printOut(usageText()) ? 0 : exitWriteFault;
         case ProgramMode::version: return printOut(versionText()) ? 0 : exitWriteFault;
@@ -73,9 +74,9 @@ static int runProgram(int argc, char* argv[]) {
 }
 
 // Every way out of the program passes here: the command line comes in as
-// UTF-8, and a console window of the program's own waits for a key at the
-// end.
+// UTF-8, and a console window of the program's own (or any window, with
+// --hold) waits for a key at the end.
 int main(int argc, char* argv[]) {
     ProgramSession session(argc, argv);
-    return session.end(runProgram(session.argc(), session.argv()));
+    return session.end(runProgram(session));
 }

@@ -11,7 +11,7 @@ namespace torvak {
 
 namespace {
 
-enum LongOnly : int { checkOption = 256, mapOption = 257 };
+enum LongOnly : int { checkOption = 256, mapOption = 257, plainOption = 258, holdOption = 259 };
 
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -21,6 +21,8 @@ const option longOptions[] = {
     {"pace", required_argument, nullptr, 'p'},
     {"check", optional_argument, nullptr, checkOption},
     {"map", optional_argument, nullptr, mapOption},
+    {"plain", no_argument, nullptr, plainOption},
+    {"hold", no_argument, nullptr, holdOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -50,11 +52,11 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
         options.mode = mode;
         return true;
     };
-    // '+': options end at the first argument that is not one; ':': a missing
+    // Options may stand before and after the world file; ':': a missing
     // value is told apart from an unknown option.
     for (;;) {
         int at = optind == 0 ? 1 : optind;
-        int c = getopt_long(argc, argv, "+:hVw:s:p:", longOptions, nullptr);
+        int c = getopt_long(argc, argv, ":hVw:s:p:", longOptions, nullptr);
         if (c == -1) break;
         const char* typed = at < argc ? argv[at] : nullptr;
         switch (c) {
@@ -101,10 +103,21 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 break;
             }
+            case plainOption:
+                options.plain = true;
+                break;
+            case holdOption:
+                options.hold = true;
+                break;
             case ':':
                 error = "option '" + typedOption(typed, optopt) + "' needs a value";
                 return false;
             default:
+                // -? asks for the help, as /? does on Windows.
+                if (optopt == '?' && typed != nullptr && std::string_view(typed) == "-?") {
+                    options.mode = ProgramMode::help;
+                    return true;
+                }
                 if (typed != nullptr && std::string_view(typed).starts_with("--") && optopt != 0) {
                     error = "option '" + typedOption(typed, 0) + "' takes no value";
                 } else {
@@ -112,6 +125,19 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 return false;
         }
+    }
+    // The world file to play, given bare.
+    if (optind < argc && options.mode == ProgramMode::play) {
+        if (options.session.world) {
+            error = "the world file is given twice, as '" + shownName(*options.session.world) + "' and as '" +
+                    shownName(argv[optind]) + "'";
+            return false;
+        }
+        if (*argv[optind] == '\0') {
+            error = "the world file's name is empty";
+            return false;
+        }
+        options.session.world = argv[optind++];
     }
     if (optind < argc) {
         error = "unexpected argument '" + shownName(argv[optind]) + "'";
@@ -125,7 +151,7 @@ std::optional<std::string> examinedWorld(const Options& options) {
 }
 
 std::string usageText() {
-    return "Usage: torvak [--world FILE] [--seed N] [--pace PERCENT]\n"
+    return "Usage: torvak [--seed N] [--pace PERCENT] [--plain] [[--world] FILE]\n"
            "       torvak --check [FILE]\n"
            "       torvak --map [FILE]\n"
            "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
@@ -138,12 +164,18 @@ std::string usageText() {
            "                        0 no pauses, up to 400\n"
            "      --check [FILE]    report the faults and warnings of a world file\n"
            "      --map [FILE]      write the castle of a world file as a Graphviz graph\n"
-           "  -h, --help            show this help\n"
+           "      --plain           plain text for screen readers and braille displays: no\n"
+           "                        control sequences, the terminal's own line input, and\n"
+           "                        a line '-- new screen --' where the screen would clear\n"
+           "      --hold            at the end, wait for a key before the window closes\n"
+           "  -h, -?, --help        show this help\n"
            "  -V, --version         show the version\n"
            "\n"
            "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
-           "game cannot start; --check gives 0 for a clean world, 1 when it reports\n"
-           "something, 2 when the file cannot be read.\n";
+           "game cannot start or standard input cannot be read, 3 when the output cannot\n"
+           "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
+           "pipe it writes to is closed); --check gives 0 for a clean world, 1 when it\n"
+           "reports something, 2 when the file cannot be read.\n";
 }
 
 std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }

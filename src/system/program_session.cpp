@@ -3,13 +3,14 @@
 namespace torvak {
 
 ProgramSession::ProgramSession(int argc, char* argv[])
-    : arguments_(systemArguments(argc, argv)), ownsWindow_(takeOwnWindow()) {
+    : arguments_(systemArguments(argc, argv)), asksBeforeClosing_(takeOwnWindow()) {
+    endByWriteSignals();
     for (std::string& argument : arguments_) pointers_.push_back(argument.data());
     pointers_.push_back(nullptr);
 }
 
 int ProgramSession::end(int status) {
-    if (ownsWindow_) askBeforeClosing();
+    if (asksBeforeClosing_) askBeforeClosing();
     return status;
 }
 

@@ -7,10 +7,13 @@
 // and turned into UTF-8; and when the program owns its console window
 // (double-clicked, or started from the Start menu: no shell shares the
 // window), the window gets the title "Citadel Torvak" and, at the end, asks for a
-// key before it closes, so that the last words can be read.
+// key before it closes, so that the last words can be read. A terminal
+// window opened for the game alone (the desktop entry's) cannot be told
+// from a shell's, so there the program asks when told to (--hold).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvak {
@@ -27,19 +30,31 @@ public:
     int argc() const { return static_cast<int>(arguments_.size()); }
     char** argv() { return pointers_.data(); }
 
+    // Ask before the window closes at the end of the run, as a window of
+    // the program's own does.
+    void holdAtEnd() { asksBeforeClosing_ = true; }
+
     // The end of the run, after its last words; gives back status.
     int end(int status);
 
 private:
     std::vector<std::string> arguments_;
     std::vector<char*> pointers_;
-    bool ownsWindow_ = false;
+    bool asksBeforeClosing_ = false;
 };
+
+// The closing question, on a line of its own.
+inline constexpr std::string_view closingQuestion = "Press any key to close this window.";
 
 // The platform's side, for ProgramSession: the arguments in UTF-8; whether
 // this process owns its console window (and then names the window); the
-// closing question of such a window.
+// closing question, put to the player's terminal or console window itself,
+// which waits for one key; and the signals of a write that can go no
+// further (POSIX: a pipe that its reader closed, SIGPIPE, and a file at its
+// size limit, SIGXFSZ) set to end the program, as they end a filter, even
+// when the program was started with them ignored or held back.
 std::vector<std::string> systemArguments(int argc, char* argv[]);
+void endByWriteSignals();
 bool takeOwnWindow();
 void askBeforeClosing();
 

@@ -31,6 +31,9 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
     return arguments;
 }
 
+// Windows has no signal for a write.
+void endByWriteSignals() {}
+
 // A window of its own has this process alone attached: a shell that started
 // the game shares its window, and no window at all gives none.
 bool takeOwnWindow() {
@@ -77,7 +80,7 @@ void askBeforeClosing() {
         std::wstring text;
         CONSOLE_SCREEN_BUFFER_INFO screen;
         if (!::GetConsoleScreenBufferInfo(output, &screen) || screen.dwCursorPosition.X != 0) text = L"\n";
-        text += L"Press any key to close this window.";
+        text += sys::widen(std::string(closingQuestion));
         DWORD written = 0;
         ::WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         ::SetConsoleMode(input, ENABLE_PROCESSED_INPUT);

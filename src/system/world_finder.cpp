@@ -61,6 +61,42 @@ std::string withoutDotSteps(std::string_view path) {
     return out.empty() ? "." : out;
 }
 
+namespace {
+
+// How the temporary folders of programs run from inside an archive are
+// named: a step of the folder that ends or begins so.
+struct ArchiveFolderMark {
+    std::string_view text;
+    bool atEnd;
+};
+constexpr ArchiveFolderMark archiveFolderMarks[] = {
+    {".zip", true},     // Windows' Explorer: Temp1_NAME.zip
+    {"7zO", false},     // 7-Zip
+    {"Rar$EX", false},  // WinRAR
+};
+
+// a and b alike but for the letter case of ASCII.
+bool sameLetters(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+bool startedFromArchive(std::string_view folder) {
+    for (std::size_t at = 0; at <= folder.size();) {
+        std::size_t end = std::min(folder.find_first_of("/\\", at), folder.size());
+        std::string_view step = folder.substr(at, end - at);
+        at = end + 1;
+        for (const ArchiveFolderMark& mark : archiveFolderMarks) {
+            if (step.size() < mark.text.size()) continue;
+            std::size_t from = mark.atEnd ? step.size() - mark.text.size() : 0;
+            if (sameLetters(step.substr(from, mark.text.size()), mark.text)) return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string_view relativeDataDir) {
     if (folder.empty()) return {};
     std::string beside = withoutDotSteps(joinPath(folder, "zelkdata.txt"));
@@ -70,6 +106,10 @@ std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string
 
 namespace {
 
+// The file at one place, read one byte past what is kept, to see whether
+// it is longer.
+FileRead readWorldPlace(const std::string& place) { return readRegularFile(place, maxWorldFileBytes + 1); }
+
 // The outcome of reading one place: found, a fault, or nothing there.
 WorldFile fromRead(const std::string& place, FileRead read) {
     WorldFile world;
@@ -77,6 +117,8 @@ WorldFile fromRead(const std::string& place, FileRead read) {
     if (read.fault == FileFault::none) {
         world.found = true;
         world.contents = std::move(read.contents);
+        world.cut = world.contents.size() > maxWorldFileBytes;
+        if (world.cut) world.contents.resize(maxWorldFileBytes);
     } else if (read.fault != FileFault::missing) {
         world.fault = faultReason(read);
     }
@@ -87,8 +129,7 @@ WorldFile fromRead(const std::string& place, FileRead read) {
 
 WorldFile findWorldFile(const std::optional<std::string>& given, const std::vector<std::string>& shippedPlaces) {
     if (given) {
-        FileRead read = readRegularFile(*given, maxWorldFileBytes);
-        WorldFile world = fromRead(*given, std::move(read));
+        WorldFile world = fromRead(*given, readWorldPlace(*given));
         if (!world.found && world.fault.empty()) world.fault = "no such file";
         world.looked = shownName(*given);
         return world;
@@ -99,7 +140,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
     for (const std::string& place : places) {
         if (!looked.empty()) looked += ", ";
         looked += shownName(place);
-        WorldFile world = fromRead(place, readRegularFile(place, maxWorldFileBytes));
+        WorldFile world = fromRead(place, readWorldPlace(place));
         if (world.found || !world.fault.empty()) {
             world.looked = looked;
             return world;
@@ -112,7 +153,10 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
 
 WorldFile findWorldFile(const std::optional<std::string>& given) {
     if (given) return findWorldFile(given, {});
-    return findWorldFile(given, shippedWorldPlaces(programFolder(), TORVAK_RELATIVE_DATADIR));
+    const std::string folder = programFolder();
+    WorldFile world = findWorldFile(given, shippedWorldPlaces(folder, TORVAK_RELATIVE_DATADIR));
+    if (!world.found && world.fault.empty() && startedFromArchive(folder)) world.advice = extractFirst;
+    return world;
 }
 
 }  // namespace torvak

@@ -61,6 +61,19 @@ std::string joinPath(std::string_view folder, std::string_view relative);
 // folder is.
 std::string withoutDotSteps(std::string_view path);
 
+// Whether a program in folder was started from inside an archive: a file
+// manager that runs a program straight out of a zip file unpacks that
+// program alone into a temporary folder of its own, without the files
+// beside it. Each one names that folder in its own way: Windows' Explorer
+// "Temp1_NAME.zip", 7-Zip "7zO...", WinRAR "Rar$EX..." (any letter case).
+bool startedFromArchive(std::string_view folder);
+
+// The advice of a world file that was not found, for a program in such a
+// folder.
+inline constexpr std::string_view extractFirst =
+    "The game was started from inside a zip file, without the files beside it: extract the whole folder "
+    "first, then start the game from there.";
+
 // The places where the shipped world may stand, for a program in folder:
 // the data folder of the install layout (relativeDataDir from the program's
 // folder), then the program's own folder, where a build puts it. When the
@@ -73,7 +86,9 @@ std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string
 // that exists but cannot be read is reported, never passed over.
 WorldFile findWorldFile(const std::optional<std::string>& given, const std::vector<std::string>& shippedPlaces);
 
-// The same for this program, with the shipped places beside it.
+// The same for this program, with the shipped places beside it; when none
+// is found and the program was started from inside an archive, the advice
+// to extract it first.
 WorldFile findWorldFile(const std::optional<std::string>& given);
 
 }  // namespace torvak

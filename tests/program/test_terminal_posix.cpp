@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include "support/model_screen.h"
 #include "support/pty_child.h"
@@ -93,6 +96,52 @@ TEST(Program, TheEscapeEndsTheProgramWithStatusOne) {
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 
+// With --hold, as the desktop entry starts the game, the terminal asks for
+// a key after every ending, as a Windows window of the game's own does, and
+// the ending's status stands; keys typed before the question do not answer
+// it, and the whole of a key of several bytes (an arrow) answers it.
+// Without --hold the program ends at once.
+TEST(Program, WithHoldEveryEndingWaitsForAKeyBeforeTheWindowCloses) {
+    ScratchFolder folder;
+    testing::writeFile(folder / "zelkdata.txt", testing::worldWithTheWayOutFromTheStart(6));
+    struct Ending {
+        std::string name;
+        std::vector<std::string> args;
+        std::string keys;  // typed at the first prompt; none when the game cannot start
+        std::string last;  // the last words before the question
+        int status;
+    };
+    const Ending endings[] = {
+        {"the escape, keys typed after it", {}, "d\rzz", "           BRAVO!\r\n", 1},
+        {"the end of the input", {}, "\x04", prompt + "\r\n", 0},
+        {"a world file that is not there", {"--world", "none.txt"}, "", "torvak: none.txt: no such file\r\n", 2},
+    };
+    const std::string question = "Press any key to close this window.";
+    for (const Ending& ending : endings) {
+        for (bool hold : {false, true}) {
+            SCOPED_TRACE(ending.name + (hold ? ", with --hold" : ", without --hold"));
+            std::vector<std::string> args = ending.args;
+            args.insert(args.end(), {"--pace", "0"});
+            if (hold) args.push_back("--hold");
+            PtyChild game = programOnATerminal(folder.path(), args);
+            if (!ending.keys.empty()) {
+                toFirstPrompt(game);
+                game.type(ending.keys);
+            }
+            if (hold) {
+                ASSERT_TRUE(game.waitFor(ending.last + "\r\n" + question)) << game.screen();
+                siginfo_t info{};
+                EXPECT_EQ(::waitid(P_PID, game.pid(), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+                EXPECT_EQ(info.si_pid, 0) << "the program waits for the key";
+                game.type("\x1b[A");
+            }
+            EXPECT_TRUE(exitedWith(game.finish(), ending.status)) << game.screen();
+            EXPECT_TRUE(game.screen().ends_with(hold ? question + "\r\n" : ending.last)) << game.screen();
+            EXPECT_TRUE(sameSettings(game.settings(), game.before()));
+        }
+    }
+}
+
 // The player's comforts at the terminal: line editing, the history, keys
 // never lost after a prompt, a stopped game drawn again, and typed text
 // printed back safely.
@@ -169,6 +218,28 @@ TEST(ProgramAtTheTerminal, ADumbTerminalReadsTheLineItself) {
     ASSERT_TRUE(game.waitForSettings(testing::inLineMode));
     game.type("\x04");
     EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
+    EXPECT_TRUE(sameSettings(game.settings(), game.before()));
+}
+
+// --plain at a terminal that knows every sequence: what a dumb terminal
+// gets, and a line of its own wherever the screen would clear.
+TEST(ProgramAtTheTerminal, PlainGivesTextAloneWithALineWhereTheScreenWouldClear) {
+    PtyChild game = programOnATerminal(shipped, {"--plain", "--pace", "0"});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
+    EXPECT_TRUE(game.screen().starts_with("-- new screen --\r\n")) << game.screen();
+    game.type("k");
+    ASSERT_TRUE(game.waitFor(prompt)) << game.screen();
+    const std::size_t turn = game.screen().rfind("-- new screen --\r\n");
+    ASSERT_NE(turn, 0u) << "the first turn begins on a new screen: " << game.screen();
+    EXPECT_EQ(game.screen().substr(turn - 2, 2), "\r\n") << "on a line of its own";
+    ASSERT_TRUE(game.waitForSettings(testing::inLineMode));
+    game.type("help\n");
+    ASSERT_TRUE(game.waitFor("help\r\n" + helpText + prompt)) << game.screen();
+    ASSERT_TRUE(game.waitForSettings(testing::inLineMode));
+    game.type("\x04");
+    EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
+    EXPECT_EQ(game.screen().find('\x1b'), std::string::npos) << "no control sequence at all";
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 

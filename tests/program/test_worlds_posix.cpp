@@ -104,7 +104,7 @@ TEST(ProgramWorld, AFaultOfTheWorldIsReportedBeforeAnythingIsShown) {
         {roomLine(12, 7), "99", "line 117 (room 12, object1) holds 99; it must be 0 to 20"},
         {roomLine(8, 7), "100", "line 77 (room 8, object1) holds 100; it must be 0 to 20, or 99 for its locked door"},
         {roomLine(34, 9), "100", "line 339 (room 34, object2) holds 100; it must be 0 to 20"},
-        {490, std::string(200, 'g'), "line 490 (monster 10 name) is 200 characters long; a line may hold at most 198"},
+        {490, std::string(200, 'g'), "line 490 (monster 10 name) is 200 bytes long; a line may hold at most 198"},
     };
     for (const Case& c : cases) {
         auto lines = shippedLines();
@@ -134,7 +134,10 @@ TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
     fs::create_directory(folder / "zelkdata.txt");  // not looked at
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--world", "castle.txt", "--pace", "0"},
                                                  {"-w", folder / "castle.txt", "-p", "0"},
-                                                 {"--world=castle.txt", "--pace=0"}}) {
+                                                 {"--world=castle.txt", "--pace=0"},
+                                                 // bare, as an interpreter takes its story file
+                                                 {"castle.txt", "--pace", "0"},
+                                                 {"--pace", "0", folder / "castle.txt"}}) {
         ProgramRun r = runIn(folder.path(), args);
         EXPECT_EQ(r.code(), 1) << args[0] << ": " << r.err;
         EXPECT_NE(r.out.find("           BRAVO!\n"), std::string::npos) << args[0];
@@ -149,10 +152,12 @@ TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
         {"/dev/null", "is not a regular file"},
     };
     for (const Case& c : faults) {
-        ProgramRun r = runIn(folder.path(), {"--world", c.file});
-        EXPECT_EQ(r.code(), 2) << c.file;
-        EXPECT_EQ(r.err, "torvak: " + c.file + ": " + c.reason + "\n");
-        EXPECT_EQ(r.out, "");
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--world", c.file}, {c.file}}) {
+            ProgramRun r = runIn(folder.path(), args);
+            EXPECT_EQ(r.code(), 2) << c.file;
+            EXPECT_EQ(r.err, "torvak: " + c.file + ": " + c.reason + "\n");
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 
@@ -188,20 +193,32 @@ TEST(ProgramWorld, WithoutAZelkdataTheShippedWorldBesideTheProgramIsPlayed) {
     EXPECT_NE(r.out.find("What do you want to do? "), std::string::npos);
 }
 
+// The program copied alone into folder, started from work with one key.
+ProgramCall aloneIn(const fs::path& folder, const std::string& work) {
+    fs::create_directories(folder);
+    fs::copy_file(TORVAK_BINARY, folder / "torvak");
+    ProgramCall call;
+    call.program = folder / "torvak";
+    call.folder = work;
+    call.input = "\n";
+    return call;
+}
+
+// What a program in folder says when it finds no world: every place it
+// looked, the data folder of the install layout (../share/torvak from the
+// program's, or ../share/games/torvak) named without its "..".
+std::string noWorldBeside(const fs::path& folder) {
+    return "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
+           (folder / TORVAK_RELATIVE_DATADIR / "zelkdata.txt").lexically_normal().string() + ", " +
+           (folder / "zelkdata.txt").string() + ")\n";
+}
+
 TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     ScratchFolder alone, work;
-    fs::copy_file(TORVAK_BINARY, alone / "torvak");
-    ProgramCall call;
-    call.program = alone / "torvak";
-    call.folder = work.path();
-    call.input = "\n";
+    ProgramCall call = aloneIn(alone.path(), work.path());
     ProgramRun r = runProgram(call);
     EXPECT_EQ(r.code(), 2);
-    // The data folder, ../share/torvak from the program's, is named
-    // without its "..".
-    EXPECT_EQ(r.err, "torvak: cannot find the world file zelkdata.txt (looked in: zelkdata.txt, " +
-                         fs::path(alone.path()).parent_path().string() + "/share/torvak/zelkdata.txt, " +
-                         alone.path() + "/zelkdata.txt)\n");
+    EXPECT_EQ(r.err, noWorldBeside(alone.path()));
     EXPECT_EQ(r.out, "");
 
     // A world beside the copied program is enough, and one in the
@@ -212,6 +229,19 @@ TEST(ProgramWorld, AProgramWithNoWorldBesideItNamesEveryPlaceItLooked) {
     EXPECT_EQ(runProgram(call).code(), 1);
     writeFile(work / "zelkdata.txt", joinLines(shippedLines()));
     EXPECT_EQ(runProgram(call).code(), 0);
+}
+
+// A program run from inside a zip file stands alone in a temporary folder
+// that the file manager names after the zip: without a world, the message
+// says to extract the whole folder.
+TEST(ProgramWorld, AProgramStartedFromInsideAZipFileSaysToExtractTheWholeFolder) {
+    ScratchFolder temp, work;
+    fs::path folder = fs::path(temp.path()) / "Temp1_torvak-1.2.0-windows-x86_64.zip" / "torvak-1.2.0";
+    ProgramRun r = runProgram(aloneIn(folder, work.path()));
+    EXPECT_EQ(r.code(), 2);
+    EXPECT_EQ(r.err, noWorldBeside(folder) +
+                         "The game was started from inside a zip file, without the files beside it: extract the "
+                         "whole folder first, then start the game from there.\n");
 }
 
 }  // namespace

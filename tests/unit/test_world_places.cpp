@@ -61,5 +61,25 @@ TEST(WorldPlaces, DotStepsAreWorkedOutFromTheTextAlone) {
     for (const auto& [path, normal] : cases) EXPECT_EQ(withoutDotSteps(path), normal) << path;
 }
 
+// The temporary folders into which file managers unpack a program run from
+// inside an archive, and folders that only look a little like them.
+TEST(WorldPlaces, AProgramStartedFromInsideAZipFileIsToldByItsFolder) {
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\Users\\Ana\\AppData\\Local\\Temp\\Temp1_torvak-1.2.0-windows-x86_64.zip\\torvak-1.2.0", true},
+        {"C:\\Users\\Ana\\AppData\\Local\\Temp\\Temp2_TORVAK.ZIP", true},
+        {"C:\\Users\\Ana\\AppData\\Local\\Temp\\7zO4E3A1B2C\\torvak-1.2.0", true},
+        {"C:\\Users\\Ana\\AppData\\Local\\Temp\\Rar$EXa1234.5678\\torvak-1.2.0", true},
+        {"/tmp/Temp1_torvak.zip/torvak-1.2.0", true},
+        {"C:\\Users\\Ana\\AppData\\Local\\Programs\\torvak", false},
+        {"C:\\Games\\torvak-1.2.0", false},
+        {"C:\\Games\\zip\\torvak", false},
+        {"C:\\Games\\torvak.zipped", false},
+        {"C:\\Games\\my7zOwn", false},
+        {"/usr/games", false},
+        {"", false},
+    };
+    for (const auto& [folder, archive] : cases) EXPECT_EQ(startedFromArchive(folder), archive) << folder;
+}
+
 }  // namespace
 }  // namespace torvak

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The Windows packages: the zip's layout and line ends, and the installer
-run silently under Wine, its files, shortcut and Apps & features entry, the
-installed game played, and a silent uninstall that leaves nothing.
+"""The Windows packages: the zip's layout, line ends and README, and the
+installer run silently under Wine, its files, shortcut, App Paths entry and
+Apps & features entry with the size, the installed game played, and a
+silent uninstall that leaves nothing: not its copy in %TEMP%, nor the
+folders that the install made on its way.
 
     packages_under_wine.py ZIP SETUP_EXE SOURCE_DIR [unittest options]
 
@@ -27,6 +29,7 @@ VERSION = ""
 TEXTS = ["zelkdata.txt", "README.txt", "LICENSE.txt", "LICENSE-MinGW-w64.txt"]
 FILES = ["torvak.exe", *TEXTS]
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\torvak"
+APP_PATHS_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\torvak.exe"
 
 
 def wine(*args, stdin=None, cwd=None):
@@ -54,10 +57,31 @@ def user_folder(variable):
     return unix_path(out.decode().strip())
 
 
-def wait_until_gone(path, seconds=60):
+def windows_path(unix_path):
+    status, out = wine("winepath", "-w", unix_path)
+    assert status == 0, unix_path
+    return out.decode().strip()
+
+
+def wait_until_gone(*paths, seconds=90):
     end = time.monotonic() + seconds
-    while os.path.exists(path) and time.monotonic() < end:
+    while any(os.path.exists(path) for path in paths) and time.monotonic() < end:
         time.sleep(0.5)
+
+
+def uninstaller_copies():
+    """The folders of %TEMP% in which uninstallers run copies of themselves."""
+    temp = user_folder("TEMP")
+    return {os.path.join(temp, name) for name in os.listdir(temp) if re.fullmatch(r"~nsu.*\.tmp", name, re.I)}
+
+
+def registry_value(key, name):
+    """A value of the registry as reg shows it: (type, data), or None."""
+    status, out = wine("reg", "query", key, *(["/ve"] if name == "" else ["/v", name]))
+    if status != 0:
+        return None
+    m = re.search(r"^\s+(?:\S+|\(Default\))\s+(REG_\w+)\s+(.*?)\s*$", out.decode(errors="replace"), re.M)
+    return (m.group(1), m.group(2)) if m else None
 
 
 class Zip(unittest.TestCase):
@@ -78,6 +102,19 @@ class Zip(unittest.TestCase):
             readme = z.read(f"torvak-{VERSION}/README.txt").decode()
         for text in [VERSION, "Get-Content moves.txt | .\\torvak.exe", "torvak < moves.txt", "MIT"]:
             self.assertIn(text, readme)
+
+    def test_the_readme_gives_every_status_as_a_command_prompt_shows_it(self):
+        with zipfile.ZipFile(ZIP) as z:
+            readme = z.read(f"torvak-{VERSION}/README.txt").decode()
+        statuses = readme[readme.index("Exit statuses"):readme.index("Version and licence")]
+        rows = re.findall(r"^    (-?\d+) ", statuses, re.M)
+        # Ctrl-C's status is 0xC000013A, which %ERRORLEVEL% and $LASTEXITCODE
+        # show signed.
+        self.assertEqual(rows, ["0", "1", "2", "3", "-1073741510"])
+        self.assertNotIn("3221225786", readme)
+        # --check's statuses, as doc/worlds.md has them: notes alone are 0.
+        self.assertIn("--check gives 0 for a world with nothing but notes, 1 when it reports an error or a "
+                      "warning, and 2 when the file cannot be read.", " ".join(statuses.split()))
 
     def test_the_world_plays_as_the_shipped_one(self):
         with zipfile.ZipFile(ZIP) as z:
@@ -133,21 +170,16 @@ class Executable(unittest.TestCase):
 
 
 class Installer(unittest.TestCase):
-    """Install, look, play, uninstall: one test, in that order."""
+    """Install, look, play, uninstall, each test in that order: into the
+    usual folder, and into a folder whose parents the install has to make."""
 
-    def test_a_silent_install_plays_and_a_silent_uninstall_leaves_nothing(self):
-        folder = os.path.join(user_folder("LOCALAPPDATA"), "Programs", "torvak")
-        shortcut = os.path.join(user_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs",
-                                "Citadel Torvak.lnk")
-        if os.path.exists(os.path.join(folder, "uninstall.exe")):  # left by a run that failed half-way
-            wine(os.path.join(folder, "uninstall.exe"), "/S")
-            wait_until_gone(folder)
-        self.assertFalse(os.path.exists(folder), "not installed before")
-
-        status, _ = wine(SETUP, "/S")
+    def install(self, folder, *args):
+        """A silent install into folder, which it checks."""
+        self.copies_before = uninstaller_copies()
+        status, _ = wine(SETUP, "/S", *args)
         self.assertEqual(status, 0)
         self.assertEqual(sorted(os.listdir(folder)), sorted([*FILES, "uninstall.exe"]))
-        self.assertTrue(os.path.isfile(shortcut), shortcut)
+        self.assertTrue(os.path.isfile(self.shortcut), self.shortcut)
         with zipfile.ZipFile(ZIP) as z:
             for name in FILES:
                 with open(os.path.join(folder, name), "rb") as f:
@@ -161,6 +193,42 @@ class Installer(unittest.TestCase):
             self.assertRegex(entry, value + r"\s+REG_SZ")
         self.assertRegex(entry, r"DisplayVersion\s+REG_SZ\s+" + VERSION.replace(".", r"\."))
         self.assertRegex(entry, r"QuietUninstallString\s+REG_SZ\s+\"[^\"]*\\uninstall\.exe\" /S")
+        # The size that Apps & features shows: the folder's, in KiB.
+        kind, size = registry_value(UNINSTALL_KEY, "EstimatedSize")
+        self.assertEqual(kind, "REG_DWORD")
+        total = sum(os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder))
+        self.assertLessEqual(abs(int(size, 16) - total / 1024), len(FILES) + 1, (size, total))
+        # Win+R finds the game by its name.
+        exe = windows_path(os.path.join(folder, "torvak.exe"))
+        self.assertEqual(registry_value(APP_PATHS_KEY, ""), ("REG_SZ", exe))
+        self.assertEqual(registry_value(APP_PATHS_KEY, "Path"), ("REG_SZ", exe.rsplit("\\", 1)[0]))
+
+    def uninstall(self, folder):
+        """A silent uninstall, which must leave nothing of the install: the
+        uninstaller runs from a copy of itself and returns at once; the copy
+        removes the folder meanwhile, then goes itself."""
+        status, _ = wine(os.path.join(folder, "uninstall.exe"), "/S")
+        self.assertEqual(status, 0)
+        wait_until_gone(folder)
+        self.assertFalse(os.path.exists(folder), "the folder is gone")
+        self.assertFalse(os.path.exists(self.shortcut), "the shortcut is gone")
+        self.assertIsNone(registry_value(UNINSTALL_KEY, "DisplayName"), "the Apps & features entry is gone")
+        self.assertIsNone(registry_value(APP_PATHS_KEY, ""), "the App Paths entry is gone")
+        copies = uninstaller_copies() - self.copies_before
+        wait_until_gone(*copies)
+        self.assertEqual(uninstaller_copies() - self.copies_before, set(), "the uninstaller's copy in %TEMP% is gone")
+
+    def setUp(self):
+        self.shortcut = os.path.join(user_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs",
+                                     "Citadel Torvak.lnk")
+
+    def test_a_silent_install_plays_and_a_silent_uninstall_leaves_nothing(self):
+        folder = os.path.join(user_folder("LOCALAPPDATA"), "Programs", "torvak")
+        if os.path.exists(os.path.join(folder, "uninstall.exe")):  # left by a run that failed half-way
+            wine(os.path.join(folder, "uninstall.exe"), "/S")
+            wait_until_gone(folder)
+        self.assertFalse(os.path.exists(folder), "not installed before")
+        self.install(folder)
 
         # The installed game, from another folder: its world is the one beside it.
         exe = os.path.join(folder, "torvak.exe")
@@ -170,15 +238,14 @@ class Installer(unittest.TestCase):
         self.assertIn(b"NO HELP FOR MORTALS IN THIS GAME!", out)
         self.assertTrue(out.endswith(b"play again?(y/n)please?\n\n"), out[-200:])
 
-        # The uninstaller runs from a copy of itself and returns at once; the
-        # copy removes the folder meanwhile.
-        status, _ = wine(os.path.join(folder, "uninstall.exe"), "/S")
-        self.assertEqual(status, 0)
-        wait_until_gone(folder)
-        self.assertFalse(os.path.exists(folder), "the folder is gone")
-        self.assertFalse(os.path.exists(shortcut), "the shortcut is gone")
-        status, _ = wine("reg", "query", UNINSTALL_KEY)
-        self.assertNotEqual(status, 0, "the Apps & features entry is gone")
+        self.uninstall(folder)
+
+    def test_the_folders_that_the_install_made_on_its_way_go_with_it(self):
+        with tempfile.TemporaryDirectory(dir=user_folder("TEMP")) as there:
+            folder = os.path.join(there, "Games", "Adventures", "torvak")
+            self.install(folder, "/D=" + windows_path(folder))
+            self.uninstall(folder)
+            self.assertEqual(os.listdir(there), [], "the folders that the install made are gone")
 
 
 if __name__ == "__main__":

@@ -212,6 +212,21 @@ class WorldPlaces(unittest.TestCase):
         self.assertTrue(m.group(1).endswith(os.path.basename(self.program.path).encode()), err)
 
 
+    def test_started_from_inside_a_zip_file_it_says_to_extract_the_whole_folder(self):
+        # As Explorer runs a program out of a zip: unpacked alone into a
+        # temporary folder named after the zip.
+        with Folder() as temp, Folder() as elsewhere:
+            inside = os.path.join(temp.path, "Temp1_torvak-1.2.0-windows-x86_64.zip", "torvak-1.2.0")
+            os.makedirs(inside)
+            shutil.copy(EXE, os.path.join(inside, "torvak.exe"))
+            status, out, err = run_piped(b"x\n", elsewhere.path, exe=os.path.join(inside, "torvak.exe"))
+        self.assertEqual((status, out), (2, b""))
+        self.assertRegex(err, rb"^torvak: cannot find the world file zelkdata.txt \(looked in: zelkdata.txt, "
+                              rb"[A-Z]:\\[^\n]*\\Temp1_torvak-1\.2\.0-windows-x86_64\.zip\\torvak-1\.2\.0"
+                              rb"\\zelkdata.txt\)\nThe game was started from inside a zip file, without the files "
+                              rb"beside it: extract the whole folder first, then start the game from there\.\n$")
+
+
 DECORATION = re.compile(rb"\x1b\[\?25[lh]|\x1b\[K|\x1b\[\d+;\d+H|\x1b\][^\x07]*\x07")
 # The window's title, as Wine's console sets it on the terminal.
 TITLE = b"\x1b]0;Citadel Torvak\x07"
