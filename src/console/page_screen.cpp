@@ -1,7 +1,7 @@
 #include "console/page_screen.h"
 
 #include "console/console.h"
-#include "console/line_editor.h"
+#include "console/char_width.h"
 #include "console/utf8.h"
 
 namespace torvak {
