@@ -24,6 +24,12 @@ std::size_t pieceLength(std::string_view text) {
     return n;
 }
 
+// Whether piece is a character that takes no column, which stands on the
+// one before it.
+bool isMark(std::string_view piece) {
+    return static_cast<unsigned char>(piece[0]) >= 0x20 && piece[0] != '\x7f' && columnsOf(piece) == 0;
+}
+
 }  // namespace
 
 void PageScreen::newRow() {
@@ -78,11 +84,14 @@ std::string PageScreen::draw(std::string_view text) {
     while (!text.empty()) {
         std::string_view c = text.substr(0, pieceLength(text));
         text.remove_prefix(c.size());
+        // A space that a mark stands on is a character like any other: the
+        // row is not broken there, lest the mark begin the next.
+        const bool space = c == " " && (text.empty() || !isMark(text.substr(0, pieceLength(text))));
         if (c == "\n") {
             out += "\r\n";
             newRow();
             wordAt = std::string::npos;
-        } else if (c == " ") {
+        } else if (space) {
             wordAt = std::string::npos;
             if (atBreak_) continue;  // the row begins with the next word
             if (width_ != 0 && columns_ >= width_) {

@@ -57,9 +57,12 @@ public:
             typing_.remove_prefix(1);
             if (b == 0xff) return true;
             if (b == 0xfe && !typing_.empty()) {
-                width_ = widthOf(static_cast<unsigned char>(typing_.front()));
+                const std::size_t width = widthOf(static_cast<unsigned char>(typing_.front()));
                 typing_.remove_prefix(1);
-                model_.resize(width_);
+                // A fit to the width the terminal has leaves its rows as they
+                // are, as xterm.js does.
+                if (width != width_) model_.resize(width);
+                width_ = width;
                 return true;
             }
             typed_ += static_cast<char>(b);

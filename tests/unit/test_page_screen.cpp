@@ -58,6 +58,7 @@ TEST(PageScreen, ALineWiderThanTheTerminalGoesOnFromItsLastSpace) {
          "        Strength - 7\nCharisma - 6"},
         {"wide characters count two columns", "aaaa \xe6\x97\xa5\xe6\x9c\xac\n", 7, "aaaa\n\xe6\x97\xa5\xe6\x9c\xac"},
         {"a mark takes no column", "aaaa e\xcc\x81\xcc\x81 b\n", 8, "aaaa e\xcc\x81\xcc\x81 b"},
+        {"a space that a mark stands on is no place to break", "aaaa \xcc\x81" "bb\n", 5, "aaaa \xcc\x81\nbb"},
         {"a line over three rows", "one two three four five six seven eight nine ten\n", 12,
          "one two\nthree four\nfive six\nseven eight\nnine ten"},
         {"a word longer than a row begins one, and the terminal wraps it", "a " + std::string(50, 'y') + " b\n", 40,
