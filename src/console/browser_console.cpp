@@ -15,10 +15,6 @@ namespace {
 
 constexpr char endOfFileKey = '\x04';  // Ctrl-D
 
-}  // namespace
-
-namespace {
-
 // A setting of the address: its name, how its value is taken, what values
 // it takes, and what the game does without one.
 struct PageSetting {

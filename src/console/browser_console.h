@@ -116,7 +116,7 @@ private:
     // The page's side of the line editor's loop: every byte typed so far
     // (the page hands over a key's whole sequence at once, so an ESC with
     // nothing after it is the Escape key alone), the terminal's columns,
-    // the echo shown at once, and the line as it now is told to the page.
+    // the echo shown at once, and the page told of the line as it now is.
     KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
     std::size_t columns() override { return page_.columns(); }
     void show(std::string_view bytes) override;

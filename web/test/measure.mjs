@@ -3,8 +3,9 @@
 // navigation to the first screen in headless Chromium (fresh profile state
 // each time), and the main thread's busy time over 10-second stretches: the
 // turns' paced pauses (from 100 ms after each screen is drawn to its
-// prompt), and a wait for a key, from traces of the renderer. Prints a
-// table and writes OUTDIR/figures.json, with the traces beside it
+// prompt), together and one by one with the major garbage collections in
+// them, and a wait for a key, from traces of the renderer. Prints a table
+// and writes OUTDIR/figures.json, with the traces beside it
 // (trace-key-wait.json, trace-pauses.json).
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
