@@ -14,9 +14,7 @@ export function expect(condition, message) {
 }
 
 export const prompt = "What do you want to do? ";
-// The game's screen clear, and the page's, which also erases what scrolled
-// off the top.
-export const gameClear = "\x1b[H\x1b[2J";
+// The page's screen clear: the game's, and what scrolled off the top erased.
 export const pageClear = "\x1b[H\x1b[2J\x1b[3J";
 
 export const text = (pieces) => pieces.map((p) => p.text).join("").replace(/\r\n/g, "\n");

@@ -9,7 +9,7 @@ import path from "node:path";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, pageClear, text, pieceWith, sleep, sizes, groups, group, apart,
-  axeViolations, expectAxeClean, winningGame, transcriptText, play, fitted,
+  axeViolations, winningGame, transcriptText, play, fitted,
 } from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
@@ -82,7 +82,7 @@ group("the page and a paced game", "?seed=1", [
     expect(text(pieces).startsWith("d\n"), `echo: ${JSON.stringify(text(pieces))}`);
     const room = pieceWith(pieces, "You stumble on the ladder's rotten rungs");
     expect(room, `no room 17 in ${JSON.stringify(text(pieces))}`);
-    expect(room.text.startsWith("\x1b[H\x1b[2J"), "the room's screen was not cleared first");
+    expect(room.text.startsWith(pageClear), "the room's screen was not cleared first");
     const shown = pieces[pieces.length - 1];
     const held = shown.t - room.t;
     expect(held >= 1000, `the prompt came ${held.toFixed(1)} ms after the room's text`);
