@@ -16,6 +16,12 @@ struct Options {
     SessionSettings session;
     // The file given to --check or --map.
     std::optional<std::string> examined;
+    // Keeping the game at the terminal: --new starts a new one although one
+    // is kept, --no-save keeps nothing.
+    bool newGame = false;
+    bool noSave = false;
+    // --record FILE, --replay FILE, --transcript FILE.
+    std::optional<std::string> record, replay, transcript;
 };
 
 // Read the command line. On a fault (an unknown option, a missing or

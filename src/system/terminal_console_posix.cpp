@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "system/leaving_notice.h"
 #include "system/sys_calls.h"
 
 namespace torvak {
@@ -105,13 +106,15 @@ void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
     ::sigaction(sig, &act, old);
 }
 
-// A signal that ends the process: put the player's settings back, then let
-// the signal's default action end the process (it is delivered again as
-// soon as this handler returns; a fault such as SIGSEGV comes back by
-// itself when the faulting instruction runs again).
+// A signal that ends the process: put the player's settings back, say on
+// standard error what became of the game (leaving_notice.h), then let the
+// signal's default action end the process (it is delivered again as soon
+// as this handler returns; a fault such as SIGSEGV comes back by itself
+// when the faulting instruction runs again).
 extern "C" void onEndingSignal(int sig) {
     int savedErrno = errno;
     if (modes.active) setTerminal(modes.original);
+    writeLeavingNotice(true);
     setHandler(sig, SIG_DFL, nullptr);
     ::raise(sig);
     errno = savedErrno;

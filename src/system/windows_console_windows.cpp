@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "system/leaving_notice.h"
 #include "system/sys_calls.h"
 #include "system/windows_text.h"
 
@@ -46,18 +47,22 @@ void restoreModes() {
     if (modes.output != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.output, modes.outputOriginal);
 }
 
-// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back, then
-// the process ends. Ctrl-C and Ctrl-Break end it with the status Windows
-// gives a program that Ctrl-C stopped (STATUS_CONTROL_C_EXIT, as its own
-// handler would; Wine's would give 0, the status of an ended input); the
-// closing window is the end of the input, status 0.
+// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back,
+// standard error says what became of the game (leaving_notice.h), then the
+// process ends; a kept game is on the disk already. Ctrl-C and Ctrl-Break
+// end it with the status Windows gives a program that Ctrl-C stopped
+// (STATUS_CONTROL_C_EXIT, as its own handler would; Wine's would give 0, the
+// status of an ended input); the closing window is the end of the input,
+// status 0.
 BOOL WINAPI onControl(DWORD event) {
     restoreModes();
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+        writeLeavingNotice(true);
         ::ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
+        writeLeavingNotice(true);
         ::ExitProcess(0);
     default:
         return FALSE;

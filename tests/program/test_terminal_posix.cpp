@@ -62,7 +62,9 @@ TEST(Program, EndOfInputAtThePromptEndsWithStatusZero) {
     toFirstPrompt(game);
     game.type("\x04");
     EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
-    EXPECT_TRUE(game.screen().ends_with(prompt + "\r\n")) << game.screen();
+    // The game's last line is finished; then, after the terminal is given
+    // back, standard error says that the game is kept.
+    EXPECT_NE(game.screen().find(prompt + "\r\ntorvak: the game is kept in "), std::string::npos) << game.screen();
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 
