@@ -12,14 +12,18 @@ using journal::Record;
 Session::Session(Console& console, const SessionSettings& settings, WorldSource world, std::uint32_t firstSeed)
     : console_(console), settings_(settings), world_(std::move(world)), random_(firstSeed) {}
 
-Session::~Session() { passTranscript(); }
+// The transcript ends with a whole line, whatever the console wrote last.
+Session::~Session() {
+    if (transcriptRowOpen_) transcribed_ += '\n';
+    passTranscript();
+}
 
 void Session::playBack(const journal::Reading& journal, Playback how) {
     playback_ = journal.records;
     played_ = 0;
     how_ = how;
-    playing_ = true;
-    holding_ = how == Playback::goOn;
+    playing_ = how == Playback::show || !playback_.empty();
+    holding_ = how == Playback::goOn && playing_;
     held_.clear();
     if (journal.header) settings_.seed = journal.header->firstSeed;
 }
@@ -156,7 +160,12 @@ WorldFile Session::loadWorld() {
 const Record* Session::replayed(Kind kind, LineUse use) {
     if (!playing_) return nullptr;
     if (played_ == playback_.size()) {
-        if (journal::isAnswer(kind)) finishPlayback();
+        // A recording shown has run out (what follows its last answer is
+        // shown); the first answer wanted now ends the input.
+        if (journal::isAnswer(kind)) {
+            write("\n");
+            endProgram(0);
+        }
         return nullptr;
     }
     const Record& r = playback_[played_];
@@ -166,16 +175,15 @@ const Record* Session::replayed(Kind kind, LineUse use) {
                                                 std::string(journal::wanted(r.kind, r.use)) + " where the game asks for " +
                                                 std::string(journal::wanted(kind, use)));
     }
-    ++played_;
+    if (++played_ == playback_.size() && how_ == Playback::goOn) finishPlayback();
     return &r;
 }
 
+// The game has caught up with the kept one: the screen since its last
+// clear is drawn, and the game goes on from there in the open, as it went
+// on when it was played.
 void Session::finishPlayback() {
     playing_ = false;
-    if (how_ == Playback::show) {
-        write("\n");
-        endProgram(0);
-    }
     holding_ = false;
     showClear();
     show(held_);

@@ -11,11 +11,12 @@
 //    acts on it;
 //  - played back: a journal's records stand in for the seeds, the world
 //    files' identities and the answers, until they run out. Going on with a
-//    kept game, the playback is unseen and has no pauses, and once the game
-//    asks for an answer that the journal does not hold, the screen since
-//    its last clear is drawn and the console answers from there on; a
-//    recording shown is seen at the pace, and its end is the end of the
-//    input. A journal that does not fit the game stops the program;
+//    kept game, the playback is unseen and has no pauses; once its last
+//    record is taken, the screen since its last clear is drawn and the game
+//    goes on in the open, as it went on when it was played, with the
+//    console's answers. A recording shown is seen at the pace, and the
+//    first answer wanted after its last record is the end of the input. A
+//    journal that does not fit the game stops the program;
 //  - transcribed: the plain text of what the game shows and the lines
 //    typed go to a transcript, when one is given.
 #pragma once
@@ -72,7 +73,7 @@ public:
     // whoever makes world; the session does not look at it. Until the first
     // adventure is seeded the random numbers are those of firstSeed.
     Session(Console& console, const SessionSettings& settings, WorldSource world, std::uint32_t firstSeed = 1);
-    // What is left of the transcript goes to it.
+    // What is left of the transcript goes to it, its last line finished.
     virtual ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -87,7 +88,8 @@ public:
     // Play journal back (a reading with its header, not refused) before the
     // console's answers; its header's seeds stand for the settings' seed.
     void playBack(const journal::Reading& journal, Playback how);
-    // Whether a playback has records left, or has drawn nothing yet.
+    // Whether a playback has records left (or, for a recording shown, has
+    // not yet ended the input).
     bool playingBack() const { return playing_; }
     // What stopped a playback, and the words for it.
     PlaybackFault playbackFault() const { return fault_; }
@@ -129,11 +131,10 @@ public:
 private:
     // The next record of the playback, when the game wants one of kind (and
     // use) and the playback has one; the playback stops the program when
-    // its record is of another kind. Once the records have run out, the
-    // first answer wanted ends the playback (see finishPlayback) and is the
-    // console's.
+    // its record is of another kind, and a recording shown ends the input
+    // at the first answer wanted once its records have run out.
     const journal::Record* replayed(journal::Kind kind, LineUse use = LineUse::command);
-    // Going on: the screen held back is drawn. Showing: the input ends.
+    // Going on: the screen held back is drawn, and the game is seen from now on.
     void finishPlayback();
     [[noreturn]] void stopPlayback(PlaybackFault fault, std::string text);
     // The record to every journal.

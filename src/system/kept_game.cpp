@@ -69,10 +69,15 @@ KeptGame::KeptGame(const std::string& worldPath, bool afresh, const journal::Hea
         fault_ = reading_.fault;
         return;
     }
-    if (afresh || !reading_.header) return;
-    state_ = State::goesOn;
+    if (!reading_.header) return;
+    // A game is kept: it goes on, or it stays until a new one replaces it.
     holds_ = true;
     prepareLeavingNotice(keptNotice(path_));
+    if (afresh) {
+        replacing_ = true;
+        return;
+    }
+    state_ = State::goesOn;
     file_ = JournalFile::appendTo(path_, reading_.wholeBytes, fault);
     if (!file_.isOpen()) fail(shownName(path_) + ": " + fault);
 }
@@ -90,8 +95,9 @@ void KeptGame::fail(std::string fault) {
     prepareLeavingNotice(unkeptNotice(fault_));
 }
 
-// A new game's records wait for its first answer; then its journal is
-// made whole in one piece, and every record after it is appended.
+// A new game's journal is made whole in one piece with its first record,
+// or with its first answer when it replaces a kept game; every record after
+// that is appended.
 void KeptGame::keep(std::string_view lines, bool answer) {
     if (failed()) return;
     std::string fault;
@@ -100,7 +106,7 @@ void KeptGame::keep(std::string_view lines, bool answer) {
         return;
     }
     pending_.append(lines);
-    if (!answer) return;
+    if (replacing_ && !answer) return;
     file_ = JournalFile::replace(path_, header_ + pending_, fault);
     pending_.clear();
     if (!file_.isOpen()) {

@@ -6,8 +6,9 @@
 // its game; a second start while the first runs is refused; the escape
 // takes the game away.
 //
-// The journal of a new game is made once the game takes its first answer:
-// until then a kept game stays as it was, so --new replaces it only then.
+// The journal of a new game is made with its first record; one that
+// replaces a kept game (--new) only once the new game takes its first
+// answer, so that the kept game stays as it was until then.
 #pragma once
 
 #include <string>
@@ -32,7 +33,7 @@ std::string asideName(const std::string& path, int attempt);
 class KeptGame : public JournalSink {
 public:
     enum class State {
-        fresh,       // no game is kept: this one is kept from its first answer
+        fresh,       // a new game: none is kept, or --new replaces the kept one
         goesOn,      // a game is kept (reading()): it goes on
         busy,        // another game runs on it: refused
         refused,     // its journal is refused (fault() says why): to be moved aside
@@ -81,7 +82,8 @@ private:
     std::string text_;
     journal::Reading reading_;
     JournalFile file_;
-    std::string pending_;  // a new game's records before its first answer
+    std::string pending_;     // a new game's records before its first answer
+    bool replacing_ = false;  // a new game replaces the kept one at its first answer
     std::string fault_;
     bool holds_ = false;
     bool failed_ = false;
