@@ -199,10 +199,17 @@ void Session::stopPlayback(PlaybackFault fault, std::string text) {
     console_.endProgram(exitInputFault);
 }
 
+// A world is kept with the record that follows it: a world file that the
+// game cannot use ends the program before any, and a kept game does not
+// hold on to it.
 void Session::keep(const Record& record) {
     if (journals_.empty()) return;
-    const std::string line = journal::recordLine(record);
-    for (JournalSink* sink : journals_) sink->keep(line, journal::isAnswer(record.kind));
+    if (record.kind == Kind::world) {
+        keptWorld_ = journal::recordLine(record);
+        return;
+    }
+    const std::string lines = std::exchange(keptWorld_, std::string()) + journal::recordLine(record);
+    for (JournalSink* sink : journals_) sink->keep(lines, journal::isAnswer(record.kind));
 }
 
 // --- messages and the end ----------------------------------------------------

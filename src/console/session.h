@@ -6,9 +6,10 @@
 // shell. Every seed, world file, key and line the game takes passes here,
 // so here a game is kept and played back:
 //
-//  - recorded: each seed, each world file's identity and each answer goes
-//    to the journals (journal.h) given, as it is taken, before the game
-//    acts on it;
+//  - recorded: each seed and each answer goes to the journals (journal.h)
+//    given as it is taken, before the game acts on it, and each world
+//    file's identity with the record after it (a world file that the game
+//    cannot use ends it before one);
 //  - played back: a journal's records stand in for the seeds, the world
 //    files' identities and the answers, until they run out. Going on with a
 //    kept game, the playback is unseen and has no pauses; once its last
@@ -151,6 +152,7 @@ private:
     AdventureRandom random_;
 
     std::vector<JournalSink*> journals_;
+    std::string keptWorld_;  // the world's record, kept with the next one
     TranscriptSink* transcript_ = nullptr;
     std::string transcribed_;     // for the transcript, not yet passed on
     bool transcriptRowOpen_ = false;  // its last line has no line end yet

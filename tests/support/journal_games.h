@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,23 +27,26 @@ namespace torvak::testing {
 
 inline const std::string transcriptsFolder = TORVAK_SOURCE_DIR "/tests/transcripts/";
 
-// A journal's lines as they are kept, and how far the game had got at each
-// record: the input lines not yet used and the scripted screen's
-// transcript so far.
+// A journal's lines as they are kept, and how far the game had got when
+// each record was taken: the input lines not yet used and the length of the
+// scripted screen's transcript. A world's record is kept later, with the
+// next one: its mark is none.
 struct JournalCapture : JournalSink {
     explicit JournalCapture(ScriptedScreen* screen = nullptr) : screen_(screen) {}
 
     std::string text;
     struct Mark {
         std::size_t inputLeft;   // a line that a key wait looked at included
-        std::size_t transcript;  // the length of the screen's transcript
-        bool answer;
+        std::size_t transcript;
     };
-    std::vector<Mark> marks;
+    std::vector<std::optional<Mark>> marks;
 
-    void keep(std::string_view lines, bool answer) override {
+    void keep(std::string_view lines, bool) override {
         text.append(lines);
-        if (screen_ != nullptr) marks.push_back({screen_->inputLeft(), screen_->transcript().size(), answer});
+        if (screen_ == nullptr) return;
+        for (std::size_t end = lines.find('\n'); end + 1 < lines.size(); end = lines.find('\n', end + 1))
+            marks.emplace_back();
+        marks.push_back(Mark{screen_->inputLeft(), screen_->transcript().size()});
     }
 
 private:

@@ -68,7 +68,7 @@ TEST(SessionJournal, RecordsTheSeedsTheWorldsAndTheAnswersButNoKeyThrownAway) {
     const WorldFile world = testing::worldOf(movesOf("ending-quit"))();
     const Record theWorld = Record::ofWorld(journal::worldDigest(world.contents), "shortcuts.txt");
     // The calendar seeds each adventure: 500 and on, as the clock has gone.
-    ASSERT_GE(reading.records.size(), 10u);
+    ASSERT_GE(reading.records.size(), 9u);
     const std::uint32_t second = reading.records[8].seed;
     EXPECT_GT(second, 500u);
     const std::vector<Record> expected = {
@@ -76,8 +76,9 @@ TEST(SessionJournal, RecordsTheSeedsTheWorldsAndTheAnswersButNoKeyThrownAway) {
         Record::ofWait(),  // the welcome's key: its key is thrown away
         Record::ofLine("quit", LineUse::command),
         Record::ofWait(), Record::ofKey('n'), Record::ofWait(), Record::ofKey('y'),
-        // The next adventure, until the input ends at its welcome.
-        Record::ofSeed(second), theWorld,
+        // The next adventure, until the input ends at its welcome: its
+        // world would be kept with the next record.
+        Record::ofSeed(second),
     };
     EXPECT_EQ(reading.records, expected);
     EXPECT_EQ(game.status, 0);
@@ -109,7 +110,8 @@ TEST_P(GoingOnAfterEveryRecord, DrawsTheScreenSinceItsLastClearAndPlaysTheSameGa
 
     for (std::size_t k = 1; k <= whole.records.size(); ++k) {
         SCOPED_TRACE("going on after record " + std::to_string(k));
-        const JournalCapture::Mark& mark = full.journal.marks[k - 1];
+        if (!full.journal.marks[k - 1]) continue;  // a world, never a kept game's last record
+        const JournalCapture::Mark& mark = *full.journal.marks[k - 1];
         ScriptedScreen screen(c.resumedCalendar);
         for (std::size_t i = input.size() - mark.inputLeft; i < input.size(); ++i) screen.type(input[i]);
         if (whole.records[k - 1].kind == Kind::wait) {
