@@ -139,6 +139,9 @@ public:
         return true;
     }
 
+    // Read what the child writes within ms; false when nothing came.
+    bool readMore(int ms) { return readScreen(ms); }
+
     // Wait until the terminal's settings satisfy test; false after the time-out.
     bool waitForSettings(const std::function<bool(const termios&)>& test) {
         long long end = nowMs() + timeoutMs;
