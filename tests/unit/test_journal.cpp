@@ -150,6 +150,22 @@ TEST(JournalReader, OnlyALastLineCutShortOrUncheckedIsLeftOut) {
     }
 }
 
+TEST(JournalFormat, TheExampleOfTheFormatsPageReadsAsTheGameItDescribes) {
+    bool ok = false;
+    const std::string page = testing::readWholeFile(TORVAK_SOURCE_DIR "/doc/journal.md", ok);
+    ASSERT_TRUE(ok);
+    std::string example;
+    for (std::size_t at = page.find("\n    torvak-journal"); at != std::string::npos && page.compare(at, 5, "\n    ") == 0;
+         at = page.find('\n', at + 1)) {
+        example += page.substr(at + 5, page.find('\n', at + 1) - at - 5) + "\n";
+    }
+    const Reading reading = journal::read(example);
+    ASSERT_FALSE(reading.refused()) << reading.fault << "\n" << example;
+    EXPECT_EQ(reading.header, Header{1u});
+    EXPECT_EQ(reading.records.size(), 12u);
+    EXPECT_EQ(reading.wholeBytes, example.size());
+}
+
 // The journal of a real game: the welcome, commands, fights with their
 // answers, treasure, the dwarf and the escape.
 class RealJournal : public ::testing::Test {
