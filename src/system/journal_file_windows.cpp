@@ -190,10 +190,20 @@ std::string environment(const wchar_t* name) {
     return sys::narrow(value);
 }
 
+// A path from a drive's root ("C:\\", "C:/") or a share's ("\\\\server").
+bool absolute(const std::string& path) {
+    const bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return drive || path.starts_with("\\\\") || path.starts_with("//");
+}
+
 }  // namespace
 
+// XDG_STATE_HOME counts as on other systems, when it is a full Windows path
+// (one that a POSIX shell under Wine sets is none); %LOCALAPPDATA% is the
+// folder of a player who has set nothing.
 std::string stateFolder(std::string& fault) {
-    const std::string base = environment(L"LOCALAPPDATA");
+    std::string base = environment(L"XDG_STATE_HOME");
+    if (!absolute(base)) base = environment(L"LOCALAPPDATA");
     if (base.empty()) {
         fault = "LOCALAPPDATA names no folder";
         return {};

@@ -35,7 +35,9 @@ std::string keptGameName(std::string_view fullPath) {
 }
 
 std::string asideName(const std::string& path, int attempt) {
-    return path + ".damaged" + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+    std::string name = path + ".damaged";
+    if (attempt > 1) name += '-' + std::to_string(attempt);
+    return name;
 }
 
 KeptGame::KeptGame(const std::string& worldPath, bool afresh, const journal::Header& header)
