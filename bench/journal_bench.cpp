@@ -97,8 +97,10 @@ void BM_KeepAnswer(benchmark::State& state) {
 BENCHMARK(BM_KeepAnswer)->Iterations(1)->Repetitions(1000)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // The journal of a game of at least `answers` answers: the welcome key,
-// then moves east and west and a look round, and at every replay question
-// a key (most of them not "y", which asks again).
+// down the ladder, then east and west, a look round, a fight with its answer where
+// there is a monster, and a quit with the replay question's "n" and "y",
+// every ten lines (where the lines and the questions fall out of step, a
+// line is read as the answer that is asked for).
 std::string journalOfAnswers(std::size_t answers) {
     struct Capture : JournalSink {
         LineScreen* screen = nullptr;
@@ -112,8 +114,8 @@ std::string journalOfAnswers(std::size_t answers) {
     LineScreen screen;
     capture.screen = &screen;
     capture.wanted = answers;
-    const char* moves[] = {"e", "w", "look around", "n", "y"};
-    for (std::size_t i = 0; i < answers * 2; ++i) screen.input.emplace_back(i == 0 ? "x" : moves[i % 5]);
+    const char* moves[] = {"x", "d", "e", "w", "look around", "fight", "1 2", "quit", "n", "y"};
+    for (std::size_t i = 0; i < answers * 2; ++i) screen.input.emplace_back(moves[i % 10]);
     Session session(screen, {}, shipped);
     session.recordTo(capture);
     GameState game;
