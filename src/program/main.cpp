@@ -147,10 +147,9 @@ int play(const Options& options) {
         playbackFault = session.playbackFault() != PlaybackFault::none;
         if (playbackFault) status = playbackFailed(session, kept ? &*kept : nullptr, options);
     }
-    if (playbackFault) {
-    } else if (status != exitEscaped) {
+    if (!playbackFault && status != exitEscaped) {
         writeLeavingNotice(false);  // what became of the unfinished game
-    } else if (kept && !kept->remove()) {
+    } else if (!playbackFault && kept && !kept->remove()) {
         printError("torvak: the game kept in " + shownName(kept->path()) + " cannot be removed: " + kept->fault() +
                    "\n");
     }

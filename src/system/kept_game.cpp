@@ -57,7 +57,7 @@ KeptGame::KeptGame(const std::string& worldPath, bool afresh, const journal::Hea
     // No file is no game, as an empty one is.
     FileRead read = readRegularFile(path_, maxJournalBytes + 1);
     if (read.fault != FileFault::none && read.fault != FileFault::missing) {
-        cannotKeep(shownName(path_) + " " + faultReason(read));
+        cannotKeep(shownName(path_) + ": " + faultReason(read));
         return;
     }
     text_ = std::move(read.contents);
