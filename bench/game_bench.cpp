@@ -48,16 +48,10 @@ public:
     void clearScreen() override {}
     void pause(long long) override { flush(); }
     bool keyPending() override { return keys_.pending(); }
-    void flushKeys() override {
-        flush();
-        keys_.discard();
-    }
-    void waitForKey() override {
-        flush();
-        if (!keys_.peek()) inputEnded();
-    }
-    char readKey() override { return LineKeys::keyOf(take()); }
-    std::string readLine(LineUse) override { return take(); }
+    void flushKeys() override { keys_.flushKeys(*this); }
+    void waitForKey() override { keys_.waitForKey(*this); }
+    char readKey() override { return LineKeys::keyOf(keys_.takeLine(*this)); }
+    std::string readLine(LineUse) override { return keys_.takeLine(*this); }
     std::int64_t calendarSeconds() override { return 1; }
     void reportError(std::string_view) override {}
 
@@ -65,13 +59,6 @@ protected:
     void emit(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
 
 private:
-    std::string take() {
-        flush();
-        std::string line;
-        if (!keys_.take(line)) inputEnded();
-        return line;
-    }
-
     std::deque<std::string> input_;
     LineKeys keys_{[this](std::string& line) {
         if (input_.empty()) return false;

@@ -37,6 +37,7 @@ target_link_options(torvak PRIVATE
 set(site "${CMAKE_CURRENT_BINARY_DIR}/site")
 set(site_files
   ${PROJECT_SOURCE_DIR}/web/index.html
+  ${PROJECT_SOURCE_DIR}/web/char_widths.js
   ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
   ${PROJECT_SOURCE_DIR}/data/icons/torvak.svg
   ${PROJECT_SOURCE_DIR}/data/icons/torvak-192.png

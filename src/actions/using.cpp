@@ -97,7 +97,7 @@ void readCommand(GameState& game, Session& con) {
 void drinkCommand(GameState& game, Session& con) {
     int slot = lastSlotHolding(game, potion);
     if (slot == 0) {
-        con.write({"YOU CAN'T DRINK ", shownText(game.noun), "\n"});
+        con.write({"YOU CAN'T DRINK ", shownCutText(game.noun), "\n"});
         return;
     }
     con.write("You are instantly filled with\n");

@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "console/shown_text.h"
+#include "console/utf8.h"
+
 namespace torvak {
 
 namespace {
@@ -14,10 +17,11 @@ constexpr char endOfFileKey = '\x04';  // Ctrl-D
 
 SessionSettings parsePageOptions(std::string_view query, std::string* notices) {
     SessionSettings options;
-    // The value as typed goes into the notice only as plain text, shortened.
+    // The value as typed goes into the notice only in its safe form, cut
+    // between two characters.
     auto refuse = [notices](std::string_view pair, std::string_view range) {
         if (notices == nullptr) return;
-        std::string shown(pair.substr(0, 40));
+        std::string shown = shownText(pair.substr(0, utf8::cutLength(pair, 40)));
         if (pair.size() > 40) shown += "...";
         *notices += shown;
         *notices += " was not taken: ";
@@ -141,6 +145,7 @@ KeyBatch BrowserConsole::awaitKeys(bool escapeWait, std::string_view) {
     }
     batch.bytes.assign(typed_.begin(), typed_.end());
     typed_.clear();
+    if (page_.columns() != reading_.width()) batch.cursorColumn = page_.cursorColumn();
     return batch;
 }
 
@@ -154,6 +159,7 @@ WorldFile builtInWorld(std::string_view text) {
     file.found = true;
     file.name = "zelkdata.txt";
     file.contents = std::string(text.substr(0, maxWorldFileBytes));
+    file.cut = text.size() > maxWorldFileBytes;
     return file;
 }
 

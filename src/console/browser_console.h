@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ public:
     // A change of width while a line is read wakes awaitTyped, as typing
     // does.
     virtual std::size_t columns() { return 0; }
+    // The column of the terminal's cursor now (from 0; the width while it
+    // waits to wrap), when the page can say: after a new width it tells
+    // where the terminal has put the prompt's row.
+    virtual std::optional<std::size_t> cursorColumn() { return std::nullopt; }
     // The game now waits for this (none: it goes on by itself). What the
     // page shows while a command or an answer is read is the line's echo.
     virtual void expecting(PageInput) {}

@@ -34,6 +34,7 @@ struct WorldFile {
     bool found = false;    // read, and contents holds it
     std::string name;      // where it was found, for messages
     std::string contents;  // at most maxWorldFileBytes of it
+    bool cut = false;      // the file is longer: what lies past contents was not read
     std::string looked;    // the places looked, for the message when none was found, each
                            // in the form a message shows a file name (shown_text.h)
     std::string fault;     // why the file called name exists but cannot be read
@@ -103,13 +104,13 @@ public:
 
     // End the program with this exit status.
     [[noreturn]] void endProgram(int status);
+    // Input has ended: finish the screen's last line and end the program
+    // with status 0.
+    [[noreturn]] void inputEnded();
 
 protected:
     // Deliver text to the screen.
     virtual void emit(std::string_view text) = 0;
-    // Input has ended: finish the screen's last line and end the program
-    // with status 0.
-    [[noreturn]] void inputEnded();
 
 private:
     std::string pending_;

@@ -2,9 +2,9 @@
 
 namespace torvak {
 
-void EditedLineInput::begin(LineUse use, std::size_t promptColumns, std::size_t width) {
+void EditedLineInput::begin(LineUse use, std::string_view prompt, std::size_t width) {
     use_ = use;
-    editor_.begin(use == LineUse::command ? &history_ : nullptr, promptColumns, width);
+    editor_.begin(use == LineUse::command ? &history_ : nullptr, prompt, width);
 }
 
 LineEditor::Outcome EditedLineInput::feed(unsigned char byte, std::string& screen) {
@@ -13,11 +13,7 @@ LineEditor::Outcome EditedLineInput::feed(unsigned char byte, std::string& scree
     return feed(*key, screen);
 }
 
-LineEditor::Outcome EditedLineInput::feed(const EditKey& key, std::string& screen) {
-    LineEditor::Outcome outcome = editor_.apply(key, screen);
-    if (outcome == LineEditor::Outcome::bell) screen += '\a';
-    return outcome;
-}
+LineEditor::Outcome EditedLineInput::feed(const EditKey& key, std::string& screen) { return editor_.apply(key, screen); }
 
 const std::string& EditedLineInput::finish() {
     if (use_ == LineUse::command) history_.add(editor_.line());
@@ -26,33 +22,45 @@ const std::string& EditedLineInput::finish() {
 
 std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view prompt, KeySource& keys) {
     using Outcome = LineEditor::Outcome;
-    begin(use, columnsOf(prompt), keys.columns());
+    begin(use, prompt, keys.columns());
     std::string screen;
+    bool refused = false;  // a key of this batch was refused: one bell for them all
+    // The bell, then the echo so far.
+    auto send = [&] {
+        if (refused) screen.insert(screen.begin(), '\a');
+        if (!screen.empty()) keys.show(screen);
+        screen.clear();
+        refused = false;
+    };
     // The line is done or the input ended: the echo so far goes out first.
     auto finished = [&](Outcome outcome) -> std::optional<std::string> {
-        keys.show(screen);
+        send();
         if (outcome == Outcome::endOfInput) return std::nullopt;
         return finish();
+    };
+    // One key's outcome: whether the line is done or the input ended.
+    auto ends = [&](Outcome outcome) {
+        refused = refused || outcome == Outcome::bell;
+        return outcome == Outcome::done || outcome == Outcome::endOfInput;
     };
     for (;;) {
         KeyBatch batch = keys.awaitKeys(afterEscape(), line());
         if (batch.ended) return finished(Outcome::endOfInput);
-        screen += resize(keys.columns(), prompt);
-        if (batch.redraw) screen += redraw(prompt);
+        screen += resize(keys.columns(), batch.cursorColumn);
+        if (batch.redraw) screen += redraw();
         if (batch.lateEscape) escapeAlone();
         for (std::size_t i = 0; i < batch.bytes.size(); ++i) {
             Outcome outcome = feed(static_cast<unsigned char>(batch.bytes[i]), screen);
-            if (outcome == Outcome::done || outcome == Outcome::endOfInput) {
+            if (ends(outcome)) {
                 keys.keep(std::string_view(batch.bytes).substr(i + 1));
                 return finished(outcome);
             }
         }
         for (const EditKey& key : batch.keys) {
             Outcome outcome = feed(key, screen);
-            if (outcome == Outcome::done || outcome == Outcome::endOfInput) return finished(outcome);
+            if (ends(outcome)) return finished(outcome);
         }
-        if (!screen.empty()) keys.show(screen);
-        screen.clear();
+        send();
     }
 }
 

@@ -23,6 +23,10 @@ struct KeyBatch {
     bool redraw = false;        // the screen may have lost the line: draw prompt and line again
     bool lateEscape = false;    // an escapeWait passed with no byte: the ESC was the Escape key alone
     bool ended = false;         // nothing more will come: the input has ended
+    // After a change of the screen's width: the cursor's column as the
+    // screen reports it (from 0; the width while it waits to wrap), when it
+    // said. It tells where the screen has put the prompt's row.
+    std::optional<std::size_t> cursorColumn;
 };
 
 // An interactive console's side of the line loop: its keys and its way to
@@ -51,14 +55,14 @@ public:
 class EditedLineInput {
 public:
     // Start a new, empty line for use: a command line's Up and Down walk the
-    // history, an answer has none. The line follows a prompt of
-    // promptColumns characters that begins a row, on a screen width columns
-    // wide (0: the editor's default).
-    void begin(LineUse use, std::size_t promptColumns = 0, std::size_t width = 0);
+    // history, an answer has none. The line follows prompt, which begins a
+    // row, on a screen width columns wide (0: the editor's default).
+    void begin(LineUse use, std::string_view prompt = {}, std::size_t width = 0);
 
     // One byte from a terminal: the outcome of the key that it completes
     // (goOn while it completes none). The bytes that show the key's effect
-    // are appended to screen, with a bell character for a refused key.
+    // are appended to screen; a refused key's outcome is bell, and it is for
+    // the caller to ring.
     LineEditor::Outcome feed(unsigned char byte, std::string& screen);
     // One key, as feed above.
     LineEditor::Outcome feed(const EditKey& key, std::string& screen);
@@ -71,18 +75,23 @@ public:
 
     // Read one line from keys, after prompt, the text that the cursor's row
     // shows: keys are fed until Enter, the echo is shown after every batch,
-    // and a change of the screen's width draws prompt and line again at the
-    // new width. The line, or nothing when the input ended (Ctrl-D on an
-    // empty line, or the keys' end).
+    // with one bell for a batch that held refused keys (a paste too long
+    // for the line rings once), and a change of the screen's width draws
+    // prompt and line again at the new width. The line, or nothing when the
+    // input ended (Ctrl-D on an empty line, or the keys' end).
     std::optional<std::string> read(LineUse use, std::string_view prompt, KeySource& keys);
 
     // The line so far.
     const std::string& line() const { return editor_.line(); }
     // The bytes that draw prompt and line again (see LineEditor::redraw).
-    std::string redraw(std::string_view prompt) { return editor_.redraw(prompt); }
+    std::string redraw() { return editor_.redraw(); }
     // The screen is now width columns wide (see LineEditor::resize).
-    std::string resize(std::size_t width, std::string_view prompt) { return editor_.resize(width, prompt); }
+    std::string resize(std::size_t width, std::optional<std::size_t> reportedColumn = std::nullopt) {
+        return editor_.resize(width, reportedColumn);
+    }
     std::size_t width() const { return editor_.width(); }
+    // The bytes that take the cursor below the line (see LineEditor::leave).
+    std::string leave() const { return editor_.leave(); }
 
     // The decoder's lone-Escape handling (see KeyDecoder).
     bool afterEscape() const { return decoder_.afterEscape(); }

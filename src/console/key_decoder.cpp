@@ -18,15 +18,26 @@ struct KeyOf {
 // The control keys, by the character they send.
 constexpr KeyOf controlKeys[] = {
     {0x01, Kind::home},         // Ctrl-A
+    {0x02, Kind::left},         // Ctrl-B
     {0x04, Kind::endOrDelete},  // Ctrl-D
     {0x05, Kind::end},          // Ctrl-E
+    {0x06, Kind::right},        // Ctrl-F
     {0x08, Kind::backspace},    // Ctrl-H, Backspace on some keyboards
     {0x0b, Kind::killToEnd},    // Ctrl-K
+    {0x0c, Kind::redrawLine},   // Ctrl-L
     {0x0d, Kind::enter},        // Enter
+    {0x0e, Kind::down},         // Ctrl-N
+    {0x10, Kind::up},           // Ctrl-P
     {0x15, Kind::killToStart},  // Ctrl-U
     {0x17, Kind::killWord},     // Ctrl-W
+    {0x19, Kind::yank},         // Ctrl-Y
     {0x7f, Kind::backspace},    // Backspace
 };
+
+// The letters typed with Alt held that are keys, and rxvt's Ctrl-Left and
+// Ctrl-Right (ESC O d, ESC O c).
+constexpr KeyOf altKeys[] = {{'b', Kind::wordLeft}, {'f', Kind::wordRight}, {'d', Kind::killWordAfter}};
+constexpr KeyOf controlArrows[] = {{'d', Kind::wordLeft}, {'c', Kind::wordRight}};
 
 // The cursor keys, by the last letter of their sequence.
 constexpr KeyOf cursorKeys[] = {
@@ -45,6 +56,8 @@ Kind lookUp(const KeyOf (&table)[N], unsigned char code) {
 Kind controlKeyKind(unsigned char character) { return lookUp(controlKeys, character); }
 
 Kind cursorKeyKind(unsigned char letter) { return lookUp(cursorKeys, letter); }
+
+Kind altKeyKind(unsigned char letter) { return lookUp(altKeys, letter); }
 
 std::optional<EditKey> KeyDecoder::finished(EditKey key) {
     state_ = State::ground;
@@ -91,8 +104,10 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
                 // something new.
                 return std::nullopt;
             }
-            // ESC and a key: Alt and that key, swallowed once it is whole.
+            // ESC and a key: Alt and that key, swallowed once it is whole,
+            // but for the Alt keys of the editor.
             state_ = State::ground;
+            if (altKeyKind(byte) != Kind::ignored) return finished(EditKey::of(altKeyKind(byte)));
             alt_ = true;
             return ground(byte);
 
@@ -106,7 +121,9 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
             }
             if (byte >= 0x40 && byte <= 0x7e) {
                 if (state_ == State::csi) return finishCsi(byte);
-                return finished(EditKey::of(cursorKeyKind(byte)));
+                Kind k = cursorKeyKind(byte);
+                if (k == Kind::ignored) k = lookUp(controlArrows, byte);
+                return finished(EditKey::of(k));
             }
             // Not part of any sequence: the sequence is dropped and the byte
             // is a key of its own.
@@ -167,8 +184,11 @@ std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
 
 std::optional<EditKey> KeyDecoder::finishCsi(unsigned char final) {
     // A key with modifiers (ESC [ 1 ; 3 D is Alt-Left) carries parameters;
-    // only the bare sequences are editing keys.
+    // only the bare sequences are editing keys, and Ctrl-Left and
+    // Ctrl-Right (ESC [ 1 ; 5 D, or ESC [ 5 D).
     bool plain = params_.empty();
+    if ((params_ == "1;5" || params_ == "5") && (final == 'D' || final == 'C'))
+        return finished(EditKey::of(final == 'D' ? Kind::wordLeft : Kind::wordRight));
     if (final != '~') return finished(EditKey::of(plain ? cursorKeyKind(final) : Kind::ignored));
     Kind k = Kind::ignored;
     if (params_ == "1" || params_ == "7") k = Kind::home;

@@ -10,10 +10,15 @@
 //   printable character      0x20-0x7e, or one whole   text
 //                            UTF-8 character (U+00A0
 //                            and above)
-//   Left / Right             ESC [ D / ESC [ C,        left / right
-//                            ESC O D / ESC O C
-//   Up / Down                ESC [ A / ESC [ B,        up / down
-//                            ESC O A / ESC O B
+//   Left / Right, Ctrl-B /   ESC [ D / ESC [ C,        left / right
+//   Ctrl-F                   ESC O D / ESC O C,
+//                            0x02 / 0x06
+//   Ctrl-Left / Ctrl-Right,  ESC [ 1 ; 5 D / C,        wordLeft / wordRight
+//   Alt-B / Alt-F            ESC [ 5 D / C, ESC O d /
+//                            c, ESC b / ESC f
+//   Up / Down, Ctrl-P /      ESC [ A / ESC [ B,        up / down
+//   Ctrl-N                   ESC O A / ESC O B,
+//                            0x10 / 0x0e
 //   Home, Ctrl-A             ESC [ H, ESC O H,         home
 //                            ESC [ 1 ~, ESC [ 7 ~, 0x01
 //   End, Ctrl-E              ESC [ F, ESC O F,         end
@@ -26,21 +31,24 @@
 //   Ctrl-U                   0x15                      killToStart
 //   Ctrl-K                   0x0b                      killToEnd
 //   Ctrl-W                   0x17                      killWord
+//   Alt-D                    ESC d                     killWordAfter
+//   Ctrl-Y                   0x19                      yank
+//   Ctrl-L                   0x0c                      redrawLine
 //   Ctrl-D                   0x04                      endOrDelete
 //   anything else            other control bytes,      ignored
 //                            every other CSI (ESC [ ...
 //                            final byte) and SS3
 //                            (ESC O x) sequence:
 //                            function keys, Page Up,
-//                            Insert; ESC and a key
-//                            (Alt combinations); a
+//                            Insert; ESC and any other
+//                            key (Alt combinations); a
 //                            lone ESC; bytes that are
 //                            not valid UTF-8; the C1
 //                            controls U+0080-U+009F
 //
-// The same keys with Shift, Alt or Ctrl held send parameters (ESC [ 1 ; 5 C
-// is Ctrl-Right, ESC [ 3 ; 3 ~ Alt-Delete): they are ignored like every
-// other combination.
+// The same keys with Shift, Alt or Ctrl held send parameters (ESC [ 1 ; 2 C
+// is Shift-Right, ESC [ 3 ; 3 ~ Alt-Delete): but for Ctrl-Left and
+// Ctrl-Right they are ignored like every other combination.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +72,11 @@ struct EditKey {
         killToStart,
         killToEnd,
         killWord,
+        killWordAfter,
+        wordLeft,
+        wordRight,
+        yank,
+        redrawLine,
         endOrDelete,
         ignored,
     };
@@ -76,14 +89,19 @@ struct EditKey {
 };
 
 // The key of a control character (0x00-0x1f, 0x7f) as the table above
-// gives it: Ctrl-A, Ctrl-E, Backspace, Enter (0x0d), Ctrl-U, Ctrl-K, Ctrl-W,
-// Ctrl-D; ignored for every other character.
+// gives it: Ctrl-A, Ctrl-B, Ctrl-D, Ctrl-E, Ctrl-F, Backspace, Enter (0x0d),
+// Ctrl-K, Ctrl-L, Ctrl-N, Ctrl-P, Ctrl-U, Ctrl-W, Ctrl-Y; ignored for every
+// other character.
 EditKey::Kind controlKeyKind(unsigned char character);
 
 // The key of the final letter of a cursor key's sequence (ESC [ x or
 // ESC O x): A to D the arrows, H Home, F End; ignored for every other
 // letter.
 EditKey::Kind cursorKeyKind(unsigned char letter);
+
+// The key of a letter typed with Alt held (ESC and the letter): b, f, d the
+// word keys; ignored for every other one.
+EditKey::Kind altKeyKind(unsigned char letter);
 
 // Turns the bytes a terminal sends into keys, one byte at a time; a key
 // whose bytes arrive in several reads comes out with its last byte.
@@ -118,7 +136,7 @@ private:
     std::optional<EditKey> finished(EditKey key);
 
     State state_ = State::ground;
-    bool alt_ = false;        // the key being read follows an ESC: swallow it
+    bool alt_ = false;        // the key being read follows an ESC: swallow it, but for the Alt keys
     bool afterCr_ = false;    // the last key was an Enter sent as 0x0d
     std::string params_;      // parameter bytes of a CSI or SS3 sequence
     std::string utf8_;        // bytes so far of a multi-byte character

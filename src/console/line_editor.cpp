@@ -1,42 +1,13 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
-
-#include "console/utf8.h"
+#include <vector>
 
 namespace torvak {
 
 namespace {
 
 using Kind = EditKey::Kind;
-
-using utf8::continuation;
-
-// The start of the character before byte offset at.
-std::size_t previousStart(std::string_view text, std::size_t at) {
-    if (at == 0) return 0;
-    --at;
-    while (at > 0 && continuation(static_cast<unsigned char>(text[at]))) --at;
-    return at;
-}
-
-// The start of the character after the one that begins at at.
-std::size_t nextStart(std::string_view text, std::size_t at) {
-    if (at >= text.size()) return text.size();
-    ++at;
-    while (at < text.size() && continuation(static_cast<unsigned char>(text[at]))) ++at;
-    return at;
-}
-
-// The byte offset of column col of text (its end when text is shorter).
-std::size_t offsetOfColumn(std::string_view text, std::size_t col) {
-    std::size_t at = 0;
-    while (col > 0 && at < text.size()) {
-        at = nextStart(text, at);
-        --col;
-    }
-    return at;
-}
 
 // CSI n and a final letter; the count is left out when it is 1.
 std::string csi(std::size_t n, char final) {
@@ -54,28 +25,34 @@ void moveLeft(std::size_t n, std::string& out) {
     }
 }
 
-// Move the cursor right over the characters `over` that the screen already
-// shows there, all on one row: writing them again, or CSI n C, whichever is
-// shorter.
-void moveRight(std::string_view over, std::string& out) {
-    std::size_t n = columnsOf(over);
-    if (n == 0) return;
-    std::string forward = csi(n, 'C');
-    if (over.size() <= forward.size()) {
-        out.append(over);
-    } else {
-        out += forward;
+// Whether the character at byte `at` is a blank, which ends a word.
+bool blankAt(std::string_view text, std::size_t at) { return text[at] == ' ' || text[at] == '\t'; }
+
+// The start of the word before byte `at`, past the blanks between.
+std::size_t wordStartBefore(std::string_view text, std::size_t at) {
+    while (at > 0 && blankAt(text, previousCharacter(text, at))) at = previousCharacter(text, at);
+    while (at > 0 && !blankAt(text, previousCharacter(text, at))) at = previousCharacter(text, at);
+    return at;
+}
+
+// The end of the word after byte `at`, past the blanks before it.
+std::size_t wordEndAfter(std::string_view text, std::size_t at) {
+    while (at < text.size() && blankAt(text, at)) at = nextCharacter(text, at);
+    while (at < text.size() && !blankAt(text, at)) at = nextCharacter(text, at);
+    return at;
+}
+
+// Call f(character, its columns) for each character of text.
+template <typename F>
+void forEachCharacter(std::string_view text, F f) {
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+        next = nextCharacter(text, at);
+        std::string_view character = text.substr(at, next - at);
+        f(character, columnsOf(character));
     }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
-
-std::size_t columnsOf(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !continuation(static_cast<unsigned char>(c)); }));
-}
 
 // --- History ---------------------------------------------------------------
 
@@ -86,86 +63,124 @@ void History::add(std::string_view line) {
     if (lines_.size() > limit) lines_.pop_front();
 }
 
-// --- LineEditor ------------------------------------------------------------
+// --- LineEditor: the screen's cells -----------------------------------------
 
-void LineEditor::begin(const History* history, std::size_t promptColumns, std::size_t width) {
+Spot LineEditor::after(Spot from, std::string_view text) const {
+    forEachCharacter(text, [&](std::string_view, std::size_t w) {
+        if (w == 0) return;
+        if (from.col + w > width_) from = {from.row + 1, 0};
+        from.col += w;
+    });
+    return from;
+}
+
+Spot LineEditor::spotIn(std::string_view text, std::size_t at) const {
+    Spot s = after(promptEnd(), text.substr(0, at));
+    const std::size_t w = at < text.size() ? columnsOf(text.substr(at, nextCharacter(text, at) - at)) : 1;
+    if (s.col + std::max<std::size_t>(w, 1) > width_) s = {s.row + 1, 0};
+    return s;
+}
+
+void LineEditor::draw(std::string_view text, Spot& at, std::string& out) const {
+    forEachCharacter(text, [&](std::string_view character, std::size_t w) {
+        if (w > 0 && at.col + w > width_) {
+            // A wide character on the last column goes to the next row, as
+            // the terminal puts it; the column it leaves is blanked.
+            if (at.col < width_) out += "\x1b[K";
+            at = {at.row + 1, 0};
+        }
+        out.append(character);
+        at.col += w;
+    });
+}
+
+void LineEditor::moveSpot(std::string_view shown, Spot from, Spot to, std::string& out) const {
+    if (to.row < from.row) out += csi(from.row - to.row, 'A');
+    if (to.row > from.row) out += csi(to.row - from.row, 'B');
+    if (to.col < from.col) {
+        moveLeft(from.col - to.col, out);
+        return;
+    }
+    if (to.col == from.col) return;
+    // The characters of the line that fill the cells passed over, when they
+    // do, written again; else CSI n C.
+    std::string over;
+    std::size_t filled = 0;
+    Spot at = promptEnd();
+    forEachCharacter(shown, [&](std::string_view character, std::size_t w) {
+        if (w > 0 && at.col + w > width_) at = {at.row + 1, 0};
+        if (at.row == to.row && at.col >= from.col && at.col + w <= to.col) {
+            over.append(character);
+            filled += w;
+        }
+        at.col += w;
+    });
+    std::string forward = csi(to.col - from.col, 'C');
+    out += filled == to.col - from.col && over.size() <= forward.size() ? over : forward;
+}
+
+void LineEditor::settle(Spot& end, std::string& out) const {
+    // A blank on the next row's first cell wraps there, as the terminal
+    // would for the next character, and the cursor comes back onto it.
+    if (end.col < width_) return;
+    out += " \r";
+    end = {end.row + 1, 0};
+}
+
+void LineEditor::leavePending(std::string& out) {
+    if (!pending_) return;
+    Spot end = promptEnd();
+    settle(end, out);
+    pending_ = false;
+}
+
+// --- LineEditor: the keys ---------------------------------------------------
+
+void LineEditor::begin(const History* history, std::string_view prompt, std::size_t width) {
     line_.clear();
     cursor_ = 0;
     history_ = history;
     historyAt_ = history ? history->size() : 0;
     draft_.clear();
-    promptColumns_ = promptColumns;
-    width_ = width == 0 ? defaultWidth : width;
-    pending_ = promptColumns_ > 0 && promptColumns_ % width_ == 0;
+    prompt_ = prompt;
+    width_ = std::max<std::size_t>(width == 0 ? defaultWidth : width, 2);
+    pending_ = promptEnd().col == width_;
 }
 
 std::size_t LineEditor::cursorColumn() const { return columnsOf(std::string_view(line_).substr(0, cursor_)); }
 
-void LineEditor::moveCell(std::string_view shown, std::size_t from, std::size_t to, std::string& out) const {
-    const std::size_t fromRow = from / width_, fromCol = from % width_;
-    const std::size_t toRow = to / width_, toCol = to % width_;
-    if (toRow < fromRow) out += csi(fromRow - toRow, 'A');
-    if (toRow > fromRow) out += csi(toRow - fromRow, 'B');
-    if (toCol < fromCol) {
-        moveLeft(fromCol - toCol, out);
-    } else if (toCol > fromCol) {
-        const std::size_t first = toRow * width_ + fromCol;  // the first cell passed over
-        if (first >= promptColumns_) {
-            std::size_t a = offsetOfColumn(shown, first - promptColumns_);
-            std::size_t b = offsetOfColumn(shown, first - promptColumns_ + (toCol - fromCol));
-            moveRight(shown.substr(a, b - a), out);
-        } else {
-            out += csi(toCol - fromCol, 'C');
-        }
-    }
-}
-
-void LineEditor::settle(std::size_t end, std::string& out) const {
-    // A blank on the next row's first cell wraps there, as the terminal
-    // would for the next character, and the cursor comes back onto it.
-    if (end > 0 && end % width_ == 0) out += " \r";
-}
-
-void LineEditor::leavePending(std::string& out) {
-    if (!pending_) return;
-    settle(promptColumns_, out);
-    pending_ = false;
-}
-
 void LineEditor::show(std::string newLine, std::size_t newCursor, std::string& screen) {
-    const std::size_t oldCell = cellOf(cursorColumn());
-    const std::size_t newCell = cellOf(columnsOf(std::string_view(newLine).substr(0, newCursor)));
     if (newLine == line_) {
-        moveCell(line_, oldCell, newCell, screen);
+        moveSpot(line_, spotOf(cursor_), spotIn(newLine, newCursor), screen);
         cursor_ = newCursor;
         return;
     }
     leavePending(screen);
-    // The lines agree up to the start of the first character that differs.
+    // The lines agree up to the start of the first character that differs
+    // (a mark added to or taken from a character changes that character).
     auto diff = std::mismatch(line_.begin(), line_.end(), newLine.begin(), newLine.end());
     std::size_t same = static_cast<std::size_t>(diff.first - line_.begin());
-    while (same > 0 && same < line_.size() && continuation(static_cast<unsigned char>(line_[same]))) --same;
-    while (same > 0 && same < newLine.size() && continuation(static_cast<unsigned char>(newLine[same]))) --same;
-    const std::size_t sameCell = cellOf(columnsOf(std::string_view(line_).substr(0, same)));
+    while (same > 0 && !(characterStarts(line_, same) && characterStarts(newLine, same))) --same;
+    Spot at = after(promptEnd(), std::string_view(line_).substr(0, same));
+    if (at.col == width_) at = {at.row + 1, 0};
 
-    moveCell(line_, oldCell, sameCell, screen);
+    moveSpot(line_, spotOf(cursor_), at, screen);
     std::string_view rest = std::string_view(newLine).substr(same);
-    screen.append(rest);
-    std::size_t at = sameCell + columnsOf(rest);
+    draw(rest, at, screen);
     if (!rest.empty()) settle(at, screen);
-    const std::size_t oldEnd = cellOf(columnsOf(line_));
-    if (oldEnd > at) {
+    // (A blank that a line ending on a row's last column put on the next
+    // row stays: it shows nothing.)
+    const Spot oldEnd = after(promptEnd(), line_);
+    if (oldEnd.row > at.row || (oldEnd.row == at.row && oldEnd.col > at.col)) {
         // Blank out what the old line showed past the new one's end.
-        if (oldEnd - at == 1 && (at + 1) % width_ != 0) {
+        if (oldEnd.row == at.row && oldEnd.col - at.col == 1 && at.col + 1 < width_) {
             screen += ' ';
-            ++at;
-        } else if ((oldEnd - 1) / width_ == at / width_) {
-            screen += "\x1b[K";
+            ++at.col;
         } else {
-            screen += "\x1b[J";
+            screen += oldEnd.row == at.row ? "\x1b[K" : "\x1b[J";
         }
     }
-    moveCell(newLine, at, newCell, screen);
+    moveSpot(newLine, at, spotIn(newLine, newCursor), screen);
     line_ = std::move(newLine);
     cursor_ = newCursor;
 }
@@ -178,22 +193,38 @@ void LineEditor::recall(std::size_t index, std::string& screen) {
     show(std::move(text), end, screen);
 }
 
+void LineEditor::kill(std::size_t from, std::size_t to, std::string& screen) {
+    if (from == to) return;
+    killed_ = line_.substr(from, to - from);
+    show(line_.substr(0, from) + line_.substr(to), from, screen);
+}
+
 LineEditor::Outcome LineEditor::apply(const EditKey& key, std::string& screen) {
     leavePending(screen);
     switch (key.kind) {
-        case Kind::text: {
-            if (key.text.empty()) return Outcome::goOn;
-            if (line_.size() + key.text.size() > maxBytes_) return Outcome::bell;
+        case Kind::text:
+        case Kind::yank: {
+            const std::string& text = key.kind == Kind::text ? key.text : killed_;
+            if (text.empty()) return key.kind == Kind::text ? Outcome::goOn : Outcome::bell;
+            if (line_.size() + text.size() > maxBytes_) return Outcome::bell;
+            // A mark that takes no column stands on the character before it.
+            if (cursor_ == 0 && columnsOf(text.substr(0, nextCharacter(text, 0))) == 0) return Outcome::bell;
             std::string next = line_;
-            next.insert(cursor_, key.text);
-            show(std::move(next), cursor_ + key.text.size(), screen);
+            next.insert(cursor_, text);
+            show(std::move(next), cursor_ + text.size(), screen);
             return Outcome::goOn;
         }
         case Kind::left:
-            show(line_, previousStart(line_, cursor_), screen);
+            show(line_, previousCharacter(line_, cursor_), screen);
             return Outcome::goOn;
         case Kind::right:
-            show(line_, nextStart(line_, cursor_), screen);
+            show(line_, nextCharacter(line_, cursor_), screen);
+            return Outcome::goOn;
+        case Kind::wordLeft:
+            show(line_, wordStartBefore(line_, cursor_), screen);
+            return Outcome::goOn;
+        case Kind::wordRight:
+            show(line_, wordEndAfter(line_, cursor_), screen);
             return Outcome::goOn;
         case Kind::home:
             show(line_, 0, screen);
@@ -203,10 +234,8 @@ LineEditor::Outcome LineEditor::apply(const EditKey& key, std::string& screen) {
             return Outcome::goOn;
         case Kind::backspace: {
             if (cursor_ == 0) return Outcome::goOn;
-            std::size_t from = previousStart(line_, cursor_);
-            std::string next = line_;
-            next.erase(from, cursor_ - from);
-            show(std::move(next), from, screen);
+            std::size_t from = previousCharacter(line_, cursor_);
+            show(line_.substr(0, from) + line_.substr(cursor_), from, screen);
             return Outcome::goOn;
         }
         case Kind::endOrDelete:
@@ -214,24 +243,21 @@ LineEditor::Outcome LineEditor::apply(const EditKey& key, std::string& screen) {
             [[fallthrough]];
         case Kind::del: {
             if (cursor_ == line_.size()) return Outcome::goOn;
-            std::string next = line_;
-            next.erase(cursor_, nextStart(line_, cursor_) - cursor_);
-            show(std::move(next), cursor_, screen);
+            show(line_.substr(0, cursor_) + line_.substr(nextCharacter(line_, cursor_)), cursor_, screen);
             return Outcome::goOn;
         }
         case Kind::killToStart:
-            show(line_.substr(cursor_), 0, screen);
+            kill(0, cursor_, screen);
             return Outcome::goOn;
         case Kind::killToEnd:
-            show(line_.substr(0, cursor_), cursor_, screen);
+            kill(cursor_, line_.size(), screen);
             return Outcome::goOn;
-        case Kind::killWord: {
-            std::size_t from = cursor_;
-            while (from > 0 && isBlank(line_[from - 1])) --from;
-            while (from > 0 && !isBlank(line_[from - 1])) --from;
-            show(line_.substr(0, from) + line_.substr(cursor_), from, screen);
+        case Kind::killWord:
+            kill(wordStartBefore(line_, cursor_), cursor_, screen);
             return Outcome::goOn;
-        }
+        case Kind::killWordAfter:
+            kill(cursor_, wordEndAfter(line_, cursor_), screen);
+            return Outcome::goOn;
         case Kind::up:
             if (history_ == nullptr || historyAt_ == 0) return Outcome::bell;
             recall(historyAt_ - 1, screen);
@@ -240,48 +266,100 @@ LineEditor::Outcome LineEditor::apply(const EditKey& key, std::string& screen) {
             if (history_ == nullptr || historyAt_ >= history_->size()) return Outcome::bell;
             recall(historyAt_ + 1, screen);
             return Outcome::goOn;
-        case Kind::enter: {
-            // The cursor leaves the line below its last row.
-            leavePending(screen);
-            const std::size_t from = cellOf(cursorColumn()), end = cellOf(columnsOf(line_));
-            if (end > 0 && end % width_ == 0) {
-                moveCell(line_, from, end, screen);  // that row is already there, and empty
-            } else {
-                if (end / width_ > from / width_) screen += csi(end / width_ - from / width_, 'B');
-                screen += '\n';
-            }
-            return Outcome::done;
+        case Kind::redrawLine: {
+            const std::size_t rows = cursorSpot().row;
+            if (rows > 0) screen += csi(rows, 'A');
+            screen += drawAll("\r\x1b[J");
+            return Outcome::goOn;
         }
+        case Kind::enter:
+            screen += leave();
+            return Outcome::done;
         case Kind::ignored:
             return Outcome::goOn;
     }
     return Outcome::goOn;
 }
 
-std::string LineEditor::drawAll(std::string_view prompt, std::string_view clear) {
-    promptColumns_ = columnsOf(prompt);
-    pending_ = false;
-    std::string out(clear);
-    out.append(prompt);
-    out += line_;
-    const std::size_t end = cellOf(columnsOf(line_));
-    settle(end, out);
-    moveCell(line_, end, cellOf(cursorColumn()), out);
+std::string LineEditor::leave() const {
+    std::string out;
+    const Spot end = after(promptEnd(), line_);
+    if (pending_) {
+        Spot at = end;
+        settle(at, out);  // the line is empty: the row below the prompt
+        return out;
+    }
+    const Spot from = cursorSpot();
+    if (end.col == width_) {
+        moveSpot(line_, from, {end.row + 1, 0}, out);  // that row is already there, and empty
+    } else {
+        if (end.row > from.row) out += csi(end.row - from.row, 'B');
+        out += '\n';
+    }
     return out;
 }
 
-std::string LineEditor::redraw(std::string_view prompt) { return drawAll(prompt, "\r\x1b[K"); }
+// --- LineEditor: drawing it all again ---------------------------------------
 
-std::string LineEditor::resize(std::size_t width, std::string_view prompt) {
-    if (width == 0) width = defaultWidth;
+std::string LineEditor::drawAll(std::string_view clear) {
+    pending_ = false;
+    std::string out(clear);
+    Spot at;
+    draw(prompt_, at, out);
+    draw(line_, at, out);
+    settle(at, out);
+    moveSpot(line_, at, cursorSpot(), out);
+    return out;
+}
+
+std::string LineEditor::redraw() { return drawAll("\r\x1b[K"); }
+
+std::string LineEditor::resize(std::size_t width, std::optional<std::size_t> reportedColumn) {
+    width = std::max<std::size_t>(width == 0 ? defaultWidth : width, 2);
     if (width == width_) return {};
-    // The cursor's cell, counted from the prompt's first: rewrapped at the
-    // new width, it is this many rows below the prompt's first row.
-    const std::size_t cell = pending_ ? promptColumns_ - 1 : cellOf(cursorColumn());
-    std::string out;
-    if (cell / width > 0) out += csi(cell / width, 'A');
+    // Where the cursor may be now, counted from the prompt's first row: on a
+    // terminal that rewraps, where prompt and line fall at the new width;
+    // on one that does not, where it was, in a row cut to the new width.
+    struct Guess {
+        Spot at;
+        bool rewrapped;
+    };
+    std::vector<Guess> guesses;
+    const Spot before = pending_ ? Spot{promptEnd().row, width_ - 1} : cursorSpot();
+    // The cursor after the last character that went out, with no blank
+    // after it: a terminal that rewraps may leave it past the last column
+    // of the row that character ends, rather than on the next row.
+    const bool afterAll = pending_ || (cursor_ == line_.size() && after(promptEnd(), line_).col != width_);
     width_ = width;
-    out += drawAll(prompt, "\r\x1b[J");
+    guesses.push_back({pending_ ? spotIn(line_, 0) : cursorSpot(), true});
+    if (afterAll) {
+        const Spot end = after(promptEnd(), line_);
+        if (end.col == width_) guesses.push_back({end, true});
+    }
+    guesses.push_back({{before.row, std::min(before.col, width_ - 1)}, false});
+
+    Guess chosen = guesses.front();
+    if (reportedColumn) {
+        std::vector<Guess> fit;
+        for (const Guess& g : guesses)
+            if (g.at.col == *reportedColumn) fit.push_back(g);
+        if (!fit.empty()) {
+            chosen = fit.front();
+            const bool oneKind = std::all_of(fit.begin(), fit.end(),
+                                             [&](const Guess& g) { return g.rewrapped == chosen.rewrapped; });
+            if (oneKind) {
+                rewraps_ = chosen.rewrapped;  // the column told the two apart
+            } else if (rewraps_) {
+                chosen = *std::find_if(fit.begin(), fit.end(), [&](const Guess& g) { return g.rewrapped == *rewraps_; });
+            }
+        }
+    } else if (rewraps_ && !*rewraps_) {
+        chosen = guesses.back();
+    }
+    // To the row's start first: a terminal may wait to wrap there.
+    std::string out = "\r";
+    if (chosen.at.row > 0) out += csi(chosen.at.row, 'A');
+    out += drawAll("\x1b[J");
     return out;
 }
 

@@ -23,4 +23,21 @@ bool LineKeys::take(std::string& line) {
     return fetch_(line);
 }
 
+std::optional<std::string> LineKeys::flushKeys(Console& screen) {
+    screen.flush();
+    return discard();
+}
+
+void LineKeys::waitForKey(Console& screen) {
+    screen.flush();
+    if (!peek()) screen.inputEnded();
+}
+
+std::string LineKeys::takeLine(Console& screen) {
+    screen.flush();
+    std::string line;
+    if (!take(line)) screen.inputEnded();
+    return line;
+}
+
 }  // namespace torvak

@@ -41,6 +41,14 @@ public:
     // The key that a line read as a key press gives.
     static char keyOf(const std::string& line) { return line.empty() ? '\n' : line[0]; }
 
+    // The key operations of a console whose input these lines are: each
+    // sends the console's queued text first, and the end of the input ends
+    // the program through the console. The line thrown away, if any; the
+    // next line, taken.
+    std::optional<std::string> flushKeys(Console& screen);
+    void waitForKey(Console& screen);
+    std::string takeLine(Console& screen);
+
 private:
     Fetch fetch_;
     bool peeked_ = false;

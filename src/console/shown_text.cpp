@@ -1,5 +1,7 @@
 #include "console/shown_text.h"
 
+#include <algorithm>
+
 #include "console/utf8.h"
 
 namespace torvak {
@@ -72,22 +74,100 @@ std::string shownText(std::string_view text) {
     return out;
 }
 
-std::string shownName(std::string_view text) {
-    static constexpr std::string_view cut = "...";
-    std::string whole = shownText(text);
-    if (whole.size() <= maxShownName) return whole;
-    std::string out;
-    std::string one;
+std::string shownCutText(std::string_view text) {
+    // The last character's first byte, among the last three.
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const std::size_t at = text.size() - back;
+        const std::size_t need = utf8::leadLength(static_cast<unsigned char>(text[at]));
+        if (need <= 1) {
+            if (!utf8::continuation(static_cast<unsigned char>(text[at]))) break;
+            continue;
+        }
+        // A start that the cut split: every byte after the lead fits.
+        bool fits = need > back && (back == 1 || utf8::secondFits(static_cast<unsigned char>(text[at]),
+                                                                  static_cast<unsigned char>(text[at + 1])));
+        for (std::size_t k = at + 2; fits && k < text.size(); ++k)
+            fits = utf8::continuation(static_cast<unsigned char>(text[k]));
+        if (fits) return shownText(text.substr(0, at)) + "\xef\xbf\xbd";
+        break;
+    }
+    return shownText(text);
+}
+
+HiddenKind hiddenKind(char32_t c) {
+    if ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e || c == 0x200f)
+        return HiddenKind::bidirectional;
+    if ((c >= 0x200b && c <= 0x200d) || c == 0xfeff || c == 0x2028 || c == 0x2029) return HiddenKind::invisible;
+    return HiddenKind::none;
+}
+
+namespace {
+
+// The code point of the valid character of `size` bytes at the start of text.
+char32_t codePointOf(std::string_view text, std::size_t size) {
+    static constexpr unsigned char leadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+    char32_t c = static_cast<unsigned char>(text[0]) & leadBits[size];
+    for (std::size_t k = 1; k < size; ++k) c = c << 6 | (static_cast<unsigned char>(text[k]) & 0x3f);
+    return c;
+}
+
+// Call f(piece, hidden code point or 0) for each piece of text.
+template <typename F>
+void forEachPiece(std::string_view text, F f) {
     while (!text.empty()) {
         Piece piece = firstPiece(text);
-        one.clear();
-        appendShown(text, piece, one);
-        if (out.size() + one.size() > maxShownName - cut.size()) break;
-        out += one;
+        char32_t c = piece.unit == Unit::printable ? codePointOf(text, piece.size) : 0;
+        f(text, piece, hiddenKind(c) == HiddenKind::none ? 0 : c);
         text.remove_prefix(piece.size);
     }
+}
+
+std::string hex(char32_t c) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(c >> shift) & 0xf];
+    return out;
+}
+
+}  // namespace
+
+std::string shownMarked(std::string_view text) {
+    std::string out;
+    forEachPiece(text, [&](std::string_view at, const Piece& piece, char32_t hidden) {
+        if (hidden != 0) {
+            out += "<U+" + hex(hidden) + ">";
+        } else {
+            appendShown(at, piece, out);
+        }
+    });
+    return out;
+}
+
+std::string shownName(std::string_view text) {
+    static constexpr std::string_view cut = "...";
+    std::string whole = shownMarked(text);
+    if (whole.size() <= maxShownName) return whole;
+    std::string out;
+    bool full = false;
+    forEachPiece(text, [&](std::string_view at, const Piece& piece, char32_t hidden) {
+        if (full) return;
+        std::string one = hidden != 0 ? "<U+" + hex(hidden) + ">" : std::string();
+        if (hidden == 0) appendShown(at, piece, one);
+        full = out.size() + one.size() > maxShownName - cut.size();
+        if (!full) out += one;
+    });
     return out + std::string(cut);
 }
+
+std::vector<char32_t> hiddenCharacters(std::string_view text) {
+    std::vector<char32_t> found;
+    forEachPiece(text, [&](std::string_view, const Piece&, char32_t hidden) {
+        if (hidden != 0 && std::find(found.begin(), found.end(), hidden) == found.end()) found.push_back(hidden);
+    });
+    return found;
+}
+
+std::string codePointName(char32_t c) { return "U+" + hex(c); }
 
 UnshownText unshownText(std::string_view text) {
     UnshownText found;

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvak {
 
@@ -34,8 +35,31 @@ std::string shownText(std::string_view text);
 // "...".
 inline constexpr std::size_t maxShownName = 256;
 
-// An argument or a file name for a message: shownText, cut to maxShownName.
+// An argument or a file name for a message: shownMarked (below), cut to
+// maxShownName.
 std::string shownName(std::string_view text);
+
+// Text that the game cut from a longer text at a count of bytes (a noun's
+// first three): as shownText, but the first bytes of a character that the
+// cut split, at its end, show as U+FFFD, the replacement character, as the
+// piece of a character that they are.
+std::string shownCutText(std::string_view text);
+
+// Characters that change how a text reads without showing themselves: the
+// bidirectional controls (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F) and
+// the invisible characters (U+200B-U+200D, U+FEFF, U+2028, U+2029).
+enum class HiddenKind { none, bidirectional, invisible };
+HiddenKind hiddenKind(char32_t codePoint);
+
+// The text as shownText gives it, with every such character as <U+XXXX>:
+// the form of a name that the world author reads (--check, --map).
+std::string shownMarked(std::string_view text);
+
+// The hidden characters of a text, in the order of their first appearance,
+// each once.
+std::vector<char32_t> hiddenCharacters(std::string_view text);
+// A code point as Unicode names it: "U+202E".
+std::string codePointName(char32_t codePoint);
 
 // What shownText changes in a text, for a warning about it.
 struct UnshownText {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace torvak::utf8 {
@@ -65,9 +66,15 @@ std::size_t validLength(std::string_view text);
 // The length at which to cut text to at most limit bytes without cutting a
 // character in two: the whole text when it is short enough; else limit,
 // moved back to the start of a character that the limit falls inside (over
-// at most three continuation bytes, to a byte of the form 11xxxxxx). Bytes
-// that are no character's, such as a run of more continuation bytes than a
-// character holds, are cut where the limit falls.
+// at most three continuation bytes, to a byte of the form 11xxxxxx whose
+// character would reach past the limit). Bytes that are no character's,
+// such as a run of more continuation bytes than a character holds, or a
+// stray continuation byte after a whole character, are cut where the limit
+// falls.
 std::size_t cutLength(std::string_view text, std::size_t limit);
+
+// The UTF-8 bytes of a code point (U+FFFD for a surrogate or one past
+// U+10FFFF, which have none).
+std::string encode(char32_t codePoint);
 
 }  // namespace torvak::utf8

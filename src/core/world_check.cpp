@@ -51,27 +51,51 @@ int lineCount(std::string_view contents) {
 }
 
 // A name from the file in quotes, in the form the game shows it, so that no
-// control character reaches the terminal.
+// control character reaches the terminal, and with the characters that
+// would change how the report reads marked.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
-    out += shownText(text);
+    out += shownMarked(text);
     out += '"';
     return out;
 }
 
-// What a name holds that the game cannot show as it is, or "" for nothing.
-std::string unshownParts(std::string_view name) {
-    UnshownText u = unshownText(name);
-    std::vector<std::string_view> parts;
-    if (u.control) parts.push_back("control characters");
-    if (u.nul) parts.push_back("a NUL byte");
-    if (u.invalid) parts.push_back("bytes that are not UTF-8");
+// A list of words: "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& parts) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
         out += parts[i];
     }
     return out;
+}
+
+// What a name holds that the game cannot show as it is, or "" for nothing.
+std::string unshownParts(std::string_view name) {
+    UnshownText u = unshownText(name);
+    std::vector<std::string> parts;
+    if (u.control) parts.push_back("control characters");
+    if (u.nul) parts.push_back("a NUL byte");
+    if (u.invalid) parts.push_back("bytes that are not UTF-8");
+    return listed(parts);
+}
+
+// The hidden characters of a name, by kind: "bidirectional controls (U+202E)
+// and invisible characters (U+200B, U+FEFF)", or "" for none.
+std::string hiddenParts(std::string_view name) {
+    std::vector<std::string> parts;
+    for (HiddenKind kind : {HiddenKind::bidirectional, HiddenKind::invisible}) {
+        std::vector<std::string> points;
+        for (char32_t c : hiddenCharacters(name))
+            if (hiddenKind(c) == kind) points.push_back(codePointName(c));
+        if (points.empty()) continue;
+        std::string list;
+        for (const std::string& p : points) list += (list.empty() ? "" : ", ") + p;
+        parts.push_back(std::string(kind == HiddenKind::bidirectional ? "bidirectional controls"
+                                                                     : "invisible characters") +
+                        " (" + list + ")");
+    }
+    return listed(parts);
 }
 
 // A count and its noun: "1 line", "300 lines".
@@ -126,6 +150,7 @@ bool isNumberLine(int line) {
 // faults, on which no warning stands.
 struct Checked {
     std::string_view contents;
+    bool cut;  // the file is longer than contents
     int lines;
     const World& world;
     const std::vector<int>& faultyLines;
@@ -134,6 +159,21 @@ struct Checked {
 };
 
 using Findings = std::vector<Finding>;
+
+// A file longer than the game reads.
+void cutShort(const Checked& c, Findings& out) {
+    if (!c.cut) return;
+    out.push_back({c.lines, "the file is longer than " + std::to_string(maxWorldFileBytes) +
+                                " bytes, and only its first " + std::to_string(maxWorldFileBytes) +
+                                " are read: it was cut at line " + std::to_string(c.lines)});
+}
+
+// A file whose lines end in a carriage return alone, which ends no line.
+void carriageReturnsAlone(const Checked& c, Findings& out) {
+    if (c.contents.find('\r') == std::string_view::npos || c.contents.find('\n') != std::string_view::npos) return;
+    out.push_back({1, "the file's lines end in a carriage return alone (CR, as old Macs wrote them), which ends "
+                      "no line: a line ends at a line feed (LF, or CR LF), so the whole file reads as one line"});
+}
 
 // A file that ends before its 500th line.
 void tooFewLines(const Checked& c, Findings& out) {
@@ -191,9 +231,17 @@ void requiredValuesInPlace(const Checked& c, Findings& out) {
 // Names of objects and monsters that the game cannot show as they are.
 void namesShownOtherwise(const Checked& c, Findings& out) {
     auto nameShown = [&](int line, std::string_view name) {
+        if (c.faulty(line)) return;
         std::string parts = unshownParts(name);
-        if (parts.empty() || c.faulty(line)) return;
-        out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as " + quoted(name)});
+        if (!parts.empty()) {
+            out.push_back({line, describeDataLine(line) + " holds " + parts + ": the game shows it as " + quoted(name)});
+        }
+        std::string hidden = hiddenParts(name);
+        if (!hidden.empty()) {
+            out.push_back({line, describeDataLine(line) + " holds " + hidden +
+                                     ", which change how it reads without showing themselves: here and in "
+                                     "--map it is " + quoted(name)});
+        }
     };
     for (int o = 1; o <= objectCount; ++o) nameShown(objectNameLine(o), c.world.objectTable[o].name);
     for (int m = 1; m <= monsterCount; ++m) nameShown(objectValueLine(objectCount) + m, c.world.monsterTable[m]);
@@ -314,7 +362,9 @@ void carriedWorthOverflows(const Checked& c, Findings& out) {
 
 // The warnings, each a check of its own, in the order of the report.
 using WarningCheck = void (*)(const Checked&, Findings&);
-constexpr std::array<WarningCheck, 11> warningChecks = {
+constexpr std::array<WarningCheck, 13> warningChecks = {
+    cutShort,
+    carriageReturnsAlone,
     tooFewLines,
     numbersReadInPart,
     requiredValuesInPlace,
@@ -347,7 +397,7 @@ void notes(const RoomTable& rooms, std::vector<Finding>& out) {
 
 }  // namespace
 
-CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
+CheckReport checkWorld(std::string_view contents, const std::string& fileName, bool cut) {
     World world;
     std::vector<WorldFault> faults = worldFaults(contents, world);
     std::vector<int> faultyLines;
@@ -372,7 +422,7 @@ CheckReport checkWorld(std::string_view contents, const std::string& fileName) {
         add(f.line, "error", f.wholeFile ? f.what : describeDataLine(f.line) + " " + f.what);
     }
     std::vector<Finding> found;
-    const Checked checked{contents, lines, world, faultyLines};
+    const Checked checked{contents, cut, lines, world, faultyLines};
     for (WarningCheck check : warningChecks) check(checked, found);
     for (const Finding& f : found) add(f.line, "warning", f.what);
     report.status = report.text.empty() ? 0 : 1;

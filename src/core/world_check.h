@@ -13,7 +13,8 @@ struct CheckReport {
     int status = 0;    // 0 when nothing but notes was found, 1 otherwise
 };
 
-// Check the text of a world file called fileName.
-CheckReport checkWorld(std::string_view contents, const std::string& fileName);
+// Check the text of a world file called fileName; cut says that the file is
+// longer than contents, which holds what is read of it.
+CheckReport checkWorld(std::string_view contents, const std::string& fileName, bool cut = false);
 
 }  // namespace torvak

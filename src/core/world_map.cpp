@@ -13,10 +13,11 @@ namespace {
 int opposite(int d) { return d ^ 1; }  // north-south, east-west, up-down
 
 // A name from the file inside a DOT string: in the form the game shows it,
-// with quotes and backslashes escaped.
+// with the characters that change how it reads marked, and quotes and
+// backslashes escaped.
 std::string escaped(std::string_view text) {
     std::string out;
-    for (char c : shownText(text)) {
+    for (char c : shownMarked(text)) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }

@@ -101,7 +101,7 @@ std::string unplacedRooms() {
 // The fault of a line too long, or none.
 bool tooLong(const std::string& text, int line, std::vector<WorldFault>& faults) {
     if (text.size() <= maxDataLineLength) return false;
-    faults.push_back({line, "is " + std::to_string(text.size()) + " characters long; a line may hold at most " +
+    faults.push_back({line, "is " + std::to_string(text.size()) + " bytes long; a line may hold at most " +
                                 std::to_string(maxDataLineLength)});
     return true;
 }

@@ -25,7 +25,7 @@ int examine(const Options& options) {
     World world;
     std::string message;
     if (options.mode == ProgramMode::check && file.found) {
-        CheckReport report = checkWorld(file.contents, file.name);
+        CheckReport report = checkWorld(file.contents, file.name, file.cut);
         return printOut(report.text) ? report.status : exitWriteFault;
     }
     if (!readWorld(file, world, message)) {
@@ -126,7 +126,7 @@ int play(const Options& options) {
         if (!transcript->opened()) return cannotWrite("transcript", *options.transcript, transcript->fault());
     }
 
-    std::unique_ptr<Console> con = makeSystemConsole();
+    std::unique_ptr<Console> con = makeSystemConsole(options.plain);
     const std::optional<std::string> worldFile = options.session.world;
     int status = exitInputEnded;
     bool playbackFault = false;

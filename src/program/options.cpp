@@ -14,6 +14,7 @@ namespace {
 enum LongOnly : int {
     checkOption = 256,
     mapOption,
+    plainOption,
     newOption,
     noSaveOption,
     recordOption,
@@ -29,6 +30,7 @@ const option longOptions[] = {
     {"pace", required_argument, nullptr, 'p'},
     {"check", optional_argument, nullptr, checkOption},
     {"map", optional_argument, nullptr, mapOption},
+    {"plain", no_argument, nullptr, plainOption},
     {"new", no_argument, nullptr, newOption},
     {"no-save", no_argument, nullptr, noSaveOption},
     {"record", required_argument, nullptr, recordOption},
@@ -75,11 +77,11 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
         options.mode = mode;
         return true;
     };
-    // '+': options end at the first argument that is not one; ':': a missing
+    // Options may stand before and after the world file; ':': a missing
     // value is told apart from an unknown option.
     for (;;) {
         int at = optind == 0 ? 1 : optind;
-        int c = getopt_long(argc, argv, "+:hVw:s:p:", longOptions, nullptr);
+        int c = getopt_long(argc, argv, ":hVw:s:p:", longOptions, nullptr);
         if (c == -1) break;
         const char* typed = at < argc ? argv[at] : nullptr;
         switch (c) {
@@ -126,6 +128,9 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 break;
             }
+            case plainOption:
+                options.plain = true;
+                break;
             case newOption:
                 options.newGame = true;
                 break;
@@ -148,6 +153,11 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 error = "option '" + typedOption(typed, optopt) + "' needs a value";
                 return false;
             default:
+                // -? asks for the help, as /? does on Windows.
+                if (optopt == '?' && typed != nullptr && std::string_view(typed) == "-?") {
+                    options.mode = ProgramMode::help;
+                    return true;
+                }
                 if (typed != nullptr && std::string_view(typed).starts_with("--") && optopt != 0) {
                     error = "option '" + typedOption(typed, 0) + "' takes no value";
                 } else {
@@ -155,6 +165,19 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 }
                 return false;
         }
+    }
+    // The world file to play, given bare.
+    if (optind < argc && options.mode == ProgramMode::play) {
+        if (options.session.world) {
+            error = "the world file is given twice, as '" + shownName(*options.session.world) + "' and as '" +
+                    shownName(argv[optind]) + "'";
+            return false;
+        }
+        if (*argv[optind] == '\0') {
+            error = "the world file's name is empty";
+            return false;
+        }
+        options.session.world = argv[optind++];
     }
     if (optind < argc) {
         error = "unexpected argument '" + shownName(argv[optind]) + "'";
@@ -172,7 +195,7 @@ std::optional<std::string> examinedWorld(const Options& options) {
 }
 
 std::string usageText() {
-    return "Usage: torvak [--world FILE] [--seed N] [--pace PERCENT]\n"
+    return "Usage: torvak [--seed N] [--pace PERCENT] [--plain] [[--world] FILE]\n"
            "              [--new | --no-save] [--record FILE] [--transcript FILE]\n"
            "       torvak --replay FILE [--world FILE] [--pace PERCENT] [--transcript FILE]\n"
            "       torvak --check [FILE]\n"
@@ -187,21 +210,26 @@ std::string usageText() {
            "                        0 no pauses, up to 400\n"
            "      --check [FILE]    report the faults and warnings of a world file\n"
            "      --map [FILE]      write the castle of a world file as a Graphviz graph\n"
+           "      --plain           plain text for screen readers and braille displays: no\n"
+           "                        control sequences, the terminal's own line input, and\n"
+           "                        a line '-- new screen --' where the screen would clear\n"
            "      --new             start a new game, although one is kept for the world\n"
            "                        file (it is replaced at the new game's first answer)\n"
            "      --no-save         keep nothing of this game\n"
            "      --record FILE     write the game's journal to FILE too, whatever the input\n"
            "      --replay FILE     show the game recorded in FILE, at the pace; no input\n"
            "      --transcript FILE add the plain text of the game to the end of FILE\n"
-           "  -h, --help            show this help\n"
+           "  -h, -?, --help        show this help\n"
            "  -V, --version         show the version\n"
            "\n"
            "At a terminal the game is kept as it is played, and the next start on the same\n"
            "world file goes on where it stopped (see FILES in torvak(6)).\n"
            "\n"
            "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
-           "game cannot start; --check gives 0 for a clean world, 1 when it reports\n"
-           "something, 2 when the file cannot be read.\n";
+           "game cannot start or standard input cannot be read, 3 when the output cannot\n"
+           "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
+           "pipe it writes to is closed); --check gives 0 for a clean world, 1 when it\n"
+           "reports something, 2 when the file cannot be read.\n";
 }
 
 std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }

@@ -16,6 +16,9 @@ struct Options {
     SessionSettings session;
     // The file given to --check or --map.
     std::optional<std::string> examined;
+    // --plain: text alone, for screen readers and braille displays (see
+    // makeSystemConsole).
+    bool plain = false;
     // Keeping the game at the terminal: --new starts a new one although one
     // is kept, --no-save keeps nothing.
     bool newGame = false;
@@ -24,9 +27,12 @@ struct Options {
     std::optional<std::string> record, replay, transcript;
 };
 
-// Read the command line. On a fault (an unknown option, a missing or
-// malformed value, a stray argument) returns false with one line saying what
-// was wrong in `error`. --help and --version end the reading where they stand.
+// Read the command line. An argument that is no option names the world file
+// to play, as --world does (a story file to an interpreter, a file dropped on
+// the program). On a fault (an unknown option, a missing or malformed value,
+// a stray argument, a world file given twice) returns false with one line
+// saying what was wrong in `error`. --help (-h, -?) and --version end the
+// reading where they stand.
 bool parseOptions(int argc, char* argv[], Options& options, std::string& error);
 
 // The world file that --check or --map looks at: the one given to it, else

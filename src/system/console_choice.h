@@ -14,7 +14,10 @@ bool interactiveInput();
 
 // The console for this process's standard input and output. A terminal is
 // put into the game's key mode here and restored when the console is
-// destroyed, and on every signal that ends or stops the process.
-std::unique_ptr<Console> makeSystemConsole();
+// destroyed, and on every signal that ends or stops the process. A plain
+// console (--plain, for screen readers and braille displays) writes no
+// control sequence: lines are read with the terminal's own line input, and
+// a line of its own (plainScreenMark) stands where the screen would clear.
+std::unique_ptr<Console> makeSystemConsole(bool plain = false);
 
 }  // namespace torvak

@@ -16,12 +16,12 @@ bool interactiveInput() {
 
 // A terminal console when standard input is a terminal, the piped console
 // otherwise.
-std::unique_ptr<Console> makeSystemConsole() {
+std::unique_ptr<Console> makeSystemConsole(bool plain) {
     std::unique_ptr<Console> con;
     if (interactiveInput()) {
-        con = std::make_unique<TerminalConsole>(0, 1);
+        con = std::make_unique<TerminalConsole>(0, 1, plain);
     } else {
-        con = std::make_unique<PipedConsole>(0, 1);
+        con = std::make_unique<PipedConsole>(0, 1, plain);
     }
     return con;
 }

@@ -50,32 +50,11 @@ bool DescriptorLines::next(std::string& line) {
     return true;
 }
 
-PipedConsole::PipedConsole(int inFd, int outFd)
-    : SystemConsole(outFd), lines_(inFd), keys_([this](std::string& line) {
+PipedConsole::PipedConsole(int inFd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), lines_(inFd), keys_([this](std::string& line) {
           if (lines_.next(line)) return true;
           if (!lines_.fault().empty()) inputFailed(lines_.fault());
           return false;
       }) {}
-
-void PipedConsole::flushKeys() {
-    flush();
-    keys_.discard();
-}
-
-void PipedConsole::waitForKey() {
-    flush();
-    if (!keys_.peek()) inputEnded();
-}
-
-std::string PipedConsole::take() {
-    flush();
-    std::string line;
-    if (!keys_.take(line)) inputEnded();
-    return line;
-}
-
-char PipedConsole::readKey() { return LineKeys::keyOf(take()); }
-
-std::string PipedConsole::readLine(LineUse) { return take(); }
 
 }  // namespace torvak

@@ -38,21 +38,19 @@ private:
 
 class PipedConsole : public SystemConsole {
 public:
-    // Keys and lines from inFd (see LineKeys), the screen on outFd.
-    explicit PipedConsole(int inFd = 0, int outFd = 1);
+    // Keys and lines from inFd (see LineKeys), the screen on outFd; plain as
+    // for SystemConsole.
+    explicit PipedConsole(int inFd = 0, int outFd = 1, bool plain = false);
 
     bool keyPending() override { return keys_.pending(); }
-    void flushKeys() override;
-    void waitForKey() override;
-    char readKey() override;
-    std::string readLine(LineUse use) override;
+    void flushKeys() override { keys_.flushKeys(*this); }
+    void waitForKey() override { keys_.waitForKey(*this); }
+    char readKey() override { return LineKeys::keyOf(keys_.takeLine(*this)); }
+    std::string readLine(LineUse) override { return keys_.takeLine(*this); }
     using Console::readLine;
 
 private:
-    // The next line; the end of input ends the program with status 0, a read
-    // error with exitInputFault.
-    std::string take();
-
+    // The lines of inFd; a read error ends the program with exitInputFault.
     DescriptorLines lines_;
     LineKeys keys_;
 };

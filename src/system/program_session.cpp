@@ -4,6 +4,7 @@ namespace torvak {
 
 ProgramSession::ProgramSession(int argc, char* argv[])
     : arguments_(systemArguments(argc, argv)), ownsWindow_(takeOwnWindow()) {
+    endByWriteSignals();
     for (std::string& argument : arguments_) pointers_.push_back(argument.data());
     pointers_.push_back(nullptr);
 }

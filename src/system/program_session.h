@@ -38,8 +38,12 @@ private:
 
 // The platform's side, for ProgramSession: the arguments in UTF-8; whether
 // this process owns its console window (and then names the window); the
-// closing question of such a window.
+// closing question of such a window; and the signals of a write that can
+// go no further (POSIX: a pipe that its reader closed, SIGPIPE, and a file
+// at its size limit, SIGXFSZ) set to end the program, as they end a filter,
+// even when the program was started with them ignored or held back.
 std::vector<std::string> systemArguments(int argc, char* argv[]);
+void endByWriteSignals();
 bool takeOwnWindow();
 void askBeforeClosing();
 

@@ -3,6 +3,8 @@
 // shell that started the game.
 #include "system/program_session.h"
 
+#include <csignal>
+
 namespace torvak {
 
 std::vector<std::string> systemArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
@@ -10,5 +12,15 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) { return {argv,
 bool takeOwnWindow() { return false; }
 
 void askBeforeClosing() {}
+
+void endByWriteSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGPIPE, SIGXFSZ}) {
+        ::signal(sig, SIG_DFL);
+        sigaddset(&held, sig);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
 
 }  // namespace torvak

@@ -31,6 +31,9 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
     return arguments;
 }
 
+// Windows has no signal for a write.
+void endByWriteSignals() {}
+
 // A window of its own has this process alone attached: a shell that started
 // the game shares its window, and no window at all gives none.
 bool takeOwnWindow() {

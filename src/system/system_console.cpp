@@ -23,8 +23,8 @@ bool dumbTerminal() {
 }
 
 // The clock starts now; whether the screen can be cleared is settled now.
-SystemConsole::SystemConsole(int outFd)
-    : outFd_(outFd), clearsScreen_(screenClears(outFd)), startNs_(sys::monotonicNs()) {}
+SystemConsole::SystemConsole(int outFd, bool plain)
+    : outFd_(outFd), plain_(plain), clearsScreen_(!plain && screenClears(outFd)), startNs_(sys::monotonicNs()) {}
 
 // What is still queued reaches the screen.
 SystemConsole::~SystemConsole() { flushAtEnd(); }
@@ -43,7 +43,10 @@ void SystemConsole::flushAtEnd() {
 long long SystemConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
 
 // One write of everything queued.
-void SystemConsole::emit(std::string_view text) { send(text); }
+void SystemConsole::emit(std::string_view text) {
+    if (!text.empty()) atRowStart_ = text.back() == '\n';
+    send(text);
+}
 
 void SystemConsole::send(std::string_view text) {
     if (writeFailed_ || text.empty()) return;
@@ -67,7 +70,15 @@ void SystemConsole::inputFailed(const std::string& reason) {
 // Home the cursor and clear the screen; the sequence leaves with the text
 // queued before it, in the same write.
 void SystemConsole::clearScreen() {
+    if (plain_) markScreen();
     if (clearsScreen_) write(clearScreenSequence);
+}
+
+// What is queued goes first, to see where its last line ends.
+void SystemConsole::markScreen() {
+    flush();
+    if (!atRowStart_) write("\n");
+    write(plainScreenMark);
 }
 
 // Flush, then sleep until the program's clock reads its reading now plus

@@ -31,9 +31,11 @@ namespace torvak {
 class TerminalConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the terminal on fd (the game's standard input), with the
-    // screen on outFd. Only one may exist at a time; throws
-    // std::runtime_error when fd is not a terminal or another one exists.
-    explicit TerminalConsole(int fd = 0, int outFd = 1);
+    // screen on outFd; a plain console (--plain) reads lines as on a dumb
+    // terminal and marks where the screen would clear. Only one may exist
+    // at a time; throws std::runtime_error when fd is not a terminal or
+    // another one exists.
+    explicit TerminalConsole(int fd = 0, int outFd = 1, bool plain = false);
     ~TerminalConsole() override;
 
     bool keyPending() override;
@@ -59,6 +61,8 @@ private:
     std::size_t columns() override;
     void show(std::string_view bytes) override { send(bytes); }
     void keep(std::string_view rest) override { unread_.assign(rest); }
+    // Where the terminal says its cursor is, after a change of width.
+    std::optional<std::size_t> askCursorColumn(std::string& typed);
 
     int fd_;
     bool editing_;
@@ -71,6 +75,8 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // The last line that went out whole, with its line end.
+    std::string lastLine_;
 };
 
 }  // namespace torvak

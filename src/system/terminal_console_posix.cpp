@@ -21,6 +21,7 @@ namespace {
 // installed and not changed while one may run (apart from the two flags).
 struct TerminalModes {
     int fd = -1;
+    int outFd = -1;  // the screen
     termios original{};  // as the player had it
     termios keys{};      // key mode: no line editing, no echo
     termios lines{};     // a line read: line editing and echo
@@ -32,6 +33,14 @@ struct TerminalModes {
     // Set when the window changes size; an edited line read then draws its
     // prompt and line again at the new width.
     volatile std::sig_atomic_t resized = 0;
+    // The bytes that take the cursor below the line being edited, written
+    // before the terminal is given back in the middle of it (Ctrl-C, Ctrl-Z,
+    // any signal that ends the game): two buffers, the one in use named by
+    // leaveIn, so that a handler never sees one half written.
+    static constexpr std::size_t leaveCapacity = 32;
+    char leave[2][leaveCapacity] = {};
+    volatile std::sig_atomic_t leaveLength[2] = {0, 0};
+    volatile std::sig_atomic_t leaveIn = 0;
 };
 
 TerminalModes modes;
@@ -97,6 +106,32 @@ bool inForeground() { return ::tcgetpgrp(modes.fd) == ::getpgrp(); }
 // Async-signal-safe.
 void applyGameMode() { setTerminal(modes.readingLine ? modes.lines : modes.keys); }
 
+// The cursor below the line being edited, if one is; whether one was.
+// Async-signal-safe.
+bool leaveTheLine() {
+    const int in = modes.leaveIn;
+    const char* p = modes.leave[in];
+    std::size_t left = static_cast<std::size_t>(modes.leaveLength[in]);
+    const bool editing = left > 0;
+    while (left > 0) {
+        ssize_t put = ::write(modes.outFd, p, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        p += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    return editing;
+}
+
+// What leaveTheLine writes from now on (nothing: no line is edited).
+void noteLeave(std::string_view bytes) {
+    const int next = 1 - modes.leaveIn;
+    const std::size_t n = bytes.size() < TerminalModes::leaveCapacity ? bytes.size() : 0;
+    for (std::size_t i = 0; i < n; ++i) modes.leave[next][i] = bytes[i];
+    modes.leaveLength[next] = static_cast<std::sig_atomic_t>(n);
+    modes.leaveIn = next;
+}
+
 // Set the disposition of sig to a plain handler (or SIG_DFL).
 void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
     struct sigaction act{};
@@ -113,8 +148,9 @@ void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
 // when the faulting instruction runs again).
 extern "C" void onEndingSignal(int sig) {
     int savedErrno = errno;
+    const bool leftTheLine = modes.active && leaveTheLine();
     if (modes.active) setTerminal(modes.original);
-    writeLeavingNotice(true);
+    writeLeavingNotice(!leftTheLine);
     setHandler(sig, SIG_DFL, nullptr);
     ::raise(sig);
     errno = savedErrno;
@@ -124,7 +160,10 @@ extern "C" void onEndingSignal(int sig) {
 // is continued, the handler is armed again and the game's mode comes back.
 extern "C" void onStopSignal(int) {
     int savedErrno = errno;
-    if (modes.active && inForeground()) setTerminal(modes.original);
+    if (modes.active && inForeground()) {
+        leaveTheLine();
+        setTerminal(modes.original);
+    }
     setHandler(SIGTSTP, SIG_DFL, nullptr);
     sigset_t tstp;
     sigemptyset(&tstp);
@@ -184,13 +223,15 @@ void removeHandlers() {
 
 // Read the player's settings, derive the two game modes from them, arm the
 // handlers, then enter key mode.
-TerminalConsole::TerminalConsole(int fd, int outFd)
-    : SystemConsole(outFd), fd_(fd), editing_(!dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
+TerminalConsole::TerminalConsole(int fd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), fd_(fd), editing_(!plain && !dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
     if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
     termios original{};
     if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
 
     modes.fd = fd;
+    modes.outFd = outFd;
+    noteLeave({});
     modes.original = original;
     modes.keys = original;
     modes.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL);
@@ -237,19 +278,62 @@ void TerminalConsole::flushKeys() {
     flush();
 }
 
-// Sleep in poll until a key waits; it stays pending for readKey or
+namespace {
+
+// SIGCONT and SIGWINCH are held back while a key is waited for or an
+// edited line is read, except while waiting for keys: so the wait wakes at
+// every continue and resize, and none slips in between the look at the
+// flags and the wait.
+class HoldContinue {
+public:
+    HoldContinue() {
+        sigset_t cont;
+        sigemptyset(&cont);
+        sigaddset(&cont, SIGCONT);
+        sigaddset(&cont, SIGWINCH);
+        ::sigprocmask(SIG_BLOCK, &cont, &before_);
+    }
+    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HoldContinue(const HoldContinue&) = delete;
+    HoldContinue& operator=(const HoldContinue&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// The signals held back now, but for the two that wake a wait.
+sigset_t maskWhileWaiting() {
+    sigset_t mask;
+    ::sigprocmask(SIG_BLOCK, nullptr, &mask);
+    sigdelset(&mask, SIGCONT);
+    sigdelset(&mask, SIGWINCH);
+    return mask;
+}
+
+}  // namespace
+
+// Sleep in ppoll until a key waits; it stays pending for readKey or
 // flushKeys. The key is taken from the terminal to see whether it is Ctrl-D,
 // which ends the input here as at a key read; a terminal that went away is
-// the end of input too.
+// the end of input too. Continued in the wait (fg), the game shows its
+// question again: the cursor's row, or the line before it when the row is
+// empty ("(press any key)").
 void TerminalConsole::waitForKey() {
     flush();
     if (!unread_.empty()) {
         checkEndOfFile(static_cast<unsigned char>(unread_[0]));
         return;
     }
+    HoldContinue hold;
+    modes.continued = 0;
     for (;;) {
+        if (modes.continued) {
+            modes.continued = 0;
+            if (inForeground()) send(prompt_.empty() ? lastLine_ : prompt_);
+        }
         pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, -1);
+        const sigset_t mask = maskWhileWaiting();
+        int ready = ::ppoll(&p, 1, nullptr, &mask);
         if (ready < 0) {
             if (errno == EINTR) continue;
             inputEnded();
@@ -299,39 +383,6 @@ char TerminalConsole::readKey() {
     return static_cast<char>(key);
 }
 
-namespace {
-
-// SIGCONT and SIGWINCH are held back while an edited line is read, except
-// while waiting for keys: so the wait wakes at every continue and resize,
-// and none slips in between the look at the flags and the wait.
-class HoldContinue {
-public:
-    HoldContinue() {
-        sigset_t cont;
-        sigemptyset(&cont);
-        sigaddset(&cont, SIGCONT);
-        sigaddset(&cont, SIGWINCH);
-        ::sigprocmask(SIG_BLOCK, &cont, &before_);
-    }
-    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    HoldContinue(const HoldContinue&) = delete;
-    HoldContinue& operator=(const HoldContinue&) = delete;
-
-private:
-    sigset_t before_;
-};
-
-// The signals held back now, but for the two that wake a wait.
-sigset_t maskWhileWaiting() {
-    sigset_t mask;
-    ::sigprocmask(SIG_BLOCK, nullptr, &mask);
-    sigdelset(&mask, SIGCONT);
-    sigdelset(&mask, SIGWINCH);
-    return mask;
-}
-
-}  // namespace
-
 // The line editor's loop, in key mode throughout; a continue from here on
 // draws the line again, the prompt included.
 std::string TerminalConsole::readLine(LineUse use) {
@@ -342,6 +393,7 @@ std::string TerminalConsole::readLine(LineUse use) {
         modes.resized = 0;
         flush();
         std::optional<std::string> read = reading_.read(use, prompt_, *this);
+        noteLeave({});
         if (!read) inputEnded();
         line = std::move(*read);
     } else {
@@ -354,6 +406,9 @@ std::string TerminalConsole::readLine(LineUse use) {
 // What the cursor's row shows: the text after the last line end (or screen
 // clear) that went out.
 void TerminalConsole::emit(std::string_view text) {
+    // The line that the last line end finished.
+    const std::size_t lineEnd = text.rfind('\n');
+    if (lineEnd != std::string_view::npos) lastLine_ = rowAfter(prompt_, text.substr(0, lineEnd)) + "\n";
     prompt_ = rowAfter(prompt_, text);
     SystemConsole::emit(text);
 }
@@ -402,6 +457,7 @@ constexpr long escapeWaitMs = 100;
 // waits, so each wakes it), or the end of the escape wait.
 KeyBatch TerminalConsole::awaitKeys(bool escapeWait, std::string_view) {
     KeyBatch batch;
+    noteLeave(reading_.leave());
     if (!unread_.empty()) {
         batch.bytes.swap(unread_);
         return batch;
@@ -414,6 +470,7 @@ KeyBatch TerminalConsole::awaitKeys(bool escapeWait, std::string_view) {
         }
         if (modes.resized) {
             modes.resized = 0;
+            batch.cursorColumn = askCursorColumn(batch.bytes);
             return batch;
         }
         pollfd p{fd_, POLLIN, 0};
@@ -448,5 +505,61 @@ KeyBatch TerminalConsole::awaitKeys(bool escapeWait, std::string_view) {
 }
 
 std::size_t TerminalConsole::columns() { return sys::screenColumns(outFd()); }
+
+namespace {
+
+// How long a terminal may take to say where its cursor is.
+constexpr long cursorReportWaitMs = 300;
+
+// The cursor's column (from 0) in the first report of its place in bytes
+// (ESC [ row ; column R), which is taken out of them.
+std::optional<std::size_t> takeCursorReport(std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t i = at + 2, semicolon = std::string::npos;
+        std::size_t column = 0;
+        while (i < bytes.size() && i - at < 16) {
+            char c = bytes[i];
+            if (c == ';' && semicolon == std::string::npos) {
+                semicolon = i;
+            } else if (c >= '0' && c <= '9') {
+                if (semicolon != std::string::npos) column = column * 10 + static_cast<std::size_t>(c - '0');
+            } else {
+                break;
+            }
+            ++i;
+        }
+        if (i < bytes.size() && bytes[i] == 'R' && semicolon != std::string::npos && semicolon > at + 2 &&
+            i > semicolon + 1 && column > 0) {
+            bytes.erase(at, i + 1 - at);
+            return column - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Ask the terminal where its cursor is (CSI 6 n) and wait a little for the
+// answer; the keys typed meanwhile go into typed. Nothing when no answer
+// came in time.
+std::optional<std::size_t> TerminalConsole::askCursorColumn(std::string& typed) {
+    send("\x1b[6n");
+    const std::int64_t deadline = sys::monotonicNs() + cursorReportWaitMs * 1000000;
+    for (;;) {
+        if (std::optional<std::size_t> column = takeCursorReport(typed)) return column;
+        const std::int64_t left = deadline - sys::monotonicNs();
+        if (left <= 0) return std::nullopt;
+        pollfd p{fd_, POLLIN, 0};
+        timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        const sigset_t mask = maskWhileWaiting();
+        int ready = ::ppoll(&p, 1, &wait, &mask);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(p.revents & POLLIN)) return std::nullopt;
+        char chunk[256];
+        ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (got <= 0) return std::nullopt;
+        typed.append(chunk, static_cast<std::size_t>(got));
+    }
+}
 
 }  // namespace torvak

@@ -18,6 +18,7 @@ public:
     std::int64_t calendarSeconds() override;
     void reportError(std::string_view message) override;
     std::size_t columns() override;
+    std::optional<std::size_t> cursorColumn() override;
     void expecting(PageInput what) override;
 
     // The query of the page's address ("?seed=7"), empty when it has none.

@@ -9,7 +9,8 @@
 // fills in before the game starts (index.html): `show` writes bytes to the
 // terminal, `typed` holds the bytes typed and not yet taken, `awaitTyped`
 // calls back when something is typed (or the terminal is fitted to a new
-// width), `columns` is the terminal's width, `expecting` hears what the game
+// width), `columns` is the terminal's width, `cursorColumn` the cursor's
+// column (the width while it waits to wrap), `expecting` hears what the game
 // waits for (0 nothing, 1 a command, 2 an answer, 3 a key), and `ended`,
 // `notice` and `reportError` are shown beside the terminal.
 
@@ -45,6 +46,10 @@ EM_JS(void, torvak_page_ended, (int status), {
 
 EM_JS(int, torvak_page_columns, (), {
     return Module["columns"]();
+});
+
+EM_JS(int, torvak_page_cursor_column, (), {
+    return Module["cursorColumn"]();
 });
 
 EM_JS(void, torvak_page_expecting, (int what), {
@@ -101,6 +106,11 @@ std::string WebPage::query() {
 std::size_t WebPage::columns() {
     int n = torvak_page_columns();
     return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::optional<std::size_t> WebPage::cursorColumn() {
+    int n = torvak_page_cursor_column();
+    return n >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(n)) : std::nullopt;
 }
 
 void WebPage::expecting(PageInput what) { torvak_page_expecting(static_cast<int>(what)); }

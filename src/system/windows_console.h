@@ -36,10 +36,11 @@ namespace torvak {
 class WindowsConsole : public SystemConsole, private KeySource {
 public:
     // Takes over the console on inFd (the game's standard input), with the
-    // screen on outFd. Only one of the consoles of this file may exist at a
-    // time; throws std::runtime_error when inFd is not a console or another
-    // one exists.
-    explicit WindowsConsole(int inFd = 0, int outFd = 1);
+    // screen on outFd; a plain console (--plain) reads lines with the
+    // console's own line input and marks where the screen would clear. Only
+    // one of the consoles of this file may exist at a time; throws
+    // std::runtime_error when inFd is not a console or another one exists.
+    explicit WindowsConsole(int inFd = 0, int outFd = 1, bool plain = false);
     ~WindowsConsole() override;
 
     void clearScreen() override;
@@ -74,21 +75,26 @@ private:
     std::string prompt_;
     // Ctrl-Z was typed on an empty line and shows as ^Z.
     bool endOfFileShown_ = false;
+    // The first half of a character beyond U+FFFF, whose second half is the
+    // next key event's.
+    wchar_t highSurrogate_ = 0;
 };
 
 // What a console key event is to the line editor, from the event's virtual
-// key code, its character (UTF-16) and its control-key state: the keys that
-// move and delete by their key codes (alone: with Ctrl or Alt held they are
-// combinations, which the editor ignores, as at a terminal), the rest by
-// the character they carry. Only the printable characters of ASCII are
-// typed into a line; the game's words are all made of them.
-EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys);
+// key code, its character (the code point that its UTF-16 gives, a pair of
+// surrogates joined) and its control-key state: the keys that move and
+// delete by their key codes (alone, and Left and Right with Ctrl held, which
+// move by words; with Alt held, and the others with Ctrl, they are
+// combinations, which the editor ignores, as at a terminal), Alt-B, Alt-F
+// and Alt-D as at a terminal, the rest by the character they carry, which
+// is typed into the line in UTF-8 (a world's names may be in any script).
+EditKey editKeyOf(unsigned short virtualKey, char32_t character, unsigned long controlKeys);
 
 class PipedWindowsConsole : public PipedConsole {
 public:
     // Piped input on inFd; outFd is a console window. Throws
     // std::runtime_error when another console of this file exists.
-    explicit PipedWindowsConsole(int inFd = 0, int outFd = 1);
+    explicit PipedWindowsConsole(int inFd = 0, int outFd = 1, bool plain = false);
     ~PipedWindowsConsole() override;
 
     void clearScreen() override;

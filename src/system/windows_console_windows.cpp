@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "console/utf8.h"
 #include "system/leaving_notice.h"
 #include "system/sys_calls.h"
 #include "system/windows_text.h"
@@ -34,6 +35,11 @@ struct ConsoleModes {
     DWORD lines = 0;  // a line read: line input and echo
     bool virtualTerminal = false;  // the screen takes the sequences: clearing, the line editor's echo
     volatile LONG active = 0;
+    // The bytes that take the cursor below the line being edited, for Ctrl-C
+    // in the middle of it: two buffers, the one in use named by leaveIn.
+    char leave[2][32] = {};
+    volatile LONG leaveLength[2] = {0, 0};
+    volatile LONG leaveIn = 0;
 };
 
 ConsoleModes modes;
@@ -47,6 +53,15 @@ void restoreModes() {
     if (modes.output != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.output, modes.outputOriginal);
 }
 
+// What onControl writes before the process ends (nothing: no line is edited).
+void noteLeave(std::string_view bytes) {
+    const LONG next = 1 - modes.leaveIn;
+    const std::size_t n = bytes.size() < sizeof modes.leave[0] ? bytes.size() : 0;
+    for (std::size_t i = 0; i < n; ++i) modes.leave[next][i] = bytes[i];
+    modes.leaveLength[next] = static_cast<LONG>(n);
+    modes.leaveIn = next;
+}
+
 // Ctrl-C, Ctrl-Break, the window closing: the player's modes come back,
 // standard error says what became of the game (leaving_notice.h), then the
 // process ends; a kept game is on the disk already. Ctrl-C and Ctrl-Break
@@ -55,14 +70,19 @@ void restoreModes() {
 // status of an ended input); the closing window is the end of the input,
 // status 0.
 BOOL WINAPI onControl(DWORD event) {
+    const LONG in = modes.leaveIn;
+    DWORD written = 0;
+    const bool leftTheLine = modes.active && modes.output != INVALID_HANDLE_VALUE && modes.leaveLength[in] > 0;
+    if (leftTheLine)
+        ::WriteConsoleA(modes.output, modes.leave[in], static_cast<DWORD>(modes.leaveLength[in]), &written, nullptr);
     restoreModes();
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        writeLeavingNotice(true);
+        writeLeavingNotice(!leftTheLine);
         ::ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
-        writeLeavingNotice(true);
+        writeLeavingNotice(!leftTheLine);
         ::ExitProcess(0);
     default:
         return FALSE;
@@ -149,8 +169,8 @@ int peekKey(HANDLE input) {
 
 }  // namespace
 
-WindowsConsole::WindowsConsole(int inFd, int outFd)
-    : SystemConsole(outFd), input_(handleOf(inFd)), lines_(inFd) {
+WindowsConsole::WindowsConsole(int inFd, int outFd, bool plain)
+    : SystemConsole(outFd, plain), input_(handleOf(inFd)), lines_(inFd) {
     takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
 }
 
@@ -160,7 +180,13 @@ WindowsConsole::~WindowsConsole() {
     giveBack();
 }
 
-void WindowsConsole::clearScreen() { clearConsole(*this); }
+void WindowsConsole::clearScreen() {
+    if (plain()) {
+        markScreen();
+    } else {
+        clearConsole(*this);
+    }
+}
 
 // A console that cannot be read counts as a pending key: the read that
 // follows ends the game.
@@ -215,10 +241,11 @@ char WindowsConsole::readKey() {
 // The line editor where the screen takes its sequences, the console's own
 // line input otherwise.
 std::string WindowsConsole::readLine(LineUse use) {
-    if (!modes.virtualTerminal) return readPlainLine();
+    if (!modes.virtualTerminal || plain()) return readPlainLine();
     flush();
     endOfFileShown_ = false;
     std::optional<std::string> line = reading_.read(use, prompt_, *this);
+    noteLeave({});
     prompt_.clear();  // the line end of the line leaves the cursor on a new row
     if (!line) inputEnded();
     return std::move(*line);
@@ -244,14 +271,22 @@ constexpr VirtualKey movingKeys[] = {
 
 }  // namespace
 
-EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long controlKeys) {
+EditKey editKeyOf(unsigned short virtualKey, char32_t character, unsigned long controlKeys) {
     using Kind = EditKey::Kind;
-    const bool held = (controlKeys & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    const bool ctrl = (controlKeys & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    const bool alt = (controlKeys & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    if (ctrl && !alt && (virtualKey == VK_LEFT || virtualKey == VK_RIGHT))
+        return EditKey::of(virtualKey == VK_LEFT ? Kind::wordLeft : Kind::wordRight);
     for (const VirtualKey& k : movingKeys)
-        if (k.code == virtualKey) return EditKey::of(held ? Kind::ignored : k.kind);
+        if (k.code == virtualKey) return EditKey::of(ctrl || alt ? Kind::ignored : k.kind);
+    // Alt alone with a letter (AltGr, Ctrl and right Alt, types characters).
+    if (alt && !ctrl && character < 0x80 && altKeyKind(static_cast<unsigned char>(character)) != Kind::ignored)
+        return EditKey::of(altKeyKind(static_cast<unsigned char>(character)));
     if (character < 0x20 || character == 0x7f) return EditKey::of(controlKeyKind(static_cast<unsigned char>(character)));
-    if (character < 0x7f) return EditKey::character(std::string(1, static_cast<char>(character)));
-    return EditKey::of(Kind::ignored);
+    // The C1 controls and the halves of a pair are no characters to type.
+    if ((character >= 0x80 && character < 0xa0) || (character >= 0xd800 && character <= 0xdfff) || character > 0x10ffff)
+        return EditKey::of(Kind::ignored);
+    return EditKey::character(utf8::encode(character));
 }
 
 // The key events of one key (with its repeats), or a change of the screen
@@ -261,6 +296,7 @@ EditKey editKeyOf(unsigned short virtualKey, wchar_t character, unsigned long co
 KeyBatch WindowsConsole::awaitKeys(bool, std::string_view line) {
     HANDLE input = static_cast<HANDLE>(input_);
     KeyBatch batch;
+    noteLeave(reading_.leave());
     for (;;) {
         INPUT_RECORD r;
         DWORD n = 0;
@@ -269,13 +305,27 @@ KeyBatch WindowsConsole::awaitKeys(bool, std::string_view line) {
             return batch;
         }
         if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            // A new width draws prompt and line again, without the ^Z.
+            // A new width draws prompt and line again, without the ^Z, from
+            // the row where the window's cursor now is.
             endOfFileShown_ = endOfFileShown_ && columns() == reading_.width();
+            CONSOLE_SCREEN_BUFFER_INFO info;
+            if (modes.output != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(modes.output, &info))
+                batch.cursorColumn = static_cast<std::size_t>(info.dwCursorPosition.X);
             return batch;
         }
         if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
         const KEY_EVENT_RECORD& event = r.Event.KeyEvent;
-        const EditKey key = editKeyOf(event.wVirtualKeyCode, event.uChar.UnicodeChar, event.dwControlKeyState);
+        // A character beyond U+FFFF comes in two events, a surrogate each.
+        const wchar_t unit = event.uChar.UnicodeChar;
+        if (unit >= 0xd800 && unit <= 0xdbff) {
+            highSurrogate_ = unit;
+            continue;
+        }
+        char32_t character = unit;
+        if (unit >= 0xdc00 && unit <= 0xdfff && highSurrogate_ != 0)
+            character = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
+        highSurrogate_ = 0;
+        const EditKey key = editKeyOf(event.wVirtualKeyCode, character, event.dwControlKeyState);
         const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
         for (WORD i = 0; i < repeats; ++i) {
             if (endOfFileShown_) {
@@ -318,7 +368,7 @@ std::string WindowsConsole::readPlainLine() {
     return line;
 }
 
-PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd) : PipedConsole(inFd, outFd) {
+PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd, bool plain) : PipedConsole(inFd, outFd, plain) {
     takeOver(INVALID_HANDLE_VALUE, handleOf(outFd));
 }
 
@@ -327,6 +377,12 @@ PipedWindowsConsole::~PipedWindowsConsole() {
     giveBack();
 }
 
-void PipedWindowsConsole::clearScreen() { clearConsole(*this); }
+void PipedWindowsConsole::clearScreen() {
+    if (plain()) {
+        markScreen();
+    } else {
+        clearConsole(*this);
+    }
+}
 
 }  // namespace torvak

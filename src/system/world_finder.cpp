@@ -70,6 +70,10 @@ std::vector<std::string> shippedWorldPlaces(std::string_view folder, std::string
 
 namespace {
 
+// The file at one place, read one byte past what is kept, to see whether
+// it is longer.
+FileRead readWorldPlace(const std::string& place) { return readRegularFile(place, maxWorldFileBytes + 1); }
+
 // The outcome of reading one place: found, a fault, or nothing there.
 WorldFile fromRead(const std::string& place, FileRead read) {
     WorldFile world;
@@ -77,6 +81,8 @@ WorldFile fromRead(const std::string& place, FileRead read) {
     if (read.fault == FileFault::none) {
         world.found = true;
         world.contents = std::move(read.contents);
+        world.cut = world.contents.size() > maxWorldFileBytes;
+        if (world.cut) world.contents.resize(maxWorldFileBytes);
     } else if (read.fault != FileFault::missing) {
         world.fault = faultReason(read);
     }
@@ -87,8 +93,7 @@ WorldFile fromRead(const std::string& place, FileRead read) {
 
 WorldFile findWorldFile(const std::optional<std::string>& given, const std::vector<std::string>& shippedPlaces) {
     if (given) {
-        FileRead read = readRegularFile(*given, maxWorldFileBytes);
-        WorldFile world = fromRead(*given, std::move(read));
+        WorldFile world = fromRead(*given, readWorldPlace(*given));
         if (!world.found && world.fault.empty()) world.fault = "no such file";
         world.looked = shownName(*given);
         return world;
@@ -99,7 +104,7 @@ WorldFile findWorldFile(const std::optional<std::string>& given, const std::vect
     for (const std::string& place : places) {
         if (!looked.empty()) looked += ", ";
         looked += shownName(place);
-        WorldFile world = fromRead(place, readRegularFile(place, maxWorldFileBytes));
+        WorldFile world = fromRead(place, readWorldPlace(place));
         if (world.found || !world.fault.empty()) {
             world.looked = looked;
             return world;

@@ -66,9 +66,9 @@ void checkLine(const LineEditor& editor) {
     if (!cleanText(line)) fuzz::fail("the line holds a control character or is not valid UTF-8");
     std::size_t cursor = editor.cursor();
     if (cursor > line.size()) fuzz::fail("the cursor is past the end of the line");
-    if (cursor < line.size() && continuation(static_cast<unsigned char>(line[cursor]))) {
-        fuzz::fail("the cursor is inside a character");
-    }
+    if (!characterStarts(line, cursor)) fuzz::fail("the cursor is inside a character");
+    if (!line.empty() && columnsOf(line.substr(0, nextCharacter(line, 0))) == 0)
+        fuzz::fail("the line begins with a mark that stands on nothing");
     if (editor.cursorColumn() > columnsOf(line)) fuzz::fail("the cursor's column is past the line");
 }
 
@@ -82,24 +82,34 @@ std::string withoutTrailingBlanks(std::string s) {
     return s;
 }
 
-// The screen after one key: exactly the prompt and the line, and the cursor
-// on its cell (on the row after the line once the line is done).
+// The screen after one key: exactly the prompt and the line as they show
+// when written out plainly, and the cursor on the cell of its character
+// (on the row after the line once the line is done).
 void checkScreen(const testing::ModelScreen& screen, std::string_view prompt, const LineEditor& editor,
                  bool done) {
-    if (screen.joined() != withoutTrailingBlanks(std::string(prompt) + editor.line())) {
+    const std::size_t width = screen.width();
+    const std::string& line = editor.line();
+    testing::ModelScreen all(width), before(width);
+    all.play(std::string(prompt) + line);
+    if (screen.joined() != all.joined() || all.joined() != withoutTrailingBlanks(std::string(prompt) + line)) {
         fuzz::fail("the screen does not show the prompt and the line");
     }
     if (screen.pending()) fuzz::fail("the cursor was left waiting to wrap");
-    const std::size_t width = screen.width();
     if (done) {
-        const std::size_t end = columnsOf(prompt) + columnsOf(editor.line());
-        if (screen.row() != end / width + (end % width != 0 || end == 0 ? 1 : 0) || screen.col() != 0) {
+        if (screen.row() != all.row() + 1 || screen.col() != 0) {
             fuzz::fail("a finished line did not leave the cursor on the row below it");
         }
         return;
     }
-    const std::size_t cell = columnsOf(prompt) + editor.cursorColumn();
-    if (screen.row() != cell / width || screen.col() != cell % width) fuzz::fail("the cursor is on the wrong cell");
+    const std::size_t cursor = editor.cursor();
+    before.play(std::string(prompt) + line.substr(0, cursor));
+    std::size_t row = before.row(), col = before.col();
+    const std::size_t w = cursor < line.size() ? columnsOf(line.substr(cursor, nextCharacter(line, cursor) - cursor)) : 1;
+    if (before.pending() || col + w > width) {
+        ++row;
+        col = 0;
+    }
+    if (screen.row() != row || screen.col() != col) fuzz::fail("the cursor is on the wrong cell");
 }
 
 void checkHistory(const History& history) {
@@ -127,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto beginLine = [&] {
         model = testing::ModelScreen(width);
         model.play(prompt);
-        editor.begin(command ? &history : nullptr, columnsOf(prompt), width);
+        editor.begin(command ? &history : nullptr, prompt, width);
     };
     beginLine();
     std::string screen;

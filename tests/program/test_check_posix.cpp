@@ -158,7 +158,7 @@ TEST(WorldCheck, EachFindingNamesItsLine) {
          "w.txt:11: error: room 2, north holds 45; it must be 0 to 44\n"
          "w.txt:77: error: room 8, object1 holds 101; it must be 0 to 20, or 99 for its locked door\n"
          "w.txt:193: error: room 20, east holds 99999999999; it must be 0 to 44\n"
-         "w.txt:445: error: object 3 name is 199 characters long; a line may hold at most 198\n"},
+         "w.txt:445: error: object 3 name is 199 bytes long; a line may hold at most 198\n"},
     };
     for (const Case& c : cases) {
         auto lines = shippedLines();

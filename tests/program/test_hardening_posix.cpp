@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +99,8 @@ TEST(OutsideText, FileNamesAndArgumentsInMessagesAreSafeAndShort) {
         std::string err;
         int code;
     } cases[] = {
-        {"a stray argument", {clear}, "torvak: unexpected argument '^[[2J'\nTry 'torvak --help'.\n", 2},
+        {"a stray argument", {"w.txt", clear}, "torvak: unexpected argument '^[[2J'\nTry 'torvak --help'.\n", 2},
+        {"a bare world file", {clear}, "torvak: ^[[2J: no such file\n", 2},
         {"an unknown option", {"--" + clear}, "torvak: unknown option '--^[[2J'\nTry 'torvak --help'.\n", 2},
         {"a seed", {"--seed", "\xc2\x9b" "2J"},
          "torvak: the seed must be a whole number from 0 to 4294967295, not 'M-^[2J'\nTry 'torvak --help'.\n", 2},
@@ -106,7 +108,7 @@ TEST(OutsideText, FileNamesAndArgumentsInMessagesAreSafeAndShort) {
          "torvak: the pace must be a whole number from 0 to 400 (percent), not '1^G'\nTry 'torvak --help'.\n", 2},
         {"a world file", {"--world", clear + ".txt"}, "torvak: ^[[2J.txt: no such file\n", 2},
         {"a file to check", {"--check", "\x1b]0;owned\x07"}, "torvak: ^[]0;owned^G: no such file\n", 2},
-        {"a huge argument", {huge},
+        {"a huge argument", {"w.txt", huge},
          "torvak: unexpected argument '" + std::string(maxShownName - 3, 'a') + "...'\nTry 'torvak --help'.\n", 2},
         {"a huge file name", {"--world", huge},
          "torvak: " + std::string(maxShownName - 3, 'a') + "...: cannot be read (File name too long)\n", 2},
@@ -148,7 +150,7 @@ struct Redirected {
     std::string err;
 };
 
-enum class Output { null, full, closed, unreadPipe };
+enum class Output { null, full, closed, unreadPipe, unreadPipeHeldBack, sizeLimitedFile };
 enum class Input { empty, folder, line };
 
 Redirected runRedirected(const std::vector<std::string>& args, Output output, Input input = Input::empty) {
@@ -160,13 +162,30 @@ Redirected runRedirected(const std::vector<std::string>& args, Output output, In
     ::close(unread[0]);  // nobody reads this pipe
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGPIPE, SIG_IGN);  // as a program started with it ignored
+        // As a program started with the signals of a write ignored, or held back.
+        ::signal(SIGPIPE, SIG_IGN);
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (output == Output::unreadPipeHeldBack) {
+            ::signal(SIGPIPE, SIG_DFL);
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            ::sigprocmask(SIG_BLOCK, &pipeSignal, nullptr);
+        }
         int in = input == Input::folder ? ::open("/", O_RDONLY | O_DIRECTORY) : feed[0];
         ::dup2(in, 0);
         if (output == Output::null) ::dup2(::open("/dev/null", O_WRONLY), 1);
         if (output == Output::full) ::dup2(::open("/dev/full", O_WRONLY), 1);
         if (output == Output::closed) ::close(1);
-        if (output == Output::unreadPipe) ::dup2(unread[1], 1);
+        if (output == Output::unreadPipe || output == Output::unreadPipeHeldBack) ::dup2(unread[1], 1);
+        if (output == Output::sizeLimitedFile) {
+            char name[] = "/tmp/torvak-size-XXXXXX";
+            int file = ::mkstemp(name);
+            ::unlink(name);
+            ::dup2(file, 1);
+            rlimit small{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
         ::dup2(err[1], 2);
         ::close(err[0]);
         ::close(err[1]);
@@ -205,13 +224,38 @@ TEST(Failures, AnOutputThatCannotBeWrittenIsReportedWithStatusThree) {
         {"--help with standard output closed", {"--help"}, Output::closed, Input::empty, "Bad file descriptor"},
         {"--map with standard output closed", {"--map"}, Output::closed, Input::empty, "Bad file descriptor"},
         {"a game with standard output closed", game, Output::closed, Input::line, "Bad file descriptor"},
-        {"--check into a pipe nobody reads", {"--check"}, Output::unreadPipe, Input::empty, "Broken pipe"},
-        {"a game into a pipe nobody reads", game, Output::unreadPipe, Input::line, "Broken pipe"},
     };
     for (const Case& c : cases) {
         Redirected r = runRedirected(c.args, c.output, c.input);
         EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 3) << c.what << ": status " << r.status;
         EXPECT_EQ(r.err, "torvak: write error: " + c.reason + "\n") << c.what;
+    }
+}
+
+// A pipe that its reader closed, and a file at its size limit, end the
+// program by their signals, as they end a filter, even when it was started
+// with those ignored or held back; nothing is said on standard error.
+TEST(Failures, AClosedPipeAndAFileAtItsLimitEndTheProgramByTheirSignals) {
+    const std::vector<std::string> game = {"--seed", "1", "--pace", "0"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        Output output;
+        Input input;
+        int signal;
+    } cases[] = {
+        {"--check into a pipe nobody reads", {"--check"}, Output::unreadPipe, Input::empty, SIGPIPE},
+        {"--map into a pipe nobody reads", {"--map"}, Output::unreadPipe, Input::empty, SIGPIPE},
+        {"a game into a pipe nobody reads", game, Output::unreadPipe, Input::line, SIGPIPE},
+        {"a game into a pipe nobody reads, SIGPIPE held back", game, Output::unreadPipeHeldBack, Input::line,
+         SIGPIPE},
+        {"--help into a file at its size limit", {"--help"}, Output::sizeLimitedFile, Input::empty, SIGXFSZ},
+        {"a game into a file at its size limit", game, Output::sizeLimitedFile, Input::line, SIGXFSZ},
+    };
+    for (const Case& c : cases) {
+        Redirected r = runRedirected(c.args, c.output, c.input);
+        EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == c.signal) << c.what << ": status " << r.status;
+        EXPECT_EQ(r.err, "") << c.what;
     }
 }
 

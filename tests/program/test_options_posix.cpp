@@ -44,6 +44,7 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
     } cases[] = {
         {{"--help"}, usageText()},
         {{"-h"}, usageText()},
+        {{"-?"}, usageText()},
         {{"--he"}, usageText()},              // an unambiguous abbreviation
         {{"-s", "3", "--help", "--bogus"}, usageText()},  // help ends the reading where it stands
         {{"--version"}, "torvak 1.2.0\n"},
@@ -57,10 +58,18 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
     }
     std::string help = usageText();
     for (const char* option : {"-w, --world FILE", "-s, --seed N", "-p, --pace PERCENT", "--check [FILE]",
-                               "--map [FILE]", "-h, --help", "-V, --version", "--new", "--no-save",
-                               "--record FILE", "--replay FILE", "--transcript FILE", "Exit status"}) {
+                               "--map [FILE]", "--plain", "-h, -?, --help", "-V, --version", "[[--world] FILE]",
+                               "--new", "--no-save", "--record FILE", "--replay FILE", "--transcript FILE"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    // Every exit status the program can end with.
+    for (const char* status : {"Exit status: 0 when input ends", "1 after escaping", "2 when the\ngame cannot start",
+                               "3 when the output cannot\nbe written", "128 + N when signal N ends the program",
+                               "141, SIGPIPE"}) {
+        EXPECT_NE(help.find(status), std::string::npos) << status;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
@@ -85,8 +94,12 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         {{"--pace", " 50"}, "the pace must be a whole number from 0 to 400 (percent), not ' 50'"},
         {{"--world", ""}, "the world file's name is empty"},
         {{"--check="}, "the world file's name is empty"},
-        {{"stray"}, "unexpected argument 'stray'"},
-        {{"-s", "1", "stray", "-p", "0"}, "unexpected argument 'stray'"},
+        {{"a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
+        {{"-s", "1", "a.txt", "-p", "0", "stray"}, "unexpected argument 'stray'"},
+        {{"--world", "a.txt", "b.txt"}, "the world file is given twice, as 'a.txt' and as 'b.txt'"},
+        {{"b.txt", "-w", "a.txt"}, "the world file is given twice, as 'a.txt' and as 'b.txt'"},
+        {{""}, "the world file's name is empty"},
+        {{"--plain=yes"}, "option '--plain' takes no value"},
         {{"--check", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
         {{"--check", "--map"}, "--map cannot be combined with --check"},
         {{"--map", "--check"}, "--check cannot be combined with --map"},

@@ -174,6 +174,28 @@ TEST(ProgramAtTheTerminal, ADumbTerminalReadsTheLineItself) {
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 
+// --plain at a terminal that knows every sequence: what a dumb terminal
+// gets, and a line of its own wherever the screen would clear.
+TEST(ProgramAtTheTerminal, PlainGivesTextAloneWithALineWhereTheScreenWouldClear) {
+    PtyChild game = programOnATerminal(shipped, {"--plain", "--pace", "0"});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
+    EXPECT_TRUE(game.screen().starts_with("-- new screen --\r\n")) << game.screen();
+    game.type("k");
+    ASSERT_TRUE(game.waitFor(prompt)) << game.screen();
+    const std::size_t turn = game.screen().rfind("-- new screen --\r\n");
+    ASSERT_NE(turn, 0u) << "the first turn begins on a new screen: " << game.screen();
+    EXPECT_EQ(game.screen().substr(turn - 2, 2), "\r\n") << "on a line of its own";
+    ASSERT_TRUE(game.waitForSettings(testing::inLineMode));
+    game.type("help\n");
+    ASSERT_TRUE(game.waitFor("help\r\n" + helpText + prompt)) << game.screen();
+    ASSERT_TRUE(game.waitForSettings(testing::inLineMode));
+    game.type("\x04");
+    EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
+    EXPECT_EQ(game.screen().find('\x1b'), std::string::npos) << "no control sequence at all";
+    EXPECT_TRUE(sameSettings(game.settings(), game.before()));
+}
+
 // Stopped with Ctrl-Z at the prompt and continued with fg, as at a shell.
 TEST(ProgramAtTheTerminal, StoppedAndContinuedAtThePromptItDrawsThePromptAndTheLineAgain) {
     PtyChild shell = testing::asJobOfAShell(testing::theProgram(shipped));

@@ -104,7 +104,7 @@ TEST(ProgramWorld, AFaultOfTheWorldIsReportedBeforeAnythingIsShown) {
         {roomLine(12, 7), "99", "line 117 (room 12, object1) holds 99; it must be 0 to 20"},
         {roomLine(8, 7), "100", "line 77 (room 8, object1) holds 100; it must be 0 to 20, or 99 for its locked door"},
         {roomLine(34, 9), "100", "line 339 (room 34, object2) holds 100; it must be 0 to 20"},
-        {490, std::string(200, 'g'), "line 490 (monster 10 name) is 200 characters long; a line may hold at most 198"},
+        {490, std::string(200, 'g'), "line 490 (monster 10 name) is 200 bytes long; a line may hold at most 198"},
     };
     for (const Case& c : cases) {
         auto lines = shippedLines();
@@ -134,7 +134,10 @@ TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
     fs::create_directory(folder / "zelkdata.txt");  // not looked at
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--world", "castle.txt", "--pace", "0"},
                                                  {"-w", folder / "castle.txt", "-p", "0"},
-                                                 {"--world=castle.txt", "--pace=0"}}) {
+                                                 {"--world=castle.txt", "--pace=0"},
+                                                 // bare, as an interpreter takes its story file
+                                                 {"castle.txt", "--pace", "0"},
+                                                 {"--pace", "0", folder / "castle.txt"}}) {
         ProgramRun r = runIn(folder.path(), args);
         EXPECT_EQ(r.code(), 1) << args[0] << ": " << r.err;
         EXPECT_NE(r.out.find("           BRAVO!\n"), std::string::npos) << args[0];
@@ -149,10 +152,12 @@ TEST(ProgramWorld, TheWorldOptionPlaysItsFileAndNoOther) {
         {"/dev/null", "is not a regular file"},
     };
     for (const Case& c : faults) {
-        ProgramRun r = runIn(folder.path(), {"--world", c.file});
-        EXPECT_EQ(r.code(), 2) << c.file;
-        EXPECT_EQ(r.err, "torvak: " + c.file + ": " + c.reason + "\n");
-        EXPECT_EQ(r.out, "");
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--world", c.file}, {c.file}}) {
+            ProgramRun r = runIn(folder.path(), args);
+            EXPECT_EQ(r.code(), 2) << c.file;
+            EXPECT_EQ(r.err, "torvak: " + c.file + ": " + c.reason + "\n");
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 

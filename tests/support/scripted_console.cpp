@@ -94,32 +94,24 @@ bool ScriptedScreen::fetchLine(std::string& line) {
 }
 
 void ScriptedScreen::flushKeys() {
-    flush();
-    if (std::optional<std::string> line = keys_.discard()) transcript_ += "{discard " + *line + "}";
+    if (std::optional<std::string> line = keys_.flushKeys(*this)) transcript_ += "{discard " + *line + "}";
 }
 
 void ScriptedScreen::waitForKey() {
     flush();
     transcript_ += "{wait}";
-    if (!keys_.peek()) inputEnded();
-}
-
-std::string ScriptedScreen::take() {
-    flush();
-    std::string line;
-    if (!keys_.take(line)) inputEnded();
-    return line;
+    keys_.waitForKey(*this);
 }
 
 char ScriptedScreen::readKey() {
-    char key = LineKeys::keyOf(take());
+    char key = LineKeys::keyOf(keys_.takeLine(*this));
     transcript_ += key == '\n' ? std::string("{key}") : "{key " + std::string(1, key) + "}";
     return key;
 }
 
 // A terminal echoes the typed line and the Enter that ends it.
 std::string ScriptedScreen::readLine(LineUse) {
-    std::string line = take();
+    std::string line = keys_.takeLine(*this);
     screen_ += line;
     screen_ += '\n';
     transcript_ += line;

@@ -86,7 +86,6 @@ protected:
 
 private:
     bool fetchLine(std::string& line);
-    std::string take();
 
     std::uint32_t seed_;
     struct InputLine {

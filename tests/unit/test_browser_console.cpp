@@ -114,6 +114,15 @@ TEST(PageOptions, AValueNotTakenIsNamedWithItsRange) {
     notices.clear();
     parsePageOptions("?seed=" + std::string(100, '9'), &notices);
     EXPECT_EQ(notices.substr(0, notices.find(' ')), "seed=" + std::string(35, '9') + "...") << "a long value is cut";
+    // A value as typed is shown in its safe form, one notice a line, and is
+    // cut between two characters.
+    notices.clear();
+    parsePageOptions("?pace=1\n2\x1b[2J&seed=" + std::string(34, '9') + "\xc3\xa9", &notices);
+    EXPECT_EQ(notices,
+              "pace=1^J2^[[2J was not taken: the pace is a whole number from 0 to 400 (percent); the game keeps its "
+              "own pace.\n"
+              "seed=" + std::string(34, '9') + "... was not taken: the seed is a whole number from 0 to 4294967295; the "
+              "clock seeds the game.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

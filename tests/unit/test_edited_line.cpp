@@ -2,6 +2,7 @@
 // together, one line after another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -33,13 +34,13 @@ Feed feed(EditedLineInput& reading, const std::string& bytes) {
 
 using Outcome = LineEditor::Outcome;
 
-TEST(EditedLineInput, AKeyCountsOnItsLastByteAndARefusedKeyRings) {
+TEST(EditedLineInput, AKeyCountsOnItsLastByteAndARefusedKeyIsTold) {
     EditedLineInput r;
     r.begin(LineUse::answer);
     Feed f = feed(r, "7" + up + "\r");
     EXPECT_EQ(f.outcomes, (std::vector<Outcome>{Outcome::goOn, Outcome::goOn, Outcome::goOn, Outcome::bell,
                                                 Outcome::done}));
-    EXPECT_EQ(f.screen, "7\a\n");
+    EXPECT_EQ(f.screen, "7\n") << "the loop rings, once for a batch";
     EXPECT_EQ(r.finish(), "7");
 
     // A key event, as a console without a terminal's bytes gives it.
@@ -48,7 +49,7 @@ TEST(EditedLineInput, AKeyCountsOnItsLastByteAndARefusedKeyRings) {
     EXPECT_EQ(r.feed(key(Kind::down), screen), Outcome::bell);
     EXPECT_EQ(r.feed(ch("x"), screen), Outcome::goOn);
     EXPECT_EQ(r.feed(key(Kind::enter), screen), Outcome::done);
-    EXPECT_EQ(screen, "\ax\n");
+    EXPECT_EQ(screen, "x\n");
     EXPECT_EQ(r.finish(), "x");
 }
 
@@ -111,9 +112,9 @@ TEST(EditedLineInput, ALoneEscapeAndAForgottenPartKeyLeaveTheNextKeyWhole) {
 
 TEST(EditedLineInput, RedrawShowsThePromptAndTheLineSoFar) {
     EditedLineInput r;
-    r.begin(LineUse::command);
+    r.begin(LineUse::command, "> ");
     feed(r, "look" + left);
-    EXPECT_EQ(r.redraw("> "), "\r\x1b[K> look\b");
+    EXPECT_EQ(r.redraw(), "\r\x1b[K> look\b");
 }
 
 // ---------------------------------------------------------------------------
@@ -205,13 +206,43 @@ TEST(LineLoop, ANewWidthAndARedrawDrawPromptAndLineAgain) {
     EXPECT_EQ(r.read(LineUse::command, "> ", keys), std::optional<std::string>("look"));
     EXPECT_EQ(r.width(), 40u);
     EditedLineInput expected;
-    expected.begin(LineUse::command, 2, 80);
+    expected.begin(LineUse::command, "> ", 80);
     std::string screen;
     for (unsigned char b : std::string("look")) expected.feed(b, screen);
-    screen += expected.resize(40, "> ");
-    screen += expected.redraw("> ");
+    screen += expected.resize(40);
+    screen += expected.redraw();
     EXPECT_EQ(keys.shown, screen + "\n");
     EXPECT_NE(screen.find("\r\x1b[K> look"), std::string::npos) << "the redraw is there";
+}
+
+// A paste far too long for the line, or a burst of refused keys, rings
+// once: one bell for each batch that held a refused key.
+TEST(LineLoop, ARefusedBurstRingsOnce) {
+    ScriptedKeys keys;
+    Wake events;
+    events.batch.keys = {key(Kind::up), key(Kind::down), ch("x")};
+    keys.wakes = {bytes(std::string(1000, 'a')), bytes("b"), bytes(std::string(50, 'c') + up), events, bytes("\r")};
+    EditedLineInput r;
+    std::optional<std::string> line = r.read(LineUse::answer, "", keys);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, std::string(maxLineLength, 'a'));
+    EXPECT_EQ(std::count(keys.shown.begin(), keys.shown.end(), '\a'), 4) << "one for each of the four batches";
+    EXPECT_EQ(keys.shown.find('\a'), 0u) << "before the echo of the batch";
+}
+
+// A new width with the cursor's column reported: the line is drawn again
+// from the row where the prompt really is.
+TEST(LineLoop, TheReportedColumnPlacesTheRedrawAtANewWidth) {
+    ScriptedKeys keys;
+    Wake narrower;
+    narrower.width = 76;
+    narrower.batch.cursorColumn = 76;  // tmux: past the last column of the prompt's row
+    keys.wakes = {bytes(std::string(52, 'a')), narrower, bytes("\r")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "What do you want to do? ", keys),
+              std::optional<std::string>(std::string(52, 'a')));
+    const std::string redraw = keys.shown.substr(52);
+    EXPECT_TRUE(redraw.starts_with("\r\x1b[JWhat do you want to do? ")) << ::testing::PrintToString(redraw);
 }
 
 TEST(LineLoop, KeyEventsAreFedAfterTheBytesAndAnswersStayOutOfTheHistory) {

@@ -29,9 +29,33 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// What a screen of width columns shows of prompt and line written out
+// plainly from the start of a row: the rows read as one text, and the cell
+// of the character at byte `cursor` of the line (where the next character
+// goes, at the end), as a terminal places it.
+struct Plain {
+    std::string joined;
+    std::size_t row, col;
+    std::size_t lastRow;  // the line's last row
+};
+Plain plainly(const std::string& prompt, const std::string& line, std::size_t cursor, std::size_t width) {
+    ModelScreen all(width), before(width);
+    all.play(prompt + line);
+    before.play(prompt + line.substr(0, cursor));
+    Plain p{all.joined(), before.row(), before.col(), all.row()};
+    const std::size_t next = cursor < line.size() ? nextCharacter(line, cursor) : cursor;
+    const std::size_t w = cursor < line.size() ? columnsOf(line.substr(cursor, next - cursor)) : 1;
+    if (before.pending() || before.col() + w > width) {
+        p.row = before.row() + 1;
+        p.col = 0;
+    }
+    return p;
+}
+
 // An editor after a prompt on a model screen of some width; every key's
 // bytes go to the screen, which must then show exactly the prompt and the
-// line, with the cursor on the cell after the cursor's character.
+// line, with the cursor on the cell of the cursor's character, as the
+// prompt and line written out plainly show them.
 struct Screen {
     LineEditor editor;
     ModelScreen screen;
@@ -42,27 +66,27 @@ struct Screen {
     explicit Screen(const History* history = nullptr, std::size_t limit = maxLineLength, std::size_t width = 80,
                     std::string promptText = "What? ")
         : editor(limit), screen(width), prompt(std::move(promptText)) {
-        editor.begin(history, columnsOf(prompt), width);
+        editor.begin(history, prompt, width);
         screen.play(prompt);
     }
-    std::size_t cell() const { return columnsOf(prompt) + editor.cursorColumn(); }
     void press(const EditKey& k) {
         std::string out;
         LineEditor::Outcome o = editor.apply(k, out);
         outcomes.push_back(o);
         bytesWritten += out.size();
         ASSERT_TRUE(screen.play(out)) << screen.why() << " in " << ::testing::PrintToString(out);
-        ASSERT_EQ(screen.joined(), trimmed(prompt + editor.line())) << ::testing::PrintToString(out);
+        const Plain plain = plainly(prompt, editor.line(), editor.cursor(), screen.width());
+        ASSERT_EQ(screen.joined(), plain.joined) << ::testing::PrintToString(out);
+        ASSERT_EQ(plain.joined, trimmed(prompt + editor.line())) << "no row wrapped early";
         ASSERT_FALSE(screen.pending()) << ::testing::PrintToString(out);
         if (o == LineEditor::Outcome::done) {
             // The cursor waits on a fresh row below the line.
-            const std::size_t end = columnsOf(prompt) + columnsOf(editor.line());
-            EXPECT_EQ(screen.row(), end / screen.width() + (end % screen.width() != 0 || end == 0 ? 1 : 0));
+            EXPECT_EQ(screen.row(), plain.lastRow + 1);
             EXPECT_EQ(screen.col(), 0u);
             return;
         }
-        ASSERT_EQ(screen.row(), cell() / screen.width()) << ::testing::PrintToString(out);
-        ASSERT_EQ(screen.col(), cell() % screen.width()) << ::testing::PrintToString(out);
+        ASSERT_EQ(screen.row(), plain.row) << ::testing::PrintToString(out);
+        ASSERT_EQ(screen.col(), plain.col) << ::testing::PrintToString(out);
     }
     void type(const std::string& bytes) {
         KeyDecoder d;
@@ -115,7 +139,7 @@ TEST(LineEditor, KeysChangeTheLineAndTheCursor) {
         {"a character is deleted as one", "a\xe2\x82\xac" "b" + left + bs, "ab", 1},
         {"Delete takes a whole character", "a\xf0\x9f\x90\x89" "b" + home + right + del, "ab", 1},
         {"a function key is not inserted", "go\x1b[15~ n\x1bOP", "go n", 4},
-        {"a control character is not inserted", "a\tb\x02" "c", "abc", 3},
+        {"a control character is not inserted", "a\tb\x07" "c", "abc", 3},
         {"Alt and a key are not inserted", "ab\x1b" "cd", "abd", 3},
     };
     for (const Case& c : cases) {
@@ -281,7 +305,10 @@ TEST(LineEditor, WritesFewBytesForEachChange) {
         {"a character at the end is just its bytes", "", "\xc3\xa9", "\xc3\xa9"},
         {"Left is a backspace", "abc", left, "\b"},
         {"Right writes the character passed over", "abc" + left, right, "c"},
-        {"Right over a four-byte character is CSI C", "a\xf0\x9f\x90\x89" + left, right, "\x1b[C"},
+        {"Right over a four-byte character is CSI C", "a\xf0\x90\x8d\x88" + left, right, "\x1b[C"},
+        {"Right over a wide character rewrites it", "a\xf0\x9f\x90\x89" + left, right, "\xf0\x9f\x90\x89"},
+        {"Left over a wide character is two backspaces", "a\xe6\x97\xa5", left, "\b\b"},
+        {"a mark comes with the character it stands on", "cafe", "\xcc\x81", "\be\xcc\x81"},
         {"Backspace at the end", "abc", bs, "\b \b"},
         {"an insert rewrites the rest and comes back", "go nrth" + left + left + left, "o", "orth\b\b\b"},
         {"a long way left is CSI n D", "abcdefghij", home, "\x1b[10D"},
@@ -300,21 +327,24 @@ TEST(LineEditor, WritesFewBytesForEachChange) {
 }
 
 TEST(LineEditor, RedrawShowsThePromptAndTheLineWithTheCursorInPlace) {
-    LineEditor e;
-    e.begin();
+    LineEditor game;
+    game.begin(nullptr, "What do you want to do? ");
     std::string out;
-    for (const EditKey& k : decode("go n\xc3\xb6rth" + left + left)) e.apply(k, out);
-    EXPECT_EQ(e.redraw("What do you want to do? "), "\r\x1b[KWhat do you want to do? go n\xc3\xb6rth\b\b");
+    for (const EditKey& k : decode("go n\xc3\xb6rth" + left + left)) game.apply(k, out);
+    EXPECT_EQ(game.redraw(), "\r\x1b[KWhat do you want to do? go n\xc3\xb6rth\b\b");
 
+    LineEditor e;
+    e.begin(nullptr, "What? ");
+    for (const EditKey& k : decode("go n\xc3\xb6rth" + left + left)) e.apply(k, out);
     ModelScreen row(80);
     row.play("garbage left on the row by the shell");
-    ASSERT_TRUE(row.play(e.redraw("What? "))) << row.why();
+    ASSERT_TRUE(row.play(e.redraw())) << row.why();
     EXPECT_EQ(row.text(), "What? go n\xc3\xb6rth");
     EXPECT_EQ(row.col(), 6 + 6u);
 
     LineEditor empty;
-    empty.begin();
-    EXPECT_EQ(empty.redraw("What? "), "\r\x1b[KWhat? ");
+    empty.begin(nullptr, "What? ");
+    EXPECT_EQ(empty.redraw(), "\r\x1b[KWhat? ");
 }
 
 // Whatever the keys, the row shows the prompt and the line with the cursor
@@ -435,36 +465,54 @@ TEST(LineEditorAtAnyWidth, TheScreenAlwaysShowsThePromptAndTheLine) {
     }
 }
 
+// An editor that has seen, at one change of width, whether the terminal
+// rewraps: the cursor's column told it.
+LineEditor taught(bool rewrap) {
+    LineEditor e;
+    e.begin(nullptr, gamePrompt, 40);
+    ModelScreen screen(40);
+    screen.play(gamePrompt);
+    std::string out;
+    for (const EditKey& k : decode(std::string(25, 'x'))) e.apply(k, out);
+    screen.play(out);
+    screen.resize(30, rewrap);
+    e.resize(30, screen.reportedColumn());
+    return e;
+}
+
 // The window changes width during an edit: the terminal rewraps its rows,
-// and the editor draws prompt and line again at the new width, leaving the
-// game's text above them as it was.
+// or leaves them as they were, and the editor draws prompt and line again
+// at the new width from the prompt's row, leaving the game's text above
+// them as it was.
 TEST(LineEditorAtAnyWidth, AResizeDrawsThePromptAndTheLineAgain) {
     const std::size_t widths[] = {10, 20, 40, 80, 132};
     std::mt19937 rng(180);
+    for (bool rewrap : {true, false})
     for (std::size_t from : widths) {
         for (std::size_t to : widths) {
             if (from == to) continue;
-            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " columns");
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " columns" +
+                         (rewrap ? "" : ", not rewrapped"));
             for (int round = 0; round < 10; ++round) {
-                LineEditor e;
+                LineEditor e = taught(rewrap);
                 ModelScreen screen(from);
                 const std::string above = "IN A HALL\n";
                 screen.play(above + gamePrompt);
-                e.begin(nullptr, columnsOf(gamePrompt), from);
+                e.begin(nullptr, gamePrompt, from);
                 std::string out;
                 const std::size_t length = rng() % 120;
                 for (const EditKey& k : decode(std::string(length, 'r') + std::string(rng() % (length + 1), '\x02')))
                     e.apply(k, out);
                 for (std::size_t n = rng() % (length + 1); n > 0; --n) e.apply(key(Kind::left), out);
                 ASSERT_TRUE(screen.play(out)) << screen.why();
-                screen.resize(to);
-                std::string again = e.resize(to, gamePrompt);
+                screen.resize(to, rewrap);
+                std::string again = e.resize(to, screen.reportedColumn());
                 ASSERT_TRUE(screen.play(again)) << screen.why() << " in " << ::testing::PrintToString(again);
                 EXPECT_EQ(screen.rowText(0), "IN A HALL");
                 EXPECT_EQ(screen.joined(1), trimmed(gamePrompt + e.line()));
-                const std::size_t cell = columnsOf(gamePrompt) + e.cursorColumn();
-                EXPECT_EQ(screen.row(), 1 + cell / to);
-                EXPECT_EQ(screen.col(), cell % to);
+                const Plain plain = plainly(gamePrompt, e.line(), e.cursor(), to);
+                EXPECT_EQ(screen.row(), 1 + plain.row);
+                EXPECT_EQ(screen.col(), plain.col);
                 // and editing goes on at the new width
                 out.clear();
                 for (const EditKey& k : decode(home + "\x0b" "go")) e.apply(k, out);
@@ -474,18 +522,18 @@ TEST(LineEditorAtAnyWidth, AResizeDrawsThePromptAndTheLineAgain) {
         }
     }
     LineEditor same;
-    same.begin(nullptr, 3, 40);
-    EXPECT_EQ(same.resize(40, "?? "), "") << "no new width, nothing drawn";
+    same.begin(nullptr, "?? ", 40);
+    EXPECT_EQ(same.resize(40, 3), "") << "no new width, nothing drawn";
 }
 
 TEST(LineEditorAtAnyWidth, RedrawOverRowsPutsTheCursorBack) {
     LineEditor e;
-    e.begin(nullptr, columnsOf(gamePrompt), 20);
+    e.begin(nullptr, gamePrompt, 20);
     std::string out;
     for (const EditKey& k : decode(std::string(30, 'k') + home + right)) e.apply(k, out);
     ModelScreen screen(20);
     screen.play("$ fg\n");
-    ASSERT_TRUE(screen.play(e.redraw(gamePrompt))) << screen.why();
+    ASSERT_TRUE(screen.play(e.redraw())) << screen.why();
     EXPECT_EQ(screen.joined(1), gamePrompt + std::string(30, 'k'));
     EXPECT_EQ(screen.row(), 2u);
     EXPECT_EQ(screen.col(), 5u);
@@ -541,10 +589,198 @@ TEST(LineEditor, AnyBytesLeaveOnlyPrintableCharactersInTheLine) {
     }
 }
 
-TEST(Columns, CountCharactersNotBytes) {
+TEST(Columns, CountTheColumnsThatATerminalGives) {
     EXPECT_EQ(columnsOf(""), 0u);
     EXPECT_EQ(columnsOf("abc"), 3u);
-    EXPECT_EQ(columnsOf("\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x89"), 3u);
+    EXPECT_EQ(columnsOf("\xc3\xa9\xe2\x82\xac"), 2u);            // é €
+    EXPECT_EQ(columnsOf("\xf0\x9f\x90\x89"), 2u);                 // 🐉, wide
+    EXPECT_EQ(columnsOf("zq \xe6\x97\xa5\xe6\x9c\xac"), 7u);        // zq 日本
+    EXPECT_EQ(columnsOf("cafe\xcc\x81"), 4u);                     // a combining acute takes none
+    EXPECT_EQ(columnsOf("\xef\xbc\xa1"), 2u);                     // Ａ, full-width
+    EXPECT_EQ(columnsOf("\xea\xb0\x80"), 2u);                     // 가
+    EXPECT_EQ(columnsOf("\xe1\x84\x80\xe1\x85\xa1"), 2u);           // ᄀ and a joining vowel
+    EXPECT_EQ(columnsOf("a\xe2\x80\x8b" "b"), 2u);                 // a zero-width space
+    EXPECT_EQ(columnsOf("\xc2\xad"), 1u);                         // the soft hyphen shows
+    EXPECT_EQ(columnsOf("\xe2\x98\xba\xef\xb8\x8f"), 1u);           // ☺ and a variation selector
+}
+
+// --- what the screen shows of wide characters and marks ----------------------
+
+// The player's keys on lines of wide characters and marks: the line and
+// what the screen shows agree (Screen checks every key).
+TEST(LineEditorWideAndMarked, TheScreenShowsTheLineThatIsTyped) {
+    const std::string ri = "\xe6\x97\xa5", hon = "\xe6\x9c\xac", acute = "\xcc\x81";
+    const std::string dragon = "\xf0\x9f\x90\x89";
+    struct Case {
+        const char* what;
+        std::size_t width;
+        std::string keys, line;
+        std::size_t cursor;                    // in bytes
+        std::vector<std::string> rows;  // the rows at the end, none to leave them unchecked
+    } cases[] = {
+        {"zq \u65e5\u672c, Left, X", 80, "zq " + ri + hon + left + "X", "zq " + ri + "X" + hon, 7, {"What? zq " + ri + "X" + hon}},
+        {"an emoji, Left, X", 80, "zq " + dragon + dragon + left + "X", "zq " + dragon + "X" + dragon, 8, {}},
+        {"a mark moves with its character", 80, "zq cafe" + acute + " ok" + left + left + left + left + "X",
+         "zq cafXe" + acute + " ok", 7, {"What? zq cafXe" + acute + " ok"}},
+        {"Backspace takes a character and its mark", 80, "cafe" + acute + bs, "caf", 3, {"What? caf"}},
+        {"Delete takes a character and its mark", 80, "cafe" + acute + "!" + left + left + del, "caf!", 3, {}},
+        {"a mark with nothing before it is refused", 80, acute + "a", "a", 1, {"What? a"}},
+        {"a mark typed after its character joins it", 80, "e" + acute + "x", "e" + acute + "x", 4, {}},
+        {"a wide character that does not fit goes to the next row", 10, "abc" + ri, "abc" + ri, 6,
+         {"What? abc", ri}},
+        {"and an insert before it pulls it back", 10, "abc" + ri + home + bs + del, "bc" + ri, 0,
+         {"What? bc" + ri, ""}},
+        {"and one after it pushes it on", 10, "ab" + ri + home + "x", "xab" + ri, 1, {"What? xab", ri}},
+        {"a row of wide characters over three rows", 10, ri + ri + ri + ri + ri + ri + home + "x",
+         "x" + ri + ri + ri + ri + ri + ri, 1, {"What? x" + ri, ri + ri + ri + ri + ri, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s(nullptr, maxLineLength, c.width);
+        s.type(c.keys);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(s.editor.line(), c.line);
+        EXPECT_EQ(s.editor.cursor(), c.cursor);
+        if (c.rows.empty()) continue;
+        std::vector<std::string> rows;
+        for (std::size_t r = 0; r < s.screen.rows(); ++r) rows.push_back(s.screen.rowText(r));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// Random keys with wide characters and marks at every width, to the end of
+// each line (Screen checks every key).
+TEST(LineEditorWideAndMarked, TheScreenAlwaysShowsThePromptAndTheLine) {
+    const std::vector<std::string> keys = {"a", " ", "\xe6\x97\xa5", "\xf0\x9f\x90\x89", "\xcc\x81", "\xef\xbc\xa1",
+                                           "e\xcc\x81", left, right, home, end, bs, del, "\x15", "\x0b", "\x17",
+                                           "\x19", "\x1b" "b", "\x1b" "f", "\x1b" "d", "\x0c", up, down};
+    History h;
+    h.add("take the \xe6\x97\xa5\xe6\x9c\xac");
+    h.add(std::string(60, 'w'));
+    std::mt19937 rng(29);
+    for (std::size_t width : {10u, 11u, 20u, 41u, 80u}) {
+        for (const std::string& prompt : {std::string("? "), gamePrompt, std::string(width - 1, 'p'), std::string(width, 'p')}) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", prompt of " + std::to_string(prompt.size()));
+            for (int round = 0; round < 30; ++round) {
+                Screen s(&h, maxLineLength, width, prompt);
+                for (int n = 0; n < 60; ++n) {
+                    s.type(keys[rng() % keys.size()]);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+                s.type("\r");
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// --- the keys a readline user reaches for -------------------------------------
+
+TEST(LineEditor, TheWordKeysTheControlMovesAndYank) {
+    struct Case {
+        const char* what;
+        std::string bytes, line;
+        std::size_t column;
+    } cases[] = {
+        {"Ctrl-B and Ctrl-F move one character", "abc\x02\x02X\x06Y", "aXbYc", 4},
+        {"Alt-B moves to the word's start", "take the sword\x1b" "bX", "take the Xsword", 10},
+        {"Alt-B twice, over the blanks", "take the  sword\x1b" "b\x1b" "bX", "take Xthe  sword", 6},
+        {"Alt-F moves to the word's end", "take the sword" + home + "\x1b" "fX", "takeX the sword", 5},
+        {"Ctrl-Left and Ctrl-Right", "take the sword\x1b[1;5D\x1b[1;5DX\x1b[1;5CY", "take XtheY sword", 10},
+        {"Ctrl-Left and Ctrl-Right as rxvt sends them", "ab cd\x1bOdX\x1bOcY", "ab XcdY", 7},
+        {"Ctrl-Left as some terminals send it", "ab cd\x1b[5DX", "ab Xcd", 4},
+        {"Alt-D removes the word after the cursor", "take the sword" + home + "\x1b" "d", " the sword", 0},
+        {"Ctrl-Y puts back what Ctrl-K took", "go north" + left + left + "\x0b" + home + "\x19", "thgo nor", 2},
+        {"Ctrl-Y puts back what Ctrl-U took", "north" + left + "\x15" "go \x19", "go north", 7},
+        {"Ctrl-Y puts back what Ctrl-W took", "take sword\x17get \x19", "take get sword", 14},
+        {"Ctrl-Y puts back what Alt-D took", "a bc" + home + "\x1b" "d" + end + "\x19\x19", " bcaa", 5},
+        {"Shift-Right is no word key", "ab\x1b[1;2D", "ab", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.type(c.bytes);
+        EXPECT_EQ(s.editor.line(), c.line);
+        EXPECT_EQ(s.editor.cursorColumn(), c.column);
+    }
+    // Ctrl-P and Ctrl-N walk the history as Up and Down do.
+    History h;
+    h.add("go north");
+    h.add("go up");
+    Screen s(&h);
+    s.type("\x10\x10");
+    EXPECT_EQ(s.editor.line(), "go north");
+    s.type("\x0e");
+    EXPECT_EQ(s.editor.line(), "go up");
+    // Nothing taken yet, or too much for the line: the bell.
+    Screen empty;
+    empty.type("\x19");
+    EXPECT_EQ(empty.last(), LineEditor::Outcome::bell);
+    Screen full(nullptr, 6);
+    full.type("abcd\x17" "ab\x19");
+    EXPECT_EQ(full.editor.line(), "ababcd");
+    full.type("\x19");
+    EXPECT_EQ(full.last(), LineEditor::Outcome::bell);
+}
+
+// Ctrl-L draws prompt and line again from the prompt's row, over whatever
+// the screen showed there.
+TEST(LineEditor, CtrlLDrawsThePromptAndTheLineAgain) {
+    Screen s(nullptr, maxLineLength, 20, gamePrompt);
+    s.type(std::string(30, 'k') + home + right);
+    std::string out;
+    s.editor.apply(key(Kind::redrawLine), out);
+    // The same line, its first row written over, the cursor where it was.
+    ModelScreen fresh(20);
+    fresh.play("IN A HALL\n" + gamePrompt + std::string(30, 'k') + "\x1b[2A\rgarbage\r\x1b[B\x1b[5C");
+    ASSERT_EQ(fresh.rowText(1), "garbage you want to");
+    ASSERT_TRUE(fresh.play(out)) << fresh.why();
+    EXPECT_EQ(fresh.rowText(0), "IN A HALL");
+    EXPECT_EQ(fresh.joined(1), gamePrompt + std::string(30, 'k'));
+    EXPECT_EQ(fresh.row(), 2u);
+    EXPECT_EQ(fresh.col(), 5u);
+}
+
+// The cases that broke: the prompt and line end exactly at the new right
+// margin (tmux at 100 columns, 52 characters typed, resized to 76: tmux
+// leaves the cursor past the last column of the prompt's row), and a
+// terminal that does not rewrap, narrowed and widened (xterm). The row
+// above the prompt stays, and no row of the old line is left over.
+TEST(LineEditorAtAnyWidth, AResizeFindsThePromptsRowOnTerminalsThatRewrapAndOnThoseThatDoNot) {
+    struct Case {
+        const char* what;
+        std::size_t from, to;
+        std::size_t typed, left;
+        bool rewrap;
+    } cases[] = {
+        {"tmux: the line ends at the new margin", 100, 76, 52, 0, true},
+        {"tmux: the line ends at the new margin two rows down", 100, 38, 52, 0, true},
+        {"xterm narrowed", 100, 50, 96, 0, false},
+        {"xterm narrowed, the cursor in the line", 100, 40, 60, 20, false},
+        {"xterm widened", 40, 100, 60, 0, false},
+        {"xterm widened, the cursor in the line", 30, 80, 70, 33, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            LineEditor e = c.rewrap ? LineEditor() : taught(false);
+            e.begin(nullptr, gamePrompt, c.from);
+            ModelScreen screen(c.from);
+            screen.play("IN A HALL\n" + gamePrompt);
+            std::string out;
+            for (const EditKey& k : decode(std::string(c.typed, 'a'))) e.apply(k, out);
+            for (std::size_t n = 0; n < c.left; ++n) e.apply(key(Kind::left), out);
+            ASSERT_TRUE(screen.play(out)) << screen.why();
+            screen.resize(c.to, c.rewrap);
+            std::string again = e.resize(c.to, screen.reportedColumn());
+            ASSERT_TRUE(screen.play(again)) << screen.why() << " in " << ::testing::PrintToString(again);
+            EXPECT_EQ(screen.rowText(0), "IN A HALL") << ::testing::PrintToString(again);
+            EXPECT_EQ(screen.joined(1), gamePrompt + std::string(c.typed, 'a'));
+            const Plain plain = plainly(gamePrompt, e.line(), e.cursor(), c.to);
+            EXPECT_EQ(screen.row(), 1 + plain.row);
+            EXPECT_EQ(screen.col(), plain.col);
+        }
+    }
 }
 
 }  // namespace

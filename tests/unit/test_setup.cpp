@@ -221,9 +221,9 @@ TEST(WorldFile, FaultsStopTheProgramNamingTheLineAndValue) {
         {roomLine(8, 9), "99", "line 79 (room 8, object2) holds 99; it must be 0 to 20"},
         {roomLine(44, 10), "21", "line 440 (room 44, object3) holds 21; it must be 0 to 20"},
         {roomLine(16, 8), "21", "line 158 (room 16, monster) holds 21; it must be 0 to 20"},
-        {roomLine(1, 1), std::string(199, '1'), "line 1 (room 1, north) is 199 characters long; a line may hold at most 198"},
-        {445, std::string(250, 'x'), "line 445 (object 3 name) is 250 characters long; a line may hold at most 198"},
-        {500, std::string(199, 'x'), "line 500 (monster 20 name) is 199 characters long; a line may hold at most 198"},
+        {roomLine(1, 1), std::string(199, '1'), "line 1 (room 1, north) is 199 bytes long; a line may hold at most 198"},
+        {445, std::string(250, 'x'), "line 445 (object 3 name) is 250 bytes long; a line may hold at most 198"},
+        {500, std::string(199, 'x'), "line 500 (monster 20 name) is 199 bytes long; a line may hold at most 198"},
     };
     for (const Case& c : cases) {
         auto lines = shippedLines();

@@ -75,6 +75,36 @@ TEST(ShownText, ShowsNoByteThatATerminalActsOn) {
     }
 }
 
+// The characters that change how a name reads without showing themselves
+// are marked for the world's author, each where it stands.
+TEST(ShownMarked, MarksBidirectionalControlsAndInvisibleCharacters) {
+    struct Case {
+        std::string text, marked;
+        std::vector<char32_t> hidden;
+    } cases[] = {
+        {"golden axe", "golden axe", {}},
+        {"\xe2\x80\xae" "exa", "<U+202E>exa", {0x202e}},                   // right-to-left override
+        {"a\xe2\x80\xaa" "b\xe2\x80\xac", "a<U+202A>b<U+202C>", {0x202a, 0x202c}},
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "<U+2066>x<U+2069>", {0x2066, 0x2069}},  // isolates
+        {"\xe2\x80\x8f\xe2\x80\x8e", "<U+200F><U+200E>", {0x200f, 0x200e}},    // marks
+        {"sw\xe2\x80\x8bord", "sw<U+200B>ord", {0x200b}},                 // zero-width space
+        {"\xe2\x80\x8c\xe2\x80\x8d", "<U+200C><U+200D>", {0x200c, 0x200d}},
+        {"\xef\xbb\xbf" "axe", "<U+FEFF>axe", {0xfeff}},                     // byte order mark
+        {"a\xe2\x80\xa8" "b\xe2\x80\xa9", "a<U+2028>b<U+2029>", {0x2028, 0x2029}},
+        {"\xe2\x80\xae\xe2\x80\xae", "<U+202E><U+202E>", {0x202e}},           // each once
+        {"\x1b[2J\xe2\x80\xae", "^[[2J<U+202E>", {0x202e}},                 // with the shown form
+        {"\xe2\x80\xaf\xe2\x81\xa0\xe2\x80\x89", "\xe2\x80\xaf\xe2\x81\xa0\xe2\x80\x89", {}},  // spaces that show
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownMarked(c.text), c.marked) << c.marked;
+        EXPECT_EQ(hiddenCharacters(c.text), c.hidden) << c.marked;
+    }
+    EXPECT_EQ(hiddenKind(0x202e), HiddenKind::bidirectional);
+    EXPECT_EQ(hiddenKind(0xfeff), HiddenKind::invisible);
+    EXPECT_EQ(hiddenKind(U'a'), HiddenKind::none);
+    EXPECT_EQ(codePointName(0x202e), "U+202E");
+}
+
 TEST(ShownText, TellsWhatItChanges) {
     struct Case {
         std::string text;
@@ -102,6 +132,7 @@ TEST(ShownName, KeepsANameThatFitsWhole) {
     std::string fits(maxShownName, 'a');
     EXPECT_EQ(shownName(fits), fits);
     EXPECT_EQ(shownName("\x1b[2J"), "^[[2J");
+    EXPECT_EQ(shownName("castle\xe2\x80\xae" "txt.exe"), "castle<U+202E>txt.exe") << "a file name that reads backwards";
 }
 
 TEST(ShownName, CutsALongOneBetweenTwoCharactersAndMarksTheCut) {

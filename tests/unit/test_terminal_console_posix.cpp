@@ -4,6 +4,8 @@
 // settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -40,6 +42,13 @@ using testing::PtyChild;
 using testing::sameSettings;
 
 // Send text from a child's body to the terminal at once.
+// Text as the terminal's output processing shows it: CR LF for each line end.
+std::string terminalText(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 void say(Console& con, const std::string& text) {
     con.write(text);
     con.flush();
@@ -186,13 +195,23 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
              midLine(c);
              c.type("\x03");
          },
-         0, SIGINT, "ready\r\ngo no"},
+         0, SIGINT, "ready\r\ngo no\r\n"},
         {"SIGTERM in the middle of an edited line", Read::editedLine,
          [&](PtyChild& c) {
              midLine(c);
              ::kill(c.pid(), SIGTERM);
          },
-         0, SIGTERM, "ready\r\ngo no"},
+         0, SIGTERM, "ready\r\ngo no\r\n"},
+        // Home on a line of two rows of the pseudo-terminal's 80 columns:
+        // the cursor goes below the line's last row, where the shell may
+        // write.
+        {"Ctrl-C above the last row of a wrapped line", Read::editedLine,
+         [&](PtyChild& c) {
+             c.type(std::string(100, 'w') + "\x01");
+             ASSERT_TRUE(c.waitFor("\x1b[A")) << c.screen();
+             c.type("\x03");
+         },
+         0, SIGINT, nullptr},
         {"Ctrl-\\", Read::wait, [](PtyChild& c) { c.type("\x1c"); }, 0, SIGQUIT, "ready\r\n"},
         {"SIGTERM", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGTERM); }, 0, SIGTERM, "ready\r\n"},
         {"SIGHUP", Read::wait, [](PtyChild& c) { ::kill(c.pid(), SIGHUP); }, 0, SIGHUP, "ready\r\n"},
@@ -231,6 +250,8 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
         EXPECT_TRUE(sameSettings(child.settings(), child.before()));
         if (c.screen) {
             EXPECT_EQ(child.screen(), c.screen);
+        } else if (read == Read::editedLine) {
+            EXPECT_TRUE(child.screen().ends_with("\x1b[B\r\n")) << ::testing::PrintToString(child.screen());
         }
     }
 }
@@ -457,9 +478,16 @@ TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     // blanks the first cell of each new row and comes back to it.
     const std::string typed = std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
                               std::string(maxLineLength - 157, 'a');
-    const std::string expected = "1? " + typed + std::string(250 - maxLineLength, '\a') +
-                                 "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
-    EXPECT_NE(child.screen().find(expected), std::string::npos) << child.screen();
+    // The refused keys ring once for each read that brought them, not once
+    // each.
+    std::string screen = child.screen();
+    const auto bells = std::count(screen.begin(), screen.end(), '\a');
+    EXPECT_GE(bells, 1);
+    EXPECT_LE(bells, 2);
+    std::erase(screen, '\a');
+    const std::string expected =
+        "1? " + typed + "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
+    EXPECT_NE(screen.find(expected), std::string::npos) << child.screen();
 }
 
 TEST(LineEditing, CtrlDInALineDeletesAndDoesNotEndTheInput) {
@@ -592,6 +620,64 @@ TEST(LineEditing, StoppedAndContinuedMidLineTheLineIsDrawnAgain) {
     EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
     EXPECT_NE(shell.screen().find("[go north]\r\n"), std::string::npos) << shell.screen();
     EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+}
+
+// Ctrl-Z with the cursor above the last row of a wrapped line: the cursor
+// goes below the line before the shell gets the terminal, and fg draws
+// prompt and line again there.
+TEST(LineEditing, StoppedAboveTheLastRowOfAWrappedLineTheShellWritesBelowIt) {
+    PtyChild shell = asJobOfAShell([] {
+        ::setenv("TERM", "xterm", 1);
+        TerminalConsole con;
+        con.write("\nWhat? ");
+        con.flushKeys();
+        std::string line = con.readLine();
+        say(con, "[" + line + "]\n");
+        return 0;
+    });
+    ASSERT_TRUE(shell.started());
+    pid_t job = jobOf(shell);
+    ASSERT_GT(job, 0) << shell.screen();
+    ASSERT_TRUE(shell.waitFor("What? ")) << shell.screen();
+    shell.type(std::string(100, 'w') + "\x01");
+    ASSERT_TRUE(shell.waitFor("\x1b[A")) << shell.screen();
+    const std::size_t typed = shell.screen().size();
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(shell.waitFor("<stopped>", typed)) << shell.screen();
+    EXPECT_EQ(shell.screen().substr(typed, 5), "\x1b[B\r\n") << ::testing::PrintToString(shell.screen().substr(typed));
+    ::kill(job, SIGCONT);
+    ASSERT_TRUE(shell.waitFor("\r\x1b[KWhat? " + std::string(74, 'w'), typed)) << shell.screen();
+    shell.type("\r");
+    EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
+    EXPECT_NE(shell.screen().find("[" + std::string(100, 'w') + "]\r\n"), std::string::npos) << shell.screen();
+}
+
+// Ctrl-Z and fg at a key wait: the question is shown again, the row the
+// cursor is on or, when that is empty, the line before it.
+TEST(KeyWait, StoppedAndContinuedTheQuestionIsShownAgain) {
+    for (const std::string question : {"(press any key)\n", "play again?(y/n)"}) {
+        SCOPED_TRACE(question);
+        PtyChild shell = asJobOfAShell([question] {
+            ::setenv("TERM", "xterm", 1);
+            TerminalConsole con;
+            con.write("Your score is 0\n" + question);
+            con.waitForKey();
+            say(con, std::string("[") + con.readKey() + "]\n");
+            return 0;
+        });
+        ASSERT_TRUE(shell.started());
+        pid_t job = jobOf(shell);
+        ASSERT_GT(job, 0) << shell.screen();
+        ASSERT_TRUE(shell.waitFor(terminalText(question))) << shell.screen();
+        ::kill(job, SIGTSTP);
+        ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
+        const std::size_t stopped = shell.screen().size();
+        ::kill(job, SIGCONT);
+        ASSERT_TRUE(shell.waitFor(terminalText(question), stopped)) << shell.screen();
+        shell.type("y");
+        EXPECT_TRUE(exitedWith(shell.finish(), 0)) << shell.screen();
+        EXPECT_NE(shell.screen().find("[y]\r\n"), std::string::npos) << shell.screen();
+    }
 }
 
 // Stopped and continued during a pause, the game goes on with nothing drawn

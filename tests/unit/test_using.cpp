@@ -265,6 +265,29 @@ TEST(Drink, TheRefusalRepeatsTheNoun) {
     }
 }
 
+// The noun is the first three bytes of the word: a character that they cut
+// in two shows as the replacement character, and a stray byte in its own
+// form.
+TEST(Drink, TheRefusalShowsACharacterCutByTheNounAsTheReplacementCharacter) {
+    struct Case {
+        std::string noun, shown;
+    } cases[] = {
+        {"\xc3\xa9\xc3", "\xc3\xa9\xef\xbf\xbd"},          // drink ééé
+        {"a\xe6\x97", "a\xef\xbf\xbd"},                   // drink a日本
+        {"\xf0\x9f\x90", "\xef\xbf\xbd"},                  // drink 🐉
+        {"ab\xc3", "ab\xef\xbf\xbd"},
+        {"ab\x80", "abM-^@"},                          // a stray byte is no piece of a character
+        {"\xe6\x97\xa5", "\xe6\x97\xa5"},                  // whole
+        {"a\xed\xa0", "aM-mM- "},                       // a surrogate's start is no character's
+    };
+    for (const Case& c : cases) {
+        GameState game;
+        game.noun = c.noun;
+        ScriptedConsole con;
+        EXPECT_EQ(run(drinkCommand, game, con), "YOU CAN'T DRINK " + c.shown + "\n") << c.shown;
+    }
+}
+
 TEST(Drink, TheRefusalShowsATypedControlCharacterInCaretForm) {
     GameState game;
     game.noun = "\x01\x1b[";

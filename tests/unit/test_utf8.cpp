@@ -161,6 +161,8 @@ TEST(Utf8, CutsALineAtTheStartOfACharacter) {
         {"stray continuation bytes are cut at the limit", std::string(8, '\x80'), 5, 5},
         {"more continuation bytes than a character holds", "a\xc3" + std::string(6, '\x80'), 6, 6},
         {"continuation bytes after a plain character", "abc\x80\x80\x80", 5, 5},
+        {"a whole character before a stray byte at the limit stays", "abc\xc3\xa9\x80", 5, 5},
+        {"a whole character before stray bytes past the limit stays", "ab" + euro + "\x80\x80\x80", 5, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8::cutLength(c.text, c.limit), c.length) << c.what;
 }

@@ -223,17 +223,28 @@ TEST(WindowsConsoles, KeyEventsBecomeTheLineEditorKeys) {
                             shift = SHIFT_PRESSED;
     struct Case {
         unsigned short vk;
-        wchar_t c;
+        char32_t c;
         unsigned long state;
         EditKey key;
         const char* what;
     };
     const Case cases[] = {
-        {'H', L'h', none, EditKey::character("h"), "a letter"},
-        {'H', L'H', shift, EditKey::character("H"), "Shift is part of the character"},
-        {VK_SPACE, L' ', none, EditKey::character(" "), "a blank"},
-        {'Q', L'@', altGr, EditKey::character("@"), "AltGr (Ctrl and right Alt) types characters"},
-        {VK_OEM_3, L'\u00f6', none, EditKey::of(Kind::ignored), "a letter beyond ASCII"},
+        {'H', U'h', none, EditKey::character("h"), "a letter"},
+        {'H', U'H', shift, EditKey::character("H"), "Shift is part of the character"},
+        {VK_SPACE, U' ', none, EditKey::character(" "), "a blank"},
+        {'Q', U'@', altGr, EditKey::character("@"), "AltGr (Ctrl and right Alt) types characters"},
+        {VK_OEM_3, U'\u00f6', none, EditKey::character("\xc3\xb6"), "a letter beyond ASCII, in UTF-8"},
+        {'O', U'\u00d6', shift, EditKey::character("\xc3\x96"), "take \u00d6ffner"},
+        {0, U'\u65e5', none, EditKey::character("\xe6\x97\xa5"), "a wide character"},
+        {0, U'\U0001F409', none, EditKey::character("\xf0\x9f\x90\x89"), "a character beyond U+FFFF"},
+        {0, 0x85, none, EditKey::of(Kind::ignored), "a C1 control"},
+        {0, 0xd83d, none, EditKey::of(Kind::ignored), "half a pair alone"},
+        {VK_LEFT, 0, ctrl, EditKey::of(Kind::wordLeft), "Ctrl-Left: a word back"},
+        {VK_RIGHT, 0, ctrl, EditKey::of(Kind::wordRight), "Ctrl-Right: a word on"},
+        {'B', U'b', LEFT_ALT_PRESSED, EditKey::of(Kind::wordLeft), "Alt-B"},
+        {'D', U'd', LEFT_ALT_PRESSED, EditKey::of(Kind::killWordAfter), "Alt-D"},
+        {'B', 0x02, ctrl, EditKey::of(Kind::left), "Ctrl-B"},
+        {'Y', 0x19, ctrl, EditKey::of(Kind::yank), "Ctrl-Y"},
         {VK_LEFT, 0, none, EditKey::of(Kind::left), "Left"},
         {VK_RIGHT, 0, none, EditKey::of(Kind::right), "Right"},
         {VK_UP, 0, none, EditKey::of(Kind::up), "Up"},
@@ -241,7 +252,7 @@ TEST(WindowsConsoles, KeyEventsBecomeTheLineEditorKeys) {
         {VK_HOME, 0, none, EditKey::of(Kind::home), "Home"},
         {VK_END, 0, none, EditKey::of(Kind::end), "End"},
         {VK_DELETE, 0, none, EditKey::of(Kind::del), "Delete"},
-        {VK_LEFT, 0, ctrl, EditKey::of(Kind::ignored), "Ctrl-Left: a combination"},
+        {VK_UP, 0, ctrl, EditKey::of(Kind::ignored), "Ctrl-Up: a combination"},
         {VK_DELETE, 0, LEFT_ALT_PRESSED, EditKey::of(Kind::ignored), "Alt-Delete: a combination"},
         {VK_BACK, 0x08, none, EditKey::of(Kind::backspace), "Backspace"},
         {VK_RETURN, 0x0d, none, EditKey::of(Kind::enter), "Enter"},
@@ -253,7 +264,7 @@ TEST(WindowsConsoles, KeyEventsBecomeTheLineEditorKeys) {
         {'D', 0x04, ctrl, EditKey::of(Kind::endOrDelete), "Ctrl-D"},
         {VK_F1, 0, none, EditKey::of(Kind::ignored), "a function key"},
         {VK_ESCAPE, 0x1b, none, EditKey::of(Kind::ignored), "Escape"},
-        {VK_TAB, L'\t', none, EditKey::of(Kind::ignored), "Tab"},
+        {VK_TAB, U'\t', none, EditKey::of(Kind::ignored), "Tab"},
         {VK_SHIFT, 0, shift, EditKey::of(Kind::ignored), "Shift alone"},
     };
     for (const Case& c : cases) EXPECT_EQ(editKeyOf(c.vk, c.c, c.state), c.key) << c.what;

@@ -175,6 +175,51 @@ TEST(WorldCheckReport, FindingsPastTheEndOfAShortFileSaySo) {
               std::string::npos);
 }
 
+// What the file is as a whole: cut where the game stops reading it, or
+// written with carriage returns alone for line ends.
+TEST(WorldCheckReport, AFileCutAtTheSizeReadAndCarriageReturnsAloneAreWarnedOf) {
+    const std::string world = changedWorld({});
+    std::string cut = findings(checkWorld(world, "w.txt", true));
+    EXPECT_EQ(cut, "w.txt:500: warning: the file is longer than 131072 bytes, and only its first 131072 are read: it "
+                   "was cut at line 500\n");
+    EXPECT_EQ(findings(checkWorld(world, "w.txt", false)), "");
+
+    std::string crs = world;
+    for (char& c : crs)
+        if (c == '\n') c = '\r';
+    std::string found = findings(checkWorld(crs, "w.txt"));
+    EXPECT_TRUE(found.starts_with("w.txt:1: error: room 1, north is " + std::to_string(crs.size()) + " bytes long"))
+        << found;
+    EXPECT_NE(found.find("w.txt:1: warning: the file's lines end in a carriage return alone (CR, as old Macs wrote "
+                         "them), which ends no line: a line ends at a line feed (LF, or CR LF), so the whole file "
+                         "reads as one line\n"),
+              std::string::npos)
+        << found;
+    // CR LF is a line end.
+    std::string crlf;
+    for (char c : world) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(findings(checkWorld(crlf, "w.txt")), "");
+}
+
+// A name with characters that turn text around or hide in it: the report
+// says which, and shows the name with them marked.
+TEST(WorldCheckReport, BidirectionalControlsAndInvisibleCharactersInNamesAreWarnedOf) {
+    std::string found = findings(checkWorld(
+        changedWorld({{441, "\xe2\x80\xae" "exa"}, {443, "sw\xe2\x80\x8bord\xef\xbb\xbf"},
+                      {445, "da\xe2\x81\xa6gg\xe2\x80\x8d" "er\xe2\x81\xa9"}, {500, "bat\xe2\x80\xa8"}}),
+        "w.txt"));
+    EXPECT_EQ(found,
+              "w.txt:441: warning: object 1 name holds bidirectional controls (U+202E), which change how it reads "
+              "without showing themselves: here and in --map it is \"<U+202E>exa\"\n"
+              "w.txt:443: warning: object 2 name holds invisible characters (U+200B, U+FEFF), which change how it "
+              "reads without showing themselves: here and in --map it is \"sw<U+200B>ord<U+FEFF>\"\n"
+              "w.txt:445: warning: object 3 name holds bidirectional controls (U+2066, U+2069) and invisible "
+              "characters (U+200D), which change how it reads without showing themselves: here and in --map it is "
+              "\"da<U+2066>gg<U+200D>er<U+2069>\"\n"
+              "w.txt:500: warning: monster 20 name holds invisible characters (U+2028), which change how it reads "
+              "without showing themselves: here and in --map it is \"bat<U+2028>\"\n");
+}
+
 TEST(WorldCheckReport, OneFreeRoomIsCountedInTheSingular) {
     auto lines = shippedLines();
     int left = 0;

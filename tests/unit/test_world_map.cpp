@@ -73,7 +73,7 @@ TEST(WorldMapDrawing, RoomsShowTheirRolesAndWhatTheFilePutsThere) {
     world.objectTable[17].name = "brass \"key\"\\";
     world.objectTable[19].name = "chest";
     world.monsterTable[1] = "dwarf";
-    world.monsterTable[7] = "troll\x1b[2J";
+    world.monsterTable[7] = "troll\x1b[2J\xe2\x80\xae";
     world.roomTable[8].object1 = 99;
     world.roomTable[13].object1 = 19;
     world.roomTable[16].monster = 1;
@@ -87,8 +87,9 @@ TEST(WorldMapDrawing, RoomsShowTheirRolesAndWhatTheFilePutsThere) {
     EXPECT_EQ(nodeOf(dot, 8), "r8 [label=\"8\\nlocked door\"];");
     EXPECT_EQ(nodeOf(dot, 13), "r13 [label=\"13\\nchest\"];");
     EXPECT_EQ(nodeOf(dot, 16), "r16 [label=\"16\\ndwarf\"];");
-    // Names are quoted for DOT, and nothing but printable text gets through.
-    EXPECT_EQ(nodeOf(dot, 20), "r20 [label=\"20\\ndagger\\nbrass \\\"key\\\"\\\\\\ntroll^[[2J\"];");
+    // Names are quoted for DOT, nothing but printable text gets through, and
+    // what would turn the text around is marked.
+    EXPECT_EQ(nodeOf(dot, 20), "r20 [label=\"20\\ndagger\\nbrass \\\"key\\\"\\\\\\ntroll^[[2J<U+202E>\"];");
     EXPECT_EQ(nodeOf(dot, 27), "r27 [label=\"27\\nstart\", style=\"rounded,bold\", color=blue];");
     EXPECT_EQ(nodeOf(dot, 28), "r28 [label=\"28\\nthe way out\", shape=doubleoctagon, color=darkgreen];");
     for (auto [room, role] : {std::pair{5, "living stone"}, {29, "traps"}, {30, "pit of flames"}, {31, "acid pool"},

@@ -406,7 +406,7 @@ group("a seeded winning game", `?seed=${win.seed}&pace=0`, [
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
 // to load over a slow line.
-const siteFiles = ["addon-fit.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
+const siteFiles = ["addon-fit.js", "char_widths.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
   "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"];
 const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
 let failed = 0;
