@@ -24,7 +24,14 @@ public:
     JournalFile() = default;
     ~JournalFile() { close(); }
     JournalFile(JournalFile&& other) noexcept : handle_(other.handle_) { other.handle_ = closed; }
-    JournalFile& operator=(JournalFile&& other) noexcept;
+    JournalFile& operator=(JournalFile&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = other.handle_;
+            other.handle_ = closed;
+        }
+        return *this;
+    }
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
 

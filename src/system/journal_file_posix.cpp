@@ -70,15 +70,6 @@ int made(const std::string& path, int flags, mode_t mode, std::string_view text,
 
 }  // namespace
 
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
-
 void JournalFile::close() {
     if (handle_ == closed) return;
     ::close(fdOf(handle_));

@@ -58,15 +58,6 @@ HANDLE opened(const std::string& path, DWORD disposition) {
 
 }  // namespace
 
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
-
 void JournalFile::close() {
     if (handle_ == closed) return;
     ::CloseHandle(handleOf(handle_));
