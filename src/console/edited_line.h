@@ -70,6 +70,8 @@ public:
     // The line is done (an outcome of done): it goes into the history when
     // it is a command.
     const std::string& finish();
+    // A command line typed in an earlier run, into the history.
+    void remember(std::string_view line) { history_.add(line); }
 
     // Read one line from keys, after prompt, the text that the cursor's row
     // shows: keys are fed until Enter, the echo is shown after every batch,

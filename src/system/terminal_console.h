@@ -44,6 +44,7 @@ public:
     char readKey() override;
     std::string readLine(LineUse use) override;
     using Console::readLine;
+    void remember(std::string_view line) override { reading_.remember(line); }
 
 protected:
     // Notes the text since the last line end: the prompt to draw again.
