@@ -454,6 +454,11 @@ std::string TerminalConsole::readPlainLine() {
 // counts as the Escape key alone.
 constexpr long escapeWaitMs = 100;
 
+void TerminalConsole::show(std::string_view bytes) {
+    noteLeave(reading_.leave());
+    send(bytes);
+}
+
 // Bytes taken and not used first; then a wait in ppoll for the terminal, a
 // continue or a resize (the two signals are let through only while it
 // waits, so each wakes it), or the end of the escape wait.

@@ -64,7 +64,10 @@ private:
     // width of its screen buffer, the echo written at once.
     KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
     std::size_t columns() override;
-    void show(std::string_view bytes) override { send(bytes); }
+    // The echo, with what takes the cursor below the line noted first: a
+    // signal that comes once the echo is on the screen finds the line as
+    // it shows.
+    void show(std::string_view bytes) override;
     void keep(std::string_view) override {}
 
     void* input_;  // the console's input handle

@@ -289,6 +289,11 @@ EditKey editKeyOf(unsigned short virtualKey, char32_t character, unsigned long c
     return EditKey::character(utf8::encode(character));
 }
 
+void WindowsConsole::show(std::string_view bytes) {
+    noteLeave(reading_.leave());
+    send(bytes);
+}
+
 // The key events of one key (with its repeats), or a change of the screen
 // buffer's size. Ctrl-Z at the start of an empty line shows as ^Z: Enter
 // after it is the end of the input, Backspace takes it back, and every
