@@ -64,6 +64,7 @@ private:
     // it shows.
     void show(std::string_view bytes) override;
     void keep(std::string_view rest) override { unread_.assign(rest); }
+    std::optional<std::string> screenAbove() override { return shown_.substr(0, shown_.size() - prompt_.size()); }
     // Where the terminal says its cursor is, after a change of width.
     std::optional<std::size_t> askCursorColumn(std::string& typed);
 
@@ -78,6 +79,9 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // What the screen shows since its last clear (screenAfter), the typed
+    // lines included, for Ctrl-L.
+    std::string shown_;
     // The last line that went out whole, with its line end.
     std::string lastLine_;
 };

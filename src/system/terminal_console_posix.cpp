@@ -398,6 +398,7 @@ std::string TerminalConsole::readLine(LineUse use) {
         noteLeave({});
         if (!read) inputEnded();
         line = std::move(*read);
+        shown_ = screenAfter(shown_, line + "\n");
     } else {
         line = readPlainLine();
     }
@@ -412,6 +413,7 @@ void TerminalConsole::emit(std::string_view text) {
     const std::size_t lineEnd = text.rfind('\n');
     if (lineEnd != std::string_view::npos) lastLine_ = rowAfter(prompt_, text.substr(0, lineEnd)) + "\n";
     prompt_ = rowAfter(prompt_, text);
+    shown_ = screenAfter(shown_, text);
     SystemConsole::emit(text);
 }
 

@@ -69,6 +69,7 @@ private:
     // it shows.
     void show(std::string_view bytes) override;
     void keep(std::string_view) override {}
+    std::optional<std::string> screenAbove() override { return shown_.substr(0, shown_.size() - prompt_.size()); }
 
     void* input_;  // the console's input handle
     // Lines with the console's own line input.
@@ -76,6 +77,9 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // What the screen shows since its last clear (screenAfter), the typed
+    // lines included, for Ctrl-L.
+    std::string shown_;
     // Ctrl-Z was typed on an empty line and shows as ^Z.
     bool endOfFileShown_ = false;
     // The first half of a character beyond U+FFFF, whose second half is the

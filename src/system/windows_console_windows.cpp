@@ -248,11 +248,13 @@ std::string WindowsConsole::readLine(LineUse use) {
     noteLeave({});
     prompt_.clear();  // the line end of the line leaves the cursor on a new row
     if (!line) inputEnded();
+    shown_ = screenAfter(shown_, *line + "\n");
     return std::move(*line);
 }
 
 void WindowsConsole::emit(std::string_view text) {
     prompt_ = rowAfter(prompt_, text);
+    shown_ = screenAfter(shown_, text);
     SystemConsole::emit(text);
 }
 
