@@ -230,7 +230,9 @@ expect_completion() {
 }
 expect_completion "--world" torvak --wo
 expect_completion "--check" torvak --ch
-expect_completion "--check --help --hold --map --pace --seed --version --world -V -h -p -s -w" torvak -
+expect_completion "--check --help --hold --map --new --no-save --pace --plain --record --replay --seed --transcript --version --world -V -h -p -s -w" torvak -
+expect_completion "--record --replay" torvak --re
+expect_completion "castles mine.txt" torvak --replay ""
 expect_completion "castles mine.txt" torvak --world ""
 expect_completion "castles mine.txt" torvak -w ""
 expect_completion "castles mine.txt" torvak --check ""

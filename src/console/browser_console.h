@@ -99,6 +99,7 @@ public:
     // the input.
     std::string readLine(LineUse use) override;
     using Console::readLine;
+    void remember(std::string_view line) override { reading_.remember(line); }
 
     std::int64_t calendarSeconds() override { return page_.calendarSeconds(); }
     void reportError(std::string_view message) override;

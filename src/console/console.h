@@ -92,6 +92,10 @@ public:
     // Read one typed line without its line end, cut to maxLineLength.
     virtual std::string readLine(LineUse use) = 0;
     std::string readLine() { return readLine(LineUse::command); }
+    // A command line that an earlier run of the same game read, played back:
+    // a console with a line history adds it there, as if it had been typed
+    // now; the others have nothing to do.
+    virtual void remember(std::string_view line) { (void)line; }
 
     // The calendar time in seconds, which seeds an adventure when no seed is
     // given.

@@ -43,6 +43,16 @@ std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view p
         refused = refused || outcome == Outcome::bell;
         return outcome == Outcome::done || outcome == Outcome::endOfInput;
     };
+    // Ctrl-L where the console keeps its screen: the screen cleared and
+    // drawn again, in place of the prompt and line drawn from before.
+    auto wholeScreen = [&](std::size_t before) {
+        std::optional<std::string> above = keys.screenAbove();
+        if (!above) return;
+        screen.resize(before);
+        screen += clearScreenSequence;
+        screen += *above;
+        screen += redraw();
+    };
     for (;;) {
         KeyBatch batch = keys.awaitKeys(afterEscape(), line());
         if (batch.ended) return finished(Outcome::endOfInput);
@@ -50,18 +60,34 @@ std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view p
         if (batch.redraw) screen += redraw();
         if (batch.lateEscape) escapeAlone();
         for (std::size_t i = 0; i < batch.bytes.size(); ++i) {
+            const std::size_t before = screen.size();
             Outcome outcome = feed(static_cast<unsigned char>(batch.bytes[i]), screen);
+            if (outcome == Outcome::redrawn) wholeScreen(before);
             if (ends(outcome)) {
                 keys.keep(std::string_view(batch.bytes).substr(i + 1));
                 return finished(outcome);
             }
         }
         for (const EditKey& key : batch.keys) {
+            const std::size_t before = screen.size();
             Outcome outcome = feed(key, screen);
+            if (outcome == Outcome::redrawn) wholeScreen(before);
             if (ends(outcome)) return finished(outcome);
         }
         send();
     }
+}
+
+std::string screenAfter(std::string_view shown, std::string_view text) {
+    const std::size_t clear = text.rfind(clearScreenSequence);
+    std::string screen = clear == std::string_view::npos
+                             ? std::string(shown) + std::string(text)
+                             : std::string(text.substr(clear + clearScreenSequence.size()));
+    if (screen.size() > screenKeptBytes) {
+        const std::size_t lineStart = screen.find('\n', screen.size() - screenKeptBytes);
+        screen.erase(0, lineStart == std::string::npos ? screen.size() - screenKeptBytes : lineStart + 1);
+    }
+    return screen;
 }
 
 std::string rowAfter(std::string_view row, std::string_view text) {

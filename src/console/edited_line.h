@@ -48,6 +48,10 @@ public:
     // The bytes that came after the Enter that ended the line: keys typed
     // ahead, for what follows.
     virtual void keep(std::string_view rest) = 0;
+    // What the screen showed above the prompt's row since it was last
+    // cleared, so that Ctrl-L can draw the whole screen again; nothing where
+    // the console keeps no such text (Ctrl-L then draws prompt and line).
+    virtual std::optional<std::string> screenAbove() { return std::nullopt; }
 };
 
 // The console does the reading, the waiting and the writing; this does
@@ -70,6 +74,8 @@ public:
     // The line is done (an outcome of done): it goes into the history when
     // it is a command.
     const std::string& finish();
+    // A command line typed in an earlier run, into the history.
+    void remember(std::string_view line) { history_.add(line); }
 
     // Read one line from keys, after prompt, the text that the cursor's row
     // shows: keys are fed until Enter, the echo is shown after every batch,
@@ -104,6 +110,12 @@ private:
     History history_;
     LineUse use_ = LineUse::command;
 };
+
+// What a screen shows since its last clear once text is written after
+// shown, what it showed before; at most about screenKeptBytes of it, from the
+// start of a line.
+inline constexpr std::size_t screenKeptBytes = 64 * 1024;
+std::string screenAfter(std::string_view shown, std::string_view text);
 
 // The text that a console's cursor row shows once text is written after
 // row, the text that it showed before: what follows the last line end or

@@ -270,7 +270,7 @@ LineEditor::Outcome LineEditor::apply(const EditKey& key, std::string& screen) {
             const std::size_t rows = cursorSpot().row;
             if (rows > 0) screen += csi(rows, 'A');
             screen += drawAll("\r\x1b[J");
-            return Outcome::goOn;
+            return Outcome::redrawn;
         }
         case Kind::enter:
             screen += leave();

@@ -32,6 +32,8 @@
 //                  before the first Up. Bell at either end, and always when
 //                  the line has no history (a question's answer)
 //   redrawLine     draw the prompt and the line again, from the prompt's row
+//                  (outcome redrawn: the line loop has a console that keeps
+//                  its screen draw all of it again instead)
 //   enter          the line is done
 //   endOrDelete    on an empty line: the end of input; otherwise as del
 //   ignored        nothing
@@ -104,6 +106,8 @@ public:
         done,        // Enter: line() is the typed line
         endOfInput,  // Ctrl-D on an empty line
         bell,        // the key was refused; the console may ring the bell
+        redrawn,     // Ctrl-L: prompt and line drawn again; a console that keeps its
+                     // screen may draw all of it again instead
     };
 
     explicit LineEditor(std::size_t maxBytes = maxLineLength) : maxBytes_(maxBytes) {}

@@ -28,14 +28,19 @@ public:
 
     // Seed the next adventure: with fixedSeed plus the number of adventures
     // seeded before when there is one, otherwise with the calendar time in
-    // seconds, which is asked of calendarSeconds only then.
+    // seconds, which is asked of calendarSeconds only then. The seed used.
     template <class CalendarSeconds>
-    void seedAdventure(std::optional<std::uint32_t> fixedSeed, CalendarSeconds&& calendarSeconds) {
-        if (fixedSeed) {
-            source_.seed(*fixedSeed + fixedSeeded_++);
-        } else {
-            source_.seed(static_cast<std::uint32_t>(calendarSeconds()));
-        }
+    std::uint32_t seedAdventure(std::optional<std::uint32_t> fixedSeed, CalendarSeconds&& calendarSeconds) {
+        const std::uint32_t seed =
+            fixedSeed ? *fixedSeed + seeded_ : static_cast<std::uint32_t>(calendarSeconds());
+        seedWith(seed);
+        return seed;
+    }
+    // Seed the next adventure with the seed that seedAdventure gave it in
+    // an earlier run of the same game, played back.
+    void seedWith(std::uint32_t seed) {
+        source_.seed(seed);
+        ++seeded_;
     }
 
     // The next number, 0 to 32767.
@@ -43,7 +48,7 @@ public:
 
 private:
     RandomSource source_;
-    std::uint32_t fixedSeeded_ = 0;
+    std::uint32_t seeded_ = 0;  // adventures seeded so far
 };
 
 }  // namespace torvak

@@ -2,22 +2,227 @@
 
 #include <utility>
 
+#include "console/shown_text.h"
+
 namespace torvak {
+
+using journal::Kind;
+using journal::Record;
 
 Session::Session(Console& console, const SessionSettings& settings, WorldSource world, std::uint32_t firstSeed)
     : console_(console), settings_(settings), world_(std::move(world)), random_(firstSeed) {}
 
-void Session::pause(int ms) { console_.pause(pacedMs(settings_, ms)); }
+// The transcript ends with a whole line, whatever the console wrote last.
+Session::~Session() {
+    if (transcriptRowOpen_) transcribed_ += '\n';
+    passTranscript();
+}
+
+void Session::playBack(const journal::Reading& journal, Playback how) {
+    playback_ = journal.records;
+    played_ = 0;
+    how_ = how;
+    playing_ = how == Playback::show || !playback_.empty();
+    holding_ = how == Playback::goOn && playing_;
+    held_.clear();
+    if (journal.header) settings_.seed = journal.header->firstSeed;
+}
+
+// --- the screen --------------------------------------------------------------
+
+void Session::write(std::string_view text) {
+    if (holding_) {
+        held_.append(text);
+    } else {
+        show(text);
+    }
+}
+
+void Session::write(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view p : pieces) write(p);
+}
+
+void Session::flush() {
+    if (!holding_) console_.flush();
+}
+
+void Session::clearScreen() {
+    if (holding_) {
+        held_.clear();
+    } else {
+        showClear();
+    }
+}
+
+void Session::show(std::string_view text) {
+    console_.write(text);
+    if (transcript_ == nullptr || text.empty()) return;
+    transcribed_.append(text);
+    transcriptRowOpen_ = text.back() != '\n';
+}
+
+void Session::showClear() {
+    console_.clearScreen();
+    if (transcript_ == nullptr) return;
+    if (transcriptRowOpen_) transcribed_ += '\n';
+    transcribed_ += "\f\n";
+    transcriptRowOpen_ = false;
+}
+
+void Session::passTranscript() {
+    if (transcript_ == nullptr || transcribed_.empty()) return;
+    transcript_->append(transcribed_);
+    transcribed_.clear();
+}
+
+// A playback goes on without pauses; a recording shown keeps them.
+void Session::pause(int ms) {
+    if (holding_) return;
+    passTranscript();
+    console_.pause(pacedMs(settings_, ms));
+}
+
+// --- the keys and lines ----------------------------------------------------
+
+// Keys thrown away are no answers: a playback has none to throw away.
+void Session::flushKeys() {
+    if (!holding_) console_.flushKeys();
+}
+
+void Session::waitForKey() {
+    if (replayed(Kind::wait) != nullptr) return;
+    passTranscript();
+    console_.waitForKey();
+    keep(Record::ofWait());
+}
+
+char Session::readKey() {
+    if (const Record* r = replayed(Kind::key)) return r->text[0];
+    passTranscript();
+    const char key = console_.readKey();
+    keep(Record::ofKey(key));
+    return key;
+}
+
+// A line played back is shown as the console echoed it when it was typed;
+// a line typed now the console has echoed itself.
+std::string Session::readLine(LineUse use) {
+    if (const Record* r = replayed(Kind::line, use)) {
+        write({shownText(r->text), "\n"});
+        if (use == LineUse::command) console_.remember(r->text);
+        return r->text;
+    }
+    passTranscript();
+    std::string line = console_.readLine(use);
+    keep(Record::ofLine(line, use));
+    if (transcript_ != nullptr) {
+        transcribed_ += shownText(line);
+        transcribed_ += '\n';
+        transcriptRowOpen_ = false;
+    }
+    return line;
+}
+
+// --- the seeds and the world -----------------------------------------------
 
 void Session::seedRandom() {
-    random_.seedAdventure(settings_.seed, [this] { return console_.calendarSeconds(); });
+    if (const Record* r = replayed(Kind::seed)) {
+        random_.seedWith(r->seed);
+        return;
+    }
+    keep(Record::ofSeed(random_.seedAdventure(settings_.seed, [this] { return console_.calendarSeconds(); })));
 }
 
 int Session::random() { return random_.next(); }
 
+// A world file that cannot be read is not kept: the game ends with it.
+WorldFile Session::loadWorld() {
+    WorldFile file = world_();
+    const std::uint64_t digest = file.found ? journal::worldDigest(file.contents) : 0;
+    if (const Record* r = replayed(Kind::world)) {
+        if (!file.found) {
+            stopPlayback(PlaybackFault::worldChanged,
+                         "the world file " + shownName(r->text) + " cannot be read" +
+                             (file.fault.empty() ? std::string() : " (" + file.fault + ")"));
+        }
+        if (r->digest != digest) {
+            stopPlayback(PlaybackFault::worldChanged,
+                         "the world file " + shownName(file.name) + " is not the one the game was played on");
+        }
+        return file;
+    }
+    if (file.found) keep(Record::ofWorld(digest, file.name));
+    return file;
+}
+
+// --- the playback ----------------------------------------------------------
+
+const Record* Session::replayed(Kind kind, LineUse use) {
+    if (!playing_) return nullptr;
+    if (played_ == playback_.size()) {
+        // A recording shown has run out (what follows its last answer is
+        // shown); the first answer wanted now ends the input.
+        if (journal::isAnswer(kind)) {
+            write("\n");
+            endProgram(0);
+        }
+        return nullptr;
+    }
+    const Record& r = playback_[played_];
+    if (r.kind != kind || (kind == Kind::line && r.use != use)) {
+        // The header is the journal's first line.
+        stopPlayback(PlaybackFault::misfit, "its line " + std::to_string(played_ + 2) + " holds " +
+                                                std::string(journal::wanted(r.kind, r.use)) + " where the game asks for " +
+                                                std::string(journal::wanted(kind, use)));
+    }
+    if (++played_ == playback_.size() && how_ == Playback::goOn) finishPlayback();
+    return &r;
+}
+
+// The game has caught up with the kept one: the screen since its last
+// clear is drawn, and the game goes on from there in the open, as it went
+// on when it was played.
+void Session::finishPlayback() {
+    playing_ = false;
+    holding_ = false;
+    showClear();
+    show(held_);
+    held_.clear();
+}
+
+void Session::stopPlayback(PlaybackFault fault, std::string text) {
+    fault_ = fault;
+    faultText_ = std::move(text);
+    playing_ = false;
+    holding_ = false;
+    held_.clear();
+    console_.endProgram(exitInputFault);
+}
+
+// A world is kept with the record that follows it: a world file that the
+// game cannot use ends the program before any, and a kept game does not
+// hold on to it.
+void Session::keep(const Record& record) {
+    if (journals_.empty()) return;
+    if (record.kind == Kind::world) {
+        keptWorld_ = journal::recordLine(record);
+        return;
+    }
+    const std::string lines = std::exchange(keptWorld_, std::string()) + journal::recordLine(record);
+    for (JournalSink* sink : journals_) sink->keep(lines, journal::isAnswer(record.kind));
+}
+
+// --- messages and the end ----------------------------------------------------
+
 void Session::reportError(std::string_view message) {
-    console_.flush();
+    flush();
     console_.reportError(message);
+}
+
+void Session::endProgram(int status) {
+    if (holding_) finishPlayback();
+    passTranscript();
+    console_.endProgram(status);
 }
 
 }  // namespace torvak

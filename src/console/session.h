@@ -3,16 +3,35 @@
 // clock, and it holds what every run has whatever its console: the random
 // source and the seed of each adventure, the world file read at each
 // adventure, the pace of the pauses, and the messages for the player's
-// shell. Every key and line the game takes passes here.
+// shell. Every seed, world file, key and line the game takes passes here,
+// so here a game is kept and played back:
+//
+//  - recorded: each seed and each answer goes to the journals (journal.h)
+//    given as it is taken, before the game acts on it, and each world
+//    file's identity with the record after it (a world file that the game
+//    cannot use ends it before one);
+//  - played back: a journal's records stand in for the seeds, the world
+//    files' identities and the answers, until they run out. Going on with a
+//    kept game, the playback is unseen and has no pauses; once its last
+//    record is taken, the screen since its last clear is drawn and the game
+//    goes on in the open, as it went on when it was played, with the
+//    console's answers. A recording shown is seen at the pace, and the
+//    first answer wanted after its last record is the end of the input. A
+//    journal that does not fit the game stops the program;
+//  - transcribed: the plain text of what the game shows and the lines
+//    typed go to a transcript, when one is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/journal.h"
 #include "console/random.h"
 #include "console/session_settings.h"
 
@@ -22,6 +41,32 @@ namespace torvak {
 // file system, the copy built into the page, the tests' text.
 using WorldSource = std::function<WorldFile()>;
 
+// Where the lines of a journal go: a kept game's file, a recording, the
+// page's storage. The lines of one record or more, with their line ends,
+// are to be kept for good when keep returns; answer says that they end
+// with an answer (a key wait, a key, a line) rather than a seed or a world.
+// A sink that cannot keep them says so in its own way and goes on.
+class JournalSink {
+public:
+    virtual ~JournalSink() = default;
+    virtual void keep(std::string_view lines, bool answer) = 0;
+};
+
+// Where a session's transcript goes: plain text, in order.
+class TranscriptSink {
+public:
+    virtual ~TranscriptSink() = default;
+    virtual void append(std::string_view text) = 0;
+};
+
+// How a journal is played back (see above).
+enum class Playback { goOn, show };
+
+// Why a playback stopped the program: the journal asks for something other
+// than what the game asks for (misfit), or the world file read for an
+// adventure is not the one that the journal names (worldChanged).
+enum class PlaybackFault { none, misfit, worldChanged };
+
 class Session {
 public:
     // The game on console, with the settings' seed and pace; the world
@@ -29,23 +74,41 @@ public:
     // whoever makes world; the session does not look at it. Until the first
     // adventure is seeded the random numbers are those of firstSeed.
     Session(Console& console, const SessionSettings& settings, WorldSource world, std::uint32_t firstSeed = 1);
-    virtual ~Session() = default;
+    // What is left of the transcript goes to it, its last line finished.
+    virtual ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Record every seed, world and answer to sink from now on; it outlives
+    // the session.
+    void recordTo(JournalSink& sink) { journals_.push_back(&sink); }
+    // Transcribe to sink from now on; it outlives the session. A screen
+    // clear is a form feed on a line of its own; a typed line is shown as
+    // it was entered, with its line end.
+    void transcribeTo(TranscriptSink& sink) { transcript_ = &sink; }
+    // Play journal back (a reading with its header, not refused) before the
+    // console's answers; its header's seeds stand for the settings' seed.
+    void playBack(const journal::Reading& journal, Playback how);
+    // Whether a playback has records left (or, for a recording shown, has
+    // not yet ended the input).
+    bool playingBack() const { return playing_; }
+    // What stopped a playback, and the words for it.
+    PlaybackFault playbackFault() const { return fault_; }
+    const std::string& playbackFaultText() const { return faultText_; }
+
     // The screen: text queued, sent, cleared (see Console).
-    void write(std::string_view text) { console_.write(text); }
-    void write(std::initializer_list<std::string_view> pieces) { console_.write(pieces); }
-    void flush() { console_.flush(); }
-    void clearScreen() { console_.clearScreen(); }
+    void write(std::string_view text);
+    void write(std::initializer_list<std::string_view> pieces);
+    void flush();
+    void clearScreen();
     // Hold the game for ms milliseconds, scaled by the pace.
     void pause(int ms);
 
     // The keys and lines (see Console).
-    void flushKeys() { console_.flushKeys(); }
-    void waitForKey() { console_.waitForKey(); }
-    char readKey() { return console_.readKey(); }
-    std::string readLine(LineUse use) { return console_.readLine(use); }
+    void flushKeys();
+    void waitForKey();
+    char readKey();
+    std::string readLine(LineUse use);
     std::string readLine() { return readLine(LineUse::command); }
 
     // Seed the random source for the next adventure: with the settings'
@@ -56,20 +119,52 @@ public:
     virtual int random();
 
     // Find and read the world file for an adventure.
-    WorldFile loadWorld() { return world_(); }
+    WorldFile loadWorld();
     // A message for the player's shell, after the screen's queued text.
     void reportError(std::string_view message);
 
-    // End the program with this exit status.
-    [[noreturn]] void endProgram(int status) { console_.endProgram(status); }
+    // End the program with this exit status (a screen held back by a
+    // playback is drawn first).
+    [[noreturn]] void endProgram(int status);
 
     Console& console() { return console_; }
 
 private:
+    // The next record of the playback, when the game wants one of kind (and
+    // use) and the playback has one; the playback stops the program when
+    // its record is of another kind, and a recording shown ends the input
+    // at the first answer wanted once its records have run out.
+    const journal::Record* replayed(journal::Kind kind, LineUse use = LineUse::command);
+    // Going on: the screen held back is drawn, and the game is seen from now on.
+    void finishPlayback();
+    [[noreturn]] void stopPlayback(PlaybackFault fault, std::string text);
+    // The record to every journal.
+    void keep(const journal::Record& record);
+    // Text and clears that reach the console, and the transcript.
+    void show(std::string_view text);
+    void showClear();
+    // The transcript gathered so far, to its sink.
+    void passTranscript();
+
     Console& console_;
     SessionSettings settings_;
     WorldSource world_;
     AdventureRandom random_;
+
+    std::vector<JournalSink*> journals_;
+    std::string keptWorld_;  // the world's record, kept with the next one
+    TranscriptSink* transcript_ = nullptr;
+    std::string transcribed_;     // for the transcript, not yet passed on
+    bool transcriptRowOpen_ = false;  // its last line has no line end yet
+
+    std::vector<journal::Record> playback_;
+    std::size_t played_ = 0;
+    Playback how_ = Playback::goOn;
+    bool playing_ = false;
+    bool holding_ = false;  // the screen is held back: held_ is what it shows since its last clear
+    std::string held_;
+    PlaybackFault fault_ = PlaybackFault::none;
+    std::string faultText_;
 };
 
 }  // namespace torvak

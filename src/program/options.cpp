@@ -11,7 +11,17 @@ namespace torvak {
 
 namespace {
 
-enum LongOnly : int { checkOption = 256, mapOption = 257, plainOption = 258, holdOption = 259 };
+enum LongOnly : int {
+    checkOption = 256,
+    mapOption,
+    plainOption,
+    holdOption,
+    newOption,
+    noSaveOption,
+    recordOption,
+    replayOption,
+    transcriptOption,
+};
 
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -23,7 +33,24 @@ const option longOptions[] = {
     {"map", optional_argument, nullptr, mapOption},
     {"plain", no_argument, nullptr, plainOption},
     {"hold", no_argument, nullptr, holdOption},
+    {"new", no_argument, nullptr, newOption},
+    {"no-save", no_argument, nullptr, noSaveOption},
+    {"record", required_argument, nullptr, recordOption},
+    {"replay", required_argument, nullptr, replayOption},
+    {"transcript", required_argument, nullptr, transcriptOption},
     {nullptr, 0, nullptr, 0},
+};
+
+// The options that name a file of the game, and where each goes.
+struct FileOption {
+    int code;
+    const char* name;
+    std::optional<std::string> Options::*file;
+};
+constexpr FileOption fileOptions[] = {
+    {recordOption, "record", &Options::record},
+    {replayOption, "replay", &Options::replay},
+    {transcriptOption, "transcript", &Options::transcript},
 };
 
 // The option as it was typed, for a message: "--name" without its value,
@@ -109,6 +136,24 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
             case holdOption:
                 options.hold = true;
                 break;
+            case newOption:
+                options.newGame = true;
+                break;
+            case noSaveOption:
+                options.noSave = true;
+                break;
+            case recordOption:
+            case replayOption:
+            case transcriptOption:
+                for (const FileOption& f : fileOptions) {
+                    if (f.code != c) continue;
+                    if (*optarg == '\0') {
+                        error = std::string("the file name of --") + f.name + " is empty";
+                        return false;
+                    }
+                    options.*f.file = optarg;
+                }
+                break;
             case ':':
                 error = "option '" + typedOption(typed, optopt) + "' needs a value";
                 return false;
@@ -143,6 +188,10 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
         error = "unexpected argument '" + shownName(argv[optind]) + "'";
         return false;
     }
+    if (options.record && options.replay) {
+        error = "--record cannot be combined with --replay";
+        return false;
+    }
     return true;
 }
 
@@ -152,6 +201,8 @@ std::optional<std::string> examinedWorld(const Options& options) {
 
 std::string usageText() {
     return "Usage: torvak [--seed N] [--pace PERCENT] [--plain] [[--world] FILE]\n"
+           "              [--new | --no-save] [--record FILE] [--transcript FILE]\n"
+           "       torvak --replay FILE [--world FILE] [--pace PERCENT] [--transcript FILE]\n"
            "       torvak --check [FILE]\n"
            "       torvak --map [FILE]\n"
            "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
@@ -168,8 +219,17 @@ std::string usageText() {
            "                        control sequences, the terminal's own line input, and\n"
            "                        a line '-- new screen --' where the screen would clear\n"
            "      --hold            at the end, wait for a key before the window closes\n"
+           "      --new             start a new game, although one is kept for the world\n"
+           "                        file (it is replaced at the new game's first answer)\n"
+           "      --no-save         keep nothing of this game\n"
+           "      --record FILE     write the game's journal to FILE too, whatever the input\n"
+           "      --replay FILE     show the game recorded in FILE, at the pace; no input\n"
+           "      --transcript FILE add the plain text of the game to the end of FILE\n"
            "  -h, -?, --help        show this help\n"
            "  -V, --version         show the version\n"
+           "\n"
+           "At a terminal the game is kept as it is played, and the next start on the same\n"
+           "world file goes on where it stopped (see FILES in torvak(6)).\n"
            "\n"
            "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
            "game cannot start or standard input cannot be read, 3 when the output cannot\n"

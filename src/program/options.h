@@ -21,6 +21,12 @@ struct Options {
     bool plain = false;
     // --hold: at the end, ask for a key before the window closes.
     bool hold = false;
+    // Keeping the game at the terminal: --new starts a new one although one
+    // is kept, --no-save keeps nothing.
+    bool newGame = false;
+    bool noSave = false;
+    // --record FILE, --replay FILE, --transcript FILE.
+    std::optional<std::string> record, replay, transcript;
 };
 
 // Read the command line. An argument that is no option names the world file

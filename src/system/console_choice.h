@@ -8,6 +8,10 @@
 
 namespace torvak {
 
+// Whether standard input is a terminal (a console window on Windows): the
+// input of a player at the keyboard, whose game is kept.
+bool interactiveInput();
+
 // The console for this process's standard input and output. A terminal is
 // put into the game's key mode here and restored when the console is
 // destroyed, and on every signal that ends or stops the process. A plain

@@ -8,12 +8,17 @@
 
 namespace torvak {
 
-// A terminal console when standard input is a terminal whose settings can
-// be read, the piped console otherwise.
-std::unique_ptr<Console> makeSystemConsole(bool plain) {
+// A terminal whose settings can be read.
+bool interactiveInput() {
     termios terminal{};
+    return ::isatty(0) == 1 && ::tcgetattr(0, &terminal) == 0;
+}
+
+// A terminal console when standard input is a terminal, the piped console
+// otherwise.
+std::unique_ptr<Console> makeSystemConsole(bool plain) {
     std::unique_ptr<Console> con;
-    if (::isatty(0) == 1 && ::tcgetattr(0, &terminal) == 0) {
+    if (interactiveInput()) {
         con = std::make_unique<TerminalConsole>(0, 1, plain);
     } else {
         con = std::make_unique<PipedConsole>(0, 1, plain);

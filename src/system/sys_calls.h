@@ -28,6 +28,10 @@ std::size_t readSome(int fd, char* buf, std::size_t size, std::string* fault = n
 // ("No space left on device", "Broken pipe").
 std::string writeAll(int fd, std::string_view text);
 
+// Write size bytes at data to fd as far as it takes them, and nothing
+// more: safe in a signal handler.
+void writeFromHandler(int fd, const char* data, std::size_t size);
+
 // Nanoseconds on a monotonic clock, from an arbitrary start.
 std::int64_t monotonicNs();
 

@@ -66,6 +66,19 @@ std::string writeAll(int fd, std::string_view text) {
     return {};
 }
 
+// write(2) alone, which a signal handler may call; errno is left as it was.
+void writeFromHandler(int fd, const char* data, std::size_t size) {
+    const int saved = errno;
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    errno = saved;
+}
+
 // CLOCK_MONOTONIC.
 std::int64_t monotonicNs() {
     timespec t{};

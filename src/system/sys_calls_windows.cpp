@@ -53,6 +53,9 @@ std::string writeAll(int fd, std::string_view text) {
     return {};
 }
 
+// The Ctrl handler runs on a thread of its own, where writeAll may run.
+void writeFromHandler(int fd, const char* data, std::size_t size) { (void)writeAll(fd, std::string_view(data, size)); }
+
 // The performance counter, converted without overflow.
 std::int64_t monotonicNs() {
     static const std::int64_t frequency = [] {

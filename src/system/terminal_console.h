@@ -44,6 +44,7 @@ public:
     char readKey() override;
     std::string readLine(LineUse use) override;
     using Console::readLine;
+    void remember(std::string_view line) override { reading_.remember(line); }
 
 protected:
     // Notes the text since the last line end: the prompt to draw again.
@@ -58,8 +59,12 @@ private:
     // mode, the window's width, the echo written at once.
     KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
     std::size_t columns() override;
-    void show(std::string_view bytes) override { send(bytes); }
+    // The echo, with what takes the cursor below the line noted first: a
+    // signal that comes once the echo is on the screen finds the line as
+    // it shows.
+    void show(std::string_view bytes) override;
     void keep(std::string_view rest) override { unread_.assign(rest); }
+    std::optional<std::string> screenAbove() override { return shown_.substr(0, shown_.size() - prompt_.size()); }
     // Where the terminal says its cursor is, after a change of width.
     std::optional<std::size_t> askCursorColumn(std::string& typed);
 
@@ -74,6 +79,9 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // What the screen shows since its last clear (screenAfter), the typed
+    // lines included, for Ctrl-L.
+    std::string shown_;
     // The last line that went out whole, with its line end.
     std::string lastLine_;
 };

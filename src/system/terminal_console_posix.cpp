@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "system/leaving_notice.h"
 #include "system/sys_calls.h"
 
 namespace torvak {
@@ -105,18 +106,21 @@ bool inForeground() { return ::tcgetpgrp(modes.fd) == ::getpgrp(); }
 // Async-signal-safe.
 void applyGameMode() { setTerminal(modes.readingLine ? modes.lines : modes.keys); }
 
-// The cursor below the line being edited, if one is. Async-signal-safe.
-void leaveTheLine() {
+// The cursor below the line being edited, if one is; whether one was.
+// Async-signal-safe.
+bool leaveTheLine() {
     const int in = modes.leaveIn;
     const char* p = modes.leave[in];
     std::size_t left = static_cast<std::size_t>(modes.leaveLength[in]);
+    const bool editing = left > 0;
     while (left > 0) {
         ssize_t put = ::write(modes.outFd, p, left);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
+        if (put <= 0) break;
         p += put;
         left -= static_cast<std::size_t>(put);
     }
+    return editing;
 }
 
 // What leaveTheLine writes from now on (nothing: no line is edited).
@@ -137,14 +141,16 @@ void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
     ::sigaction(sig, &act, old);
 }
 
-// A signal that ends the process: put the player's settings back, then let
-// the signal's default action end the process (it is delivered again as
-// soon as this handler returns; a fault such as SIGSEGV comes back by
-// itself when the faulting instruction runs again).
+// A signal that ends the process: put the player's settings back, say on
+// standard error what became of the game (leaving_notice.h), then let the
+// signal's default action end the process (it is delivered again as soon
+// as this handler returns; a fault such as SIGSEGV comes back by itself
+// when the faulting instruction runs again).
 extern "C" void onEndingSignal(int sig) {
     int savedErrno = errno;
-    if (modes.active) leaveTheLine();
+    const bool leftTheLine = modes.active && leaveTheLine();
     if (modes.active) setTerminal(modes.original);
+    writeLeavingNotice(!leftTheLine);
     setHandler(sig, SIG_DFL, nullptr);
     ::raise(sig);
     errno = savedErrno;
@@ -392,6 +398,7 @@ std::string TerminalConsole::readLine(LineUse use) {
         noteLeave({});
         if (!read) inputEnded();
         line = std::move(*read);
+        shown_ = screenAfter(shown_, line + "\n");
     } else {
         line = readPlainLine();
     }
@@ -406,6 +413,7 @@ void TerminalConsole::emit(std::string_view text) {
     const std::size_t lineEnd = text.rfind('\n');
     if (lineEnd != std::string_view::npos) lastLine_ = rowAfter(prompt_, text.substr(0, lineEnd)) + "\n";
     prompt_ = rowAfter(prompt_, text);
+    shown_ = screenAfter(shown_, text);
     SystemConsole::emit(text);
 }
 
@@ -447,6 +455,11 @@ std::string TerminalConsole::readPlainLine() {
 // How long the bytes of a key sequence may lag behind its ESC before the ESC
 // counts as the Escape key alone.
 constexpr long escapeWaitMs = 100;
+
+void TerminalConsole::show(std::string_view bytes) {
+    noteLeave(reading_.leave());
+    send(bytes);
+}
 
 // Bytes taken and not used first; then a wait in ppoll for the terminal, a
 // continue or a resize (the two signals are let through only while it

@@ -50,6 +50,7 @@ public:
     char readKey() override;
     std::string readLine(LineUse use) override;
     using Console::readLine;
+    void remember(std::string_view line) override { reading_.remember(line); }
 
 protected:
     // Notes the text since the last line end: the prompt of a line read.
@@ -63,8 +64,12 @@ private:
     // width of its screen buffer, the echo written at once.
     KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
     std::size_t columns() override;
-    void show(std::string_view bytes) override { send(bytes); }
+    // The echo, with what takes the cursor below the line noted first: a
+    // signal that comes once the echo is on the screen finds the line as
+    // it shows.
+    void show(std::string_view bytes) override;
     void keep(std::string_view) override {}
+    std::optional<std::string> screenAbove() override { return shown_.substr(0, shown_.size() - prompt_.size()); }
 
     void* input_;  // the console's input handle
     // Lines with the console's own line input.
@@ -72,6 +77,9 @@ private:
     EditedLineInput reading_;
     // What the screen shows on the cursor's row before a line is typed.
     std::string prompt_;
+    // What the screen shows since its last clear (screenAfter), the typed
+    // lines included, for Ctrl-L.
+    std::string shown_;
     // Ctrl-Z was typed on an empty line and shows as ^Z.
     bool endOfFileShown_ = false;
     // The first half of a character beyond U+FFFF, whose second half is the

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/utf8.h"
+#include "system/leaving_notice.h"
 #include "system/sys_calls.h"
 #include "system/windows_text.h"
 
@@ -52,11 +53,6 @@ void restoreModes() {
     if (modes.output != INVALID_HANDLE_VALUE) ::SetConsoleMode(modes.output, modes.outputOriginal);
 }
 
-// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back, then
-// the process ends. Ctrl-C and Ctrl-Break end it with the status Windows
-// gives a program that Ctrl-C stopped (STATUS_CONTROL_C_EXIT, as its own
-// handler would; Wine's would give 0, the status of an ended input); the
-// closing window is the end of the input, status 0.
 // What onControl writes before the process ends (nothing: no line is edited).
 void noteLeave(std::string_view bytes) {
     const LONG next = 1 - modes.leaveIn;
@@ -66,17 +62,27 @@ void noteLeave(std::string_view bytes) {
     modes.leaveIn = next;
 }
 
+// Ctrl-C, Ctrl-Break, the window closing: the player's modes come back,
+// standard error says what became of the game (leaving_notice.h), then the
+// process ends; a kept game is on the disk already. Ctrl-C and Ctrl-Break
+// end it with the status Windows gives a program that Ctrl-C stopped
+// (STATUS_CONTROL_C_EXIT, as its own handler would; Wine's would give 0, the
+// status of an ended input); the closing window is the end of the input,
+// status 0.
 BOOL WINAPI onControl(DWORD event) {
     const LONG in = modes.leaveIn;
     DWORD written = 0;
-    if (modes.active && modes.output != INVALID_HANDLE_VALUE && modes.leaveLength[in] > 0)
+    const bool leftTheLine = modes.active && modes.output != INVALID_HANDLE_VALUE && modes.leaveLength[in] > 0;
+    if (leftTheLine)
         ::WriteConsoleA(modes.output, modes.leave[in], static_cast<DWORD>(modes.leaveLength[in]), &written, nullptr);
     restoreModes();
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+        writeLeavingNotice(!leftTheLine);
         ::ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
+        writeLeavingNotice(!leftTheLine);
         ::ExitProcess(0);
     default:
         return FALSE;
@@ -242,11 +248,13 @@ std::string WindowsConsole::readLine(LineUse use) {
     noteLeave({});
     prompt_.clear();  // the line end of the line leaves the cursor on a new row
     if (!line) inputEnded();
+    shown_ = screenAfter(shown_, *line + "\n");
     return std::move(*line);
 }
 
 void WindowsConsole::emit(std::string_view text) {
     prompt_ = rowAfter(prompt_, text);
+    shown_ = screenAfter(shown_, text);
     SystemConsole::emit(text);
 }
 
@@ -281,6 +289,11 @@ EditKey editKeyOf(unsigned short virtualKey, char32_t character, unsigned long c
     if ((character >= 0x80 && character < 0xa0) || (character >= 0xd800 && character <= 0xdfff) || character > 0x10ffff)
         return EditKey::of(Kind::ignored);
     return EditKey::character(utf8::encode(character));
+}
+
+void WindowsConsole::show(std::string_view bytes) {
+    noteLeave(reading_.leave());
+    send(bytes);
 }
 
 // The key events of one key (with its repeats), or a change of the screen

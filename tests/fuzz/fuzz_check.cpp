@@ -87,9 +87,11 @@ void checkMap(const std::string& dot) {
             else if (line[i] == '"') open = !open;
         }
         if (open) fuzz::fail("a string of the map runs past its line");
-        if (line.starts_with("    r") && line.find(" [label=") != std::string_view::npos &&
-            line.find(" -> ") == std::string_view::npos)
-            ++rooms;
+        // A room's node, "    rN [label=...": its name may hold " -> " too.
+        if (line.starts_with("    r")) {
+            std::size_t digits = line.find_first_not_of("0123456789", 5);
+            if (digits > 5 && digits != std::string_view::npos && line.substr(digits).starts_with(" [label=")) ++rooms;
+        }
     }
     if (rooms != roomCount) fuzz::fail("the map does not draw each room once");
 }

@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.ok) {
         if (first.error.empty()) fuzz::fail("a command line refused without a reason");
         if (shownText(first.error) != first.error) fuzz::fail("a message that is not in its safe form");
-        // The longest message: its own words and one argument cut short.
-        if (first.error.size() > maxShownName + 100) fuzz::fail("a message too long");
+        // The longest message: its own words and two arguments cut short
+        // (a world file given twice names both).
+        if (first.error.size() > 2 * maxShownName + 100) fuzz::fail("a message too long");
     }
     if (first.ok) {
         const Options& o = first.options;

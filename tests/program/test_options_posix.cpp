@@ -59,7 +59,8 @@ TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
     std::string help = usageText();
     for (const char* option : {"-w, --world FILE", "-s, --seed N", "-p, --pace PERCENT", "--check [FILE]",
                                "--map [FILE]", "--plain", "--hold", "-h, -?, --help", "-V, --version",
-                               "[[--world] FILE]"}) {
+                               "[[--world] FILE]", "--new", "--no-save", "--record FILE", "--replay FILE",
+                               "--transcript FILE"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every exit status the program can end with.
@@ -104,6 +105,15 @@ TEST(ProgramOptions, AFaultyCommandLineSaysWhatWasWrongAndEndsWithStatusTwo) {
         {{"--check", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
         {{"--check", "--map"}, "--map cannot be combined with --check"},
         {{"--map", "--check"}, "--check cannot be combined with --map"},
+        {{"--new=now"}, "option '--new' takes no value"},
+        {{"--no-save=yes"}, "option '--no-save' takes no value"},
+        {{"--record"}, "option '--record' needs a value"},
+        {{"--replay"}, "option '--replay' needs a value"},
+        {{"--transcript"}, "option '--transcript' needs a value"},
+        {{"--record", ""}, "the file name of --record is empty"},
+        {{"--replay="}, "the file name of --replay is empty"},
+        {{"--transcript", ""}, "the file name of --transcript is empty"},
+        {{"--replay", "game.journal", "--record", "copy.journal"}, "--record cannot be combined with --replay"},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(c.args, "\n");

@@ -65,7 +65,9 @@ TEST(Program, EndOfInputAtThePromptEndsWithStatusZero) {
     toFirstPrompt(game);
     game.type("\x04");
     EXPECT_TRUE(exitedWith(game.finish(), 0)) << game.screen();
-    EXPECT_TRUE(game.screen().ends_with(prompt + "\r\n")) << game.screen();
+    // The game's last line is finished; then, after the terminal is given
+    // back, standard error says that the game is kept.
+    EXPECT_NE(game.screen().find(prompt + "\r\ntorvak: the game is kept in "), std::string::npos) << game.screen();
     EXPECT_TRUE(sameSettings(game.settings(), game.before()));
 }
 
@@ -112,9 +114,12 @@ TEST(Program, WithHoldEveryEndingWaitsForAKeyBeforeTheWindowCloses) {
         int status;
     };
     const Ending endings[] = {
-        {"the escape, keys typed after it", {}, "d\rzz", "           BRAVO!\r\n", 1},
-        {"the end of the input", {}, "\x04", prompt + "\r\n", 0},
+        {"the escape, keys typed after it", {"--no-save"}, "d\rzz", "           BRAVO!\r\n", 1},
+        {"the end of the input", {"--no-save"}, "\x04", prompt + "\r\n", 0},
         {"a world file that is not there", {"--world", "none.txt"}, "", "torvak: none.txt: no such file\r\n", 2},
+        // The notice of the kept game comes before the question, where it
+        // can still be read.
+        {"the end of the input, the game kept", {}, "\x04", "or with --new to start afresh\r\n", 0},
     };
     const std::string question = "Press any key to close this window.";
     for (const Ending& ending : endings) {

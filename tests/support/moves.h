@@ -74,6 +74,7 @@ inline Moves readMoves(const std::string& path) {
 struct PlayedMoves {
     std::string transcript;  // the screen with its event marks
     std::string piped;       // what a program with piped input shows
+    std::string screen;      // and with the typed lines echoed
     std::string errors;      // standard error
     int status = -1;         // the exit status
 };
@@ -105,6 +106,7 @@ inline PlayedMoves playMoves(const Moves& moves) {
     }
     played.transcript = con.transcript();
     played.piped = con.piped();
+    played.screen = con.screen();
     played.errors = con.errors();
     return played;
 }

@@ -17,11 +17,13 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/console.h"
+#include "support/run_program.h"
 
 namespace torvak::testing {
 
@@ -137,6 +139,9 @@ public:
         return true;
     }
 
+    // Read what the child writes within ms; false when nothing came.
+    bool readMore(int ms) { return readScreen(ms); }
+
     // Wait until the terminal's settings satisfy test; false after the time-out.
     bool waitForSettings(const std::function<bool(const termios&)>& test) {
         long long end = nowMs() + timeoutMs;
@@ -227,14 +232,27 @@ inline PtyChild asJobOfAShell(const std::function<int()>& body) {
     });
 }
 
+// A folder of kept games of its own for each program that a test starts at
+// a terminal, where the program keeps its game: never the player's own, and
+// never another test's. They go when the test program ends.
+inline std::string freshStateFolder() {
+    static ScratchFolder all;
+    static int made = 0;
+    std::string folder = all / ("state-" + std::to_string(++made));
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
 // The body of a child that becomes the real program: in folder, with args
-// after the program's name and TERM set to term. Its status is 97 when the
-// folder cannot be entered, 96 when the program cannot be started.
+// after the program's name, TERM set to term and XDG_STATE_HOME to state.
+// Its status is 97 when the folder cannot be entered, 96 when the program
+// cannot be started.
 inline std::function<int()> theProgram(const std::string& folder, const std::vector<std::string>& args = {},
-                                       const std::string& term = "xterm") {
-    return [folder, args, term] {
+                                       const std::string& term = "xterm", const std::string& state = freshStateFolder()) {
+    return [folder, args, term, state] {
         if (::chdir(folder.c_str()) != 0) return 97;
         ::setenv("TERM", term.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(TORVAK_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -245,8 +263,8 @@ inline std::function<int()> theProgram(const std::string& folder, const std::vec
 
 // The real program on a terminal of its own, as theProgram starts it.
 inline PtyChild programOnATerminal(const std::string& folder, const std::vector<std::string>& args = {},
-                                   const std::string& term = "xterm") {
-    return PtyChild(theProgram(folder, args, term));
+                                   const std::string& term = "xterm", const std::string& state = freshStateFolder()) {
+    return PtyChild(theProgram(folder, args, term, state));
 }
 
 // The job's process id from its shell's report; 0 when none came.

@@ -148,6 +148,8 @@ public:
     std::size_t columns() override { return width; }
     void show(std::string_view bytes) override { shown.append(bytes); }
     void keep(std::string_view rest) override { kept.append(rest); }
+    std::optional<std::string> above;  // what the screen keeps above the prompt, if anything
+    std::optional<std::string> screenAbove() override { return above; }
 };
 
 Wake bytes(std::string text) {
@@ -261,6 +263,35 @@ TEST(LineLoop, KeyEventsAreFedAfterTheBytesAndAnswersStayOutOfTheHistory) {
     ScriptedKeys recall;
     recall.wakes = {bytes(up + up + "\r")};
     EXPECT_EQ(r.read(LineUse::command, "", recall), std::optional<std::string>("go n"));
+}
+
+TEST(LineLoop, CtrlLDrawsTheWholeScreenAgainWhereTheConsoleKeepsIt) {
+    // Where it keeps the screen: cleared, the text above the prompt, then
+    // prompt and line with the cursor in place.
+    ScriptedKeys kept;
+    kept.above = "IN THE HALL\nA sword lies here.\n";
+    kept.wakes = {bytes("look" + left + "\x0c"), bytes("\r")};
+    EditedLineInput r;
+    EXPECT_EQ(r.read(LineUse::command, "> ", kept), std::optional<std::string>("look"));
+    EditedLineInput same;
+    same.begin(LineUse::command, "> ", 80);
+    std::string typed;
+    for (unsigned char b : "look" + left) same.feed(b, typed);
+    EXPECT_EQ(kept.shown, typed + "\x1b[H\x1b[2JIN THE HALL\nA sword lies here.\n" + same.redraw() + "\n");
+
+    // Where it keeps nothing: prompt and line drawn again from the prompt's row.
+    ScriptedKeys none;
+    none.wakes = {bytes("look\x0c\r")};
+    EXPECT_EQ(r.read(LineUse::command, "> ", none), std::optional<std::string>("look"));
+    EXPECT_EQ(none.shown.find("\x1b[2J"), std::string::npos) << "no clear";
+    EXPECT_NE(none.shown.find("\r\x1b[J> look"), std::string::npos) << none.shown;
+}
+
+TEST(ScreenAfter, KeepsWhatFollowsTheLastClearFromTheStartOfALine) {
+    EXPECT_EQ(screenAfter("old\n", "more"), "old\nmore");
+    EXPECT_EQ(screenAfter("old\n", "gone\x1b[H\x1b[2Jnew\n? "), "new\n? ");
+    const std::string rows = std::string(screenKeptBytes, 'x') + "\nlast row\n";
+    EXPECT_EQ(screenAfter("", rows), "last row\n");
 }
 
 }  // namespace

@@ -440,6 +440,24 @@ TEST(LineEditing, AnEditInTheMiddleOfTheLineEchoesOnlyWhatChanged) {
     EXPECT_TRUE(sameSettings(child.settings(), child.before()));
 }
 
+// Ctrl-L draws the screen again: cleared, then everything since the last
+// clear, the lines typed included, and the line being typed.
+TEST(LineEditing, CtrlLDrawsTheScreenAgain) {
+    PtyChild child = readingLines({LineUse::command, LineUse::command});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+    child.type("take sword\r");
+    ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
+    child.type("look\x0c");
+    ASSERT_TRUE(child.waitFor("\x1b[H\x1b[2J")) << child.screen();
+    child.type("\r");
+    EXPECT_TRUE(exitedWith(child.finish(), 0));
+    const std::string& screen = child.screen();
+    const std::size_t clear = screen.find("\x1b[H\x1b[2J");
+    ASSERT_NE(clear, std::string::npos);
+    EXPECT_EQ(screen.substr(clear), "\x1b[H\x1b[2Jready\r\n1? take sword\r\n[take sword]\r\n\r\x1b[K2? look\r\n[look]\r\n");
+}
+
 TEST(LineEditing, UpRecallsCommandsButNotAnswers) {
     PtyChild child = readingLines({LineUse::command, LineUse::answer, LineUse::command, LineUse::answer});
     ASSERT_TRUE(child.started());

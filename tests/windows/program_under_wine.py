@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real torvak.exe under Wine: piped games, the world file's places,
-and the Windows console driven from a pseudo-terminal.
+the Windows console driven from a pseudo-terminal, and the games kept in
+it.
 
     program_under_wine.py TORVAK_EXE SOURCE_DIR [unittest options]
 
@@ -237,6 +238,16 @@ CURSOR_LEFT = re.compile(rb"\x1b\[\d*D")
 ERASE_LEFT = re.compile(rb"\x1b\[(\d*)D\x1b\[K")  # back n columns and erase from there: n characters taken back
 
 
+def kept_after(screen, last_words):
+    """Whether the screen ends with last_words, then the words that say the
+    game is kept (wrapped as the console wraps them)."""
+    at = screen.rfind(last_words)
+    if at < 0:
+        return False
+    said = screen[at + len(last_words):].replace("\n", "")
+    return said.startswith("torvak: the game is kept in ") and said.endswith("or with --new to start afresh")
+
+
 def normalise(screen):
     """The screen without Wine's cursor decorations (see the top of the file).
     The text is UTF-8, as Wine's console writes it to a terminal of the
@@ -267,16 +278,24 @@ def windows_path(path):
 class WineTerminal:
     """torvak.exe under Wine on a pseudo-terminal of its own."""
 
-    def __init__(self, folder, args=(), moves=None, own_window=False):
+    def __init__(self, folder, args=(), moves=None, own_window=False, state=None):
         """moves, when given, is piped to the program's standard input; the
         screen is still the console. The program starts from Wine's Command
         Prompt, which shares its window as a shell does; with own_window it
-        starts alone, as from a double-click, and owns the window."""
+        starts alone, as from a double-click, and owns the window. It keeps
+        its game in the folder state (XDG_STATE_HOME, which Wine hands on
+        as it is, where it sets LOCALAPPDATA itself), by default one of its
+        own, never the Wine folder's; with state "" none is set."""
         self.before = None
         self.raw = b""
         self.status = None
+        self.own_state = state is None
+        self.state = tempfile.mkdtemp(prefix="torvak-state-") if state is None else state
         env = wine_env()
         env["TERM"] = "xterm"
+        env.pop("XDG_STATE_HOME", None)
+        if self.state:  # an empty state: none set, the program's own folder under %LOCALAPPDATA%
+            env["XDG_STATE_HOME"] = windows_path(self.state)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
@@ -298,6 +317,9 @@ class WineTerminal:
         return normalise(self.raw)
 
     def _read(self, seconds):
+        if self.fd is None:
+            time.sleep(seconds)
+            return False
         ready, _, _ = select.select([self.fd], [], [], seconds)
         if not ready:
             return False
@@ -334,6 +356,11 @@ class WineTerminal:
             self._read(0.1)
         return None
 
+    def hang_up(self):
+        """Close the terminal, as closing the window closes the console."""
+        os.close(self.fd)
+        self.fd = None
+
     def settings(self):
         return termios.tcgetattr(self.fd)
 
@@ -362,7 +389,10 @@ class WineTerminal:
                 os.waitpid(self.pid, 0)
             except OSError:
                 pass
-        os.close(self.fd)
+        if self.fd is not None:
+            os.close(self.fd)
+        if self.own_state:
+            shutil.rmtree(self.state, ignore_errors=True)
 
 
 class ConsoleWindow(unittest.TestCase):
@@ -435,7 +465,7 @@ class ConsoleWindow(unittest.TestCase):
         self.to_first_prompt()
         self.game.type(b"x\x7f\x04")  # x, Backspace: the line is empty again
         self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
-        self.assertTrue(self.game.screen.endswith(PROMPT + "\n"), self.game.screen[-100:])
+        self.assertTrue(kept_after(self.game.screen, PROMPT + "\n"), self.game.screen[-300:])
         self.assertEqual(self.game.settings(), self.game.before)
 
     def test_ctrl_z_then_enter_on_an_empty_line_ends_the_input_with_status_zero(self):
@@ -447,7 +477,7 @@ class ConsoleWindow(unittest.TestCase):
         self.assertTrue(self.game.wait_for("help\n" + HELP + PROMPT, start), self.game.screen[start:])
         self.game.type(b"\x1a\r")
         self.assertEqual(self.game.finish(), 0, self.game.screen[-300:])
-        self.assertTrue(self.game.screen.endswith(PROMPT + "^Z\n"), self.game.screen[-100:])
+        self.assertTrue(kept_after(self.game.screen, PROMPT + "^Z\n"), self.game.screen[-300:])
         self.assertEqual(self.game.settings(), self.game.before)
 
     def test_ctrl_z_at_the_key_wait_ends_the_input_with_status_zero(self):
@@ -517,7 +547,9 @@ class OwnWindow(unittest.TestCase):
         self.game.close()
         self.folder.__exit__()
 
-    def closes_after_a_key(self, last_words, status):
+    def closes_after_a_key(self, last_words, status, kept=False):
+        """The last words (then, for a game that is kept, the words that say
+        so), the closing question, and a key closes the window."""
         game = self.game
         self.assertTrue(game.wait_for(last_words), game.screen[-500:])
         self.assertTrue(game.wait_for(CLOSING, game.screen.find(last_words)), game.screen[-300:])
@@ -525,7 +557,11 @@ class OwnWindow(unittest.TestCase):
         self.assertIsNone(os.waitpid(game.pid, os.WNOHANG)[0] or None, "the window waits for a key")
         game.type(b"k")
         self.assertEqual(game.finish(), status, game.screen[-300:])
-        self.assertTrue(game.screen.endswith(last_words + CLOSING), game.screen[-200:])
+        self.assertTrue(game.screen.endswith(CLOSING), game.screen[-200:])
+        if kept:
+            self.assertTrue(kept_after(game.screen[:-len(CLOSING)], last_words), game.screen[-300:])
+        else:
+            self.assertTrue(game.screen.endswith(last_words + CLOSING), game.screen[-200:])
         self.assertEqual(game.settings(), game.before)
         self.assertIn(TITLE, game.raw, "the window is named after the game")
 
@@ -543,7 +579,7 @@ class OwnWindow(unittest.TestCase):
         self.game.type(b"k")
         self.assertTrue(self.game.wait_for(PROMPT), self.game.screen)
         self.game.type(b"\x04")
-        self.closes_after_a_key(PROMPT + "\n", 0)
+        self.closes_after_a_key(PROMPT + "\n", 0, kept=True)
 
     def test_a_faulty_world(self):
         lines = world_text(SHIPPED).split(b"\n")
@@ -570,6 +606,168 @@ class OwnWindow(unittest.TestCase):
         self.assertEqual(self.game.finish(), CTRL_C_STATUS, self.game.screen[-300:])
         self.assertEqual(self.game.settings(), self.game.before)
         self.assertNotIn(CLOSING, self.game.screen)
+
+
+# Where the game waits for an answer: the ends of its prompts, and of the
+# replay question's "n".
+WAITS = (PROMPT, "with (2)? ", "play again?(y/n)", "(press any key)\n", "please?\n")
+CLEAR = "\x1b[H\x1b[2J"
+
+
+def settle(game, start=0):
+    """Read until the game waits (the screen after start ends with one of
+    WAITS and nothing more comes); the screen's length then, or None."""
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        waiting = any(game.screen[start:].endswith(w) for w in WAITS)
+        if game._read(0.3 if waiting else 0.5):
+            continue
+        if waiting:
+            return len(game.screen)
+    return None
+
+
+def answer(game, keys):
+    start = len(game.screen)
+    game.type(keys)
+    return settle(game, start)
+
+
+def since_last_clear(screen):
+    return screen[screen.rfind(CLEAR) + len(CLEAR):]
+
+
+class KeptGames(unittest.TestCase):
+    """Every game kept in a console window: each way out (the process
+    killed, Ctrl-C, the window closed, the end of the input) in each state
+    the game waits in; a new start shows the screen as it was, and the
+    answers that follow give what an uninterrupted game gives. Started
+    alone, as from a double-click: the process is the game's own.
+
+    Closing the window is the hangup of the pseudo-terminal that is Wine's
+    console: Wine ends the program then (by SIGHUP, without the
+    CTRL_CLOSE_EVENT of a real window, which Wine does not send here); the
+    game is kept all the same, each answer being on the disk already."""
+
+    # (name, answers before, keys typed after them that are no answer,
+    #  whether it waits for a key, whether it is in a pause (at the real
+    #  pace), answers after)
+    STATES = (
+        ("the welcome's key", (), b"", True, False, (b"k", b"d\r", b"e\r", b"1 6\r")),
+        ("a prompt with a line half typed", (b"k",), b"go no", False, False, (b"d\r", b"e\r", b"1 6\r")),
+        ("a fight's question", (b"k", b"d\r", b"e\r"), b"", False, False, (b"1 6\r", b"e\r")),
+        ("the replay question", (b"k", b"quit\r"), b"", True, False, (b"n", b"y", b"k", b"d\r")),
+        ("a pause", (b"k", b"zap rat\r"), b"", False, True, (b"d\r", b"e\r")),
+    )
+    WAYS = ("killed", "Ctrl-C", "the window closed", "the end of the input")
+
+    def setUp(self):
+        self.folder = Folder(world_text(SHIPPED))
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.close()
+        self.folder.__exit__()
+
+    def play(self, state, args):
+        game = WineTerminal(self.folder.path, args=args, own_window=True, state=state)
+        self.games.append(game)
+        return game
+
+    def test_every_way_out_in_every_state_keeps_the_game_and_it_goes_on(self):
+        for name, before, half_typed, at_a_key, in_a_pause, after in self.STATES:
+            whole = self.play(None, ["--seed", "1", "--pace", "0"])
+            self.assertIsNotNone(settle(whole), whole.screen)
+            for keys in before:
+                self.assertIsNotNone(answer(whole, keys), whole.screen[-500:])
+            there = len(whole.screen)
+            screen_there = since_last_clear(whole.screen)
+            for keys in after:
+                self.assertIsNotNone(answer(whole, keys), whole.screen[-500:])
+            on_from_there = whole.screen[there:]
+            for way in self.WAYS:
+                if way == "the end of the input" and in_a_pause:
+                    continue  # keys typed in a pause are thrown away at the next prompt
+                with self.subTest(state=name, way=way):
+                    self.way_out(before, half_typed, at_a_key, in_a_pause, after, way, screen_there, on_from_there)
+
+    def way_out(self, before, half_typed, at_a_key, in_a_pause, after, way, screen_there, on_from_there):
+        state = tempfile.mkdtemp(prefix="torvak-state-")
+        try:
+            first = self.play(state, ["--seed", "1", "--pace", "100" if in_a_pause else "0"])
+            self.assertIsNotNone(settle(first), first.screen)
+            for i, keys in enumerate(before):
+                if in_a_pause and i == len(before) - 1:
+                    start = len(first.screen)
+                    first.type(keys)
+                    self.assertTrue(first.wait_for("zap rat\n", start), first.screen[-300:])
+                    self.assertTrue(first.wait_for(" zap rat\n", first.screen.find("zap rat\n", start) + 1))
+                else:
+                    self.assertIsNotNone(answer(first, keys), first.screen[-500:])
+            if half_typed:
+                first.type(half_typed)
+                self.assertTrue(first.wait_for(PROMPT + half_typed.decode()), first.screen[-300:])
+            if way == "killed":
+                os.kill(first.pid, signal.SIGKILL)
+                first.finish()
+            elif way == "Ctrl-C":
+                first.type(b"\x03")
+                self.assertEqual(first.finish(), CTRL_C_STATUS, first.screen[-300:])
+                self.assertIn("torvak: the game is kept in " + windows_path(state), first.screen.replace("\n", ""))
+            elif way == "the window closed":
+                first.hang_up()
+                first.finish()
+            else:
+                # Ctrl-Z at a key, Ctrl-D on an empty line.
+                if at_a_key:
+                    first.keys_not_signals()
+                first.type(b"\x1a" if at_a_key else b"\x15\x04" if half_typed else b"\x04")
+                self.assertTrue(first.wait_for(CLOSING), first.screen[-300:])
+                self.assertIn("torvak: the game is kept in " + windows_path(state), first.screen.replace("\n", ""))
+                time.sleep(0.5)  # the window throws away the keys before its question
+                first.type(b"k")
+                self.assertEqual(first.finish(), 0)
+            self.assertTrue(os.listdir(os.path.join(state, "torvak")), "a journal is kept")
+
+            # A new start with no seed of its own.
+            next_game = self.play(state, ["--pace", "0"])
+            self.assertIsNotNone(settle(next_game), next_game.screen)
+            self.assertEqual(since_last_clear(next_game.screen), screen_there)
+            resumed = len(next_game.screen)
+            for keys in after:
+                self.assertIsNotNone(answer(next_game, keys), next_game.screen[-500:])
+            self.assertEqual(next_game.screen[resumed:], on_from_there)
+        finally:
+            shutil.rmtree(state, ignore_errors=True)
+
+    def test_without_xdg_state_home_the_game_is_kept_in_localappdata(self):
+        process = subprocess.run([WINE_RUN, "cmd", "/c", "echo %LOCALAPPDATA%"], env=wine_env(),
+                                 cwd=self.folder.path, capture_output=True, timeout=120)
+        local = process.stdout.decode().strip().splitlines()[-1]
+        self.assertTrue(local.lower().startswith("c:\\users\\"), local)
+        prefix = os.environ.get("WINEPREFIX") or os.path.join(tempfile.gettempdir(), "torvak-wine-%d" % os.getuid())
+        kept = os.path.join(prefix, "drive_c", *local[3:].split("\\"), "torvak")
+        try:
+            game = self.play("", ["--seed", "1", "--pace", "0"])
+            self.assertIsNotNone(settle(game), game.screen)
+            self.assertTrue(any(n.startswith("zelkdata.txt-") for n in os.listdir(kept)), kept)
+        finally:
+            shutil.rmtree(kept, ignore_errors=True)
+
+    def test_a_second_game_on_the_kept_one_is_refused_while_the_first_runs(self):
+        state = tempfile.mkdtemp(prefix="torvak-state-")
+        try:
+            first = self.play(state, ["--pace", "0"])
+            self.assertIsNotNone(settle(first), first.screen)
+            second = self.play(state, ["--pace", "0"])
+            self.assertTrue(second.wait_for(CLOSING), second.screen)
+            self.assertIn("is being played already", second.screen)
+            second.type(b"k")
+            self.assertEqual(second.finish(), 2)
+            self.assertIsNotNone(answer(first, b"k"), "the first goes on")
+        finally:
+            shutil.rmtree(state, ignore_errors=True)
 
 
 class PipedIntoAConsoleWindow(unittest.TestCase):

@@ -1,0 +1,265 @@
+#include "console/journal.h"
+
+#include <array>
+
+namespace torvak::journal {
+
+namespace {
+
+constexpr std::string_view magic = "torvak-journal";
+constexpr std::size_t checkDigits = 8;
+constexpr char hexDigits[] = "0123456789abcdef";
+
+// The table of the reflected polynomial 0xedb88320, one entry a byte.
+constexpr std::array<std::uint32_t, 256> crcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
+
+std::string hex(std::uint64_t value, std::size_t digits) {
+    std::string out(digits, '0');
+    for (std::size_t i = digits; i-- > 0; value >>= 4) out[i] = hexDigits[value & 0xf];
+    return out;
+}
+
+// Lowercase hexadecimal digits alone, exactly as hex writes them.
+std::optional<std::uint64_t> fromHex(std::string_view text) {
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+// A decimal number as written: digits alone, no leading zero, at most
+// 4294967295.
+std::optional<std::uint32_t> fromDecimal(std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string checked(std::string body) {
+    std::string check = hex(crc32(body), checkDigits);
+    body += ' ';
+    body += check;
+    body += '\n';
+    return body;
+}
+
+// The body of a line that ends in its check, or none when the check is not
+// there or does not hold.
+std::optional<std::string_view> bodyOf(std::string_view line) {
+    if (line.size() < checkDigits + 1 || line[line.size() - checkDigits - 1] != ' ') return std::nullopt;
+    std::string_view body = line.substr(0, line.size() - checkDigits - 1);
+    std::optional<std::uint64_t> check = fromHex(line.substr(line.size() - checkDigits));
+    if (!check || *check != crc32(body)) return std::nullopt;
+    return body;
+}
+
+// The first word of text, and what follows its space: none when no space
+// follows.
+struct Words {
+    std::string_view first;
+    std::optional<std::string_view> rest;
+};
+
+Words split(std::string_view text) {
+    std::size_t space = text.find(' ');
+    if (space == std::string_view::npos) return {text, std::nullopt};
+    return {text.substr(0, space), text.substr(space + 1)};
+}
+
+constexpr std::string_view useNames[] = {"command", "answer"};
+
+std::string_view useName(LineUse use) { return useNames[use == LineUse::command ? 0 : 1]; }
+
+// What a header's body says: the header, or none and the fault.
+std::optional<Header> headerOf(std::string_view body, std::string& fault) {
+    Words magicWord = split(body);
+    if (magicWord.first != magic) {
+        fault = "it is not a torvak journal";
+        return std::nullopt;
+    }
+    Words version = split(magicWord.rest.value_or(""));
+    if (version.first != std::to_string(formatVersion)) {
+        fault = "it is of version " + std::string(version.first) + ", and this torvak reads version " +
+                std::to_string(formatVersion);
+        return std::nullopt;
+    }
+    Words seeds = split(version.rest.value_or(""));
+    if (seeds.first == "seeds" && seeds.rest) {
+        Header header;
+        if (*seeds.rest == "clock") return header;
+        header.firstSeed = fromDecimal(*seeds.rest);
+        if (header.firstSeed) return header;
+    }
+    fault = "its header is damaged";
+    return std::nullopt;
+}
+
+// The record a body holds, or none when it holds none.
+std::optional<Record> recordOf(std::string_view body) {
+    const Words kind = split(body);
+    if (!kind.rest) {
+        if (kind.first == "wait") return Record::ofWait();
+        return std::nullopt;
+    }
+    if (kind.first == "seed") {
+        if (std::optional<std::uint32_t> seed = fromDecimal(*kind.rest)) return Record::ofSeed(*seed);
+    } else if (kind.first == "world") {
+        const Words digest = split(*kind.rest);
+        std::optional<std::uint64_t> value = digest.first.size() == 16 ? fromHex(digest.first) : std::nullopt;
+        std::optional<std::string> name = digest.rest ? unescaped(*digest.rest) : std::nullopt;
+        if (value && name && !name->empty()) return Record::ofWorld(*value, std::move(*name));
+    } else if (kind.first == "key") {
+        std::optional<std::string> key = unescaped(*kind.rest);
+        if (key && key->size() == 1) return Record::ofKey((*key)[0]);
+    } else if (kind.first == "line") {
+        const Words use = split(*kind.rest);
+        std::optional<std::string> line = use.rest ? unescaped(*use.rest) : std::nullopt;
+        for (LineUse u : {LineUse::command, LineUse::answer}) {
+            if (use.first == useName(u) && line && line->size() <= maxLineLength) {
+                return Record::ofLine(std::move(*line), u);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool isAnswer(Kind kind) { return kind == Kind::wait || kind == Kind::key || kind == Kind::line; }
+
+std::string_view wanted(Kind kind, LineUse use) {
+    switch (kind) {
+        case Kind::seed: return "an adventure's seed";
+        case Kind::world: return "the world file";
+        case Kind::wait: return "a key wait";
+        case Kind::key: return "a key";
+        case Kind::line: break;
+    }
+    return use == LineUse::command ? "a command line" : "an answer line";
+}
+
+std::string headerLine(const Header& header) {
+    return checked(std::string(magic) + " " + std::to_string(formatVersion) + " seeds " +
+                   (header.firstSeed ? std::to_string(*header.firstSeed) : std::string("clock")));
+}
+
+std::string recordLine(const Record& record) {
+    switch (record.kind) {
+        case Kind::seed: return checked("seed " + std::to_string(record.seed));
+        case Kind::world: return checked("world " + hex(record.digest, 16) + " " + escaped(record.text));
+        case Kind::wait: return checked("wait");
+        case Kind::key: return checked("key " + escaped(record.text));
+        case Kind::line: break;
+    }
+    return checked("line " + std::string(useName(record.use)) + " " + escaped(record.text));
+}
+
+Reading read(std::string_view text) {
+    Reading reading;
+    std::size_t at = 0;
+    for (std::size_t number = 1; at < text.size(); ++number) {
+        const std::size_t end = text.find('\n', at);
+        const bool whole = end != std::string_view::npos;
+        const std::size_t next = whole ? end + 1 : text.size();
+        std::optional<std::string_view> body = whole ? bodyOf(text.substr(at, end - at)) : std::nullopt;
+        if (!body) {
+            if (next == text.size() && number > 1) break;  // the last line, cut short or unchecked
+            reading.fault = number == 1 ? "its header is damaged" : "line " + std::to_string(number) + " is damaged";
+            break;
+        }
+        if (number == 1) {
+            reading.header = headerOf(*body, reading.fault);
+            if (!reading.header) break;
+        } else {
+            std::optional<Record> record = recordOf(*body);
+            if (!record) {
+                reading.fault = "line " + std::to_string(number) + " holds no record this torvak knows";
+                break;
+            }
+            reading.records.push_back(std::move(*record));
+        }
+        at = next;
+        reading.wholeBytes = at;
+    }
+    if (reading.refused()) {
+        reading.header.reset();
+        reading.records.clear();
+        reading.wholeBytes = 0;
+    }
+    return reading;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (char b : bytes) c = crcTable[(c ^ static_cast<unsigned char>(b)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+std::uint64_t worldDigest(std::string_view contents) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (char b : contents) {
+        h ^= static_cast<unsigned char>(b);
+        h *= 0x100000001b3u;
+    }
+    return h;
+}
+
+std::string escaped(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\\') {
+            out += "\\\\";
+        } else if (b >= 0x20 && b < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hexDigits[b >> 4];
+            out += hexDigits[b & 0xf];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b >= 0x7f) return std::nullopt;
+        if (b != '\\') {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else {
+            // \xHH, for a byte that is never written as itself.
+            if (i + 3 >= text.size() || text[i + 1] != 'x') return std::nullopt;
+            std::optional<std::uint64_t> byte = fromHex(text.substr(i + 2, 2));
+            if (!byte || (*byte >= 0x20 && *byte < 0x7f)) return std::nullopt;
+            out += static_cast<char>(*byte);
+            i += 3;
+        }
+    }
+    return out;
+}
+
+}  // namespace torvak::journal

@@ -1,0 +1,197 @@
+// Recordings and transcripts on the real program: a recording cut at every
+// byte is shown up to its last whole record or refused, a recording that
+// does not fit is refused, --replay at a terminal reads no key and keeps
+// nothing, --record of a kept game going on holds the whole game, and the
+// files named that cannot be written stop the program before it starts.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+#include "support/moves.h"
+#include "support/pty_child.h"
+#include "support/run_program.h"
+#include "support/world_lines.h"
+
+namespace torvak {
+namespace {
+
+using testing::exitedWith;
+using testing::ProgramCall;
+using testing::ProgramRun;
+using testing::ScratchFolder;
+
+const std::string shipped = TORVAK_SOURCE_DATADIR;
+
+ProgramRun runIn(const std::string& folder, std::vector<std::string> args, std::string input = "") {
+    ProgramCall call;
+    call.folder = folder;
+    call.args = std::move(args);
+    call.input = std::move(input);
+    return testing::runProgram(call);
+}
+
+std::string fileText(const std::string& path) {
+    bool ok = false;
+    return testing::readWholeFile(path, ok);
+}
+
+// A recorded game with fights: its journal, and the game shown from it.
+class Recorded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const testing::Moves moves = testing::readMoves(TORVAK_SOURCE_DIR "/tests/transcripts/win.in");
+        ProgramRun played = runIn(shipped, {"--seed", "1", "--pace", "0", "--record", files / "win.journal"},
+                                  moves.input());
+        ASSERT_EQ(played.code(), 1);
+        journal = fileText(files / "win.journal");
+        shown = runIn(shipped, {"--replay", files / "win.journal", "--pace", "0"});
+        ASSERT_EQ(shown.code(), 1) << shown.err;
+        ASSERT_GT(shown.out.size(), 5000u);
+    }
+    ScratchFolder files;
+    std::string journal;
+    ProgramRun shown;
+};
+
+TEST_F(Recorded, CutAtEveryByteItIsShownUpToItsLastWholeRecordOrRefused) {
+    const std::size_t headerEnd = journal.find('\n') + 1;
+    std::size_t lastShown = 0;
+    for (std::size_t cut = 0; cut < journal.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        testing::writeFile(files / "cut.journal", journal.substr(0, cut));
+        ProgramRun r = runIn(shipped, {"--replay", files / "cut.journal", "--pace", "0"});
+        if (cut < headerEnd) {
+            EXPECT_EQ(r.code(), 2);
+            EXPECT_EQ(r.err, "torvak: " + files / "cut.journal" + " cannot be replayed: " +
+                                 (cut == 0 ? "it is empty" : "its header is damaged") + "\n");
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        // The game as it was shown, up to the answer after the last whole
+        // record, where the input ends.
+        ASSERT_EQ(r.code(), 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_TRUE(r.out.ends_with("\n"));
+        const std::string part = r.out.substr(0, r.out.size() - 1);
+        EXPECT_TRUE(shown.out.starts_with(part));
+        EXPECT_GE(part.size(), lastShown) << "a longer recording shows no less";
+        // Each answer shows more (a seed or a world shows what follows it
+        // only with the answer after it).
+        const std::vector<journal::Record> read = journal::read(journal.substr(0, cut)).records;
+        if (journal[cut - 1] == '\n' && !read.empty() && journal::isAnswer(read.back().kind)) {
+            EXPECT_GT(part.size(), lastShown) << "each answer shows more";
+        }
+        lastShown = part.size();
+    }
+}
+
+TEST_F(Recorded, ARecordingThatDoesNotFitOrCannotBeReadIsRefused) {
+    ScratchFolder other;
+    auto lines = testing::shippedLines();
+    lines[440] = "rusty sword";
+    testing::writeFile(other / "zelkdata.txt", testing::joinLines(lines));
+    std::string misfit = journal;
+    const std::string firstLine = journal::recordLine(journal::Record::ofLine("d", LineUse::command));
+    misfit.replace(misfit.find(firstLine), firstLine.size(), journal::recordLine(journal::Record::ofKey('d')));
+    testing::writeFile(files / "misfit.journal", misfit);
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"another world", other.path(), {"--replay", files / "win.journal"},
+         "the world file zelkdata.txt is not the one the game was played on"},
+        {"a record that does not fit", shipped, {"--replay", files / "misfit.journal"},
+         "its line 5 holds a key where the game asks for a command line"},
+        {"no such file", shipped, {"--replay", files / "none.journal"}, "no such file"},
+        {"a folder", shipped, {"--replay", files.path()}, "is a directory"},
+        {"not a journal", shipped, {"--replay", TORVAK_SOURCE_DIR "/tests/transcripts/win.in"},
+         "its header is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun r = runIn(c.folder, c.args);
+        EXPECT_EQ(r.code(), 2);
+        EXPECT_EQ(r.err, "torvak: " + c.args[1] + " cannot be replayed: " + c.err + "\n");
+    }
+    EXPECT_EQ(fileText(files / "misfit.journal"), misfit) << "a recording refused stays as it is";
+}
+
+TEST_F(Recorded, AtATerminalTheRecordingIsShownReadingNoKeyAndKeepingNothing) {
+    ScratchFolder state;
+    testing::PtyChild game =
+        testing::programOnATerminal(shipped, {"--replay", files / "win.journal", "--pace", "0"}, "xterm", state.path());
+    ASSERT_TRUE(game.started());
+    game.type("quit\r");  // read by nothing
+    EXPECT_TRUE(exitedWith(game.finish(), 1)) << game.screen();
+    EXPECT_NE(game.screen().find("           BRAVO!\r\n"), std::string::npos);
+    EXPECT_EQ(game.screen().find("be a quitter"), std::string::npos);
+    EXPECT_TRUE(testing::sameSettings(game.settings(), game.before()));
+    EXPECT_FALSE(std::filesystem::exists(state / "torvak")) << "no kept game";
+}
+
+TEST(Recording, OfAKeptGameGoingOnHoldsTheWholeGame) {
+    ScratchFolder state, files;
+    {
+        testing::PtyChild first = testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0", "--record",
+                                                                        files / "first.journal"},
+                                                              "xterm", state.path());
+        ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
+        first.type("k");
+        ASSERT_TRUE(first.waitFor("What do you want to do? "));
+        ::kill(first.pid(), SIGKILL);
+        first.finish();
+    }
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(state / "torvak")) kept = fileText(entry.path());
+    EXPECT_EQ(fileText(files / "first.journal"), kept) << "the recording is the journal";
+    testing::PtyChild next = testing::programOnATerminal(shipped, {"--pace", "0", "--record", files / "whole.journal"},
+                                                         "xterm", state.path());
+    ASSERT_TRUE(next.waitFor("What do you want to do? "));
+    const std::size_t typed = next.screen().size();
+    next.type("d\r");
+    ASSERT_TRUE(next.waitFor("You stumble", typed));
+    ASSERT_TRUE(next.waitFor("What do you want to do? ", next.screen().find("You stumble", typed)));
+    next.type("\x04");
+    EXPECT_TRUE(exitedWith(next.finish(), 0)) << next.screen();
+    const std::string whole = fileText(files / "whole.journal");
+    EXPECT_TRUE(whole.starts_with(kept));
+    EXPECT_TRUE(whole.ends_with(journal::recordLine(journal::Record::ofLine("d", LineUse::command))));
+    ProgramRun shown = runIn(shipped, {"--replay", files / "whole.journal", "--pace", "0"});
+    EXPECT_EQ(shown.code(), 0);
+    EXPECT_NE(shown.out.find("What do you want to do? d\nYou stumble on the ladder"), std::string::npos) << shown.out;
+}
+
+TEST(Recording, AFileThatCannotBeWrittenStopsTheProgramBeforeItStarts) {
+    ScratchFolder files;
+    for (const char* option : {"--record", "--transcript"}) {
+        const std::string path = files / "no folder/game";
+        ProgramRun r = runIn(shipped, {option, path}, "\n");
+        EXPECT_EQ(r.code(), 2) << option;
+        EXPECT_EQ(r.out, "") << option;
+        EXPECT_EQ(r.err, std::string("torvak: cannot write the ") + (option[2] == 'r' ? "recording" : "transcript") +
+                             " " + path + ": No such file or directory\n");
+    }
+}
+
+TEST(Transcript, IsAddedToTheEndOfTheFile) {
+    ScratchFolder files;
+    testing::writeFile(files / "log.txt", "before\n");
+    for (int run = 0; run < 2; ++run) {
+        ProgramRun r = runIn(shipped, {"--seed", "1", "--pace", "0", "--transcript", files / "log.txt"}, "x\nhelp\n");
+        EXPECT_EQ(r.code(), 0);
+    }
+    const std::string log = fileText(files / "log.txt");
+    EXPECT_TRUE(log.starts_with("before\n\f\n\nPlease stand by...\n"));
+    const std::string once = log.substr(7);
+    EXPECT_EQ(once.substr(0, once.size() / 2), once.substr(once.size() / 2));
+    EXPECT_NE(once.find("What do you want to do? help\nNO HELP FOR MORTALS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvak

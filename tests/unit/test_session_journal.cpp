@@ -1,0 +1,349 @@
+// The session's journal: what it records of a game, a kept game going on
+// after every one of its records (the screen since the last clear drawn,
+// then the very game that was interrupted), a recording shown, the
+// journals that do not fit the game, and the transcript.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+#include "console/session.h"
+#include "core/turn.h"
+#include "support/journal_games.h"
+#include "support/program_end.h"
+
+namespace torvak {
+namespace {
+
+using journal::Kind;
+using journal::Reading;
+using journal::Record;
+using testing::JournalCapture;
+using testing::Moves;
+using testing::RecordedGame;
+
+Moves movesOf(const std::string& name) { return testing::readMoves(testing::transcriptsFolder + name + ".in"); }
+
+SessionSettings seededFrom(std::uint32_t seed) {
+    SessionSettings settings;
+    settings.seed = seed;
+    return settings;
+}
+
+// The first k records of a journal, as a reading.
+Reading firstRecords(const Reading& whole, std::size_t k) {
+    Reading part = whole;
+    part.records.resize(k);
+    return part;
+}
+
+// A scripted screen's transcript without the marks of its events (but its
+// clears): what the screen showed.
+std::string withoutMarks(std::string_view transcript) {
+    std::string out;
+    for (std::size_t i = 0; i < transcript.size(); ++i) {
+        if (transcript[i] == '{') {
+            std::string_view rest = transcript.substr(i);
+            for (std::string_view mark : {"{pause ", "{wait}", "{key", "{discard "}) {
+                if (!rest.starts_with(mark)) continue;
+                // "{key}}" is the key '}'; no game text holds a brace.
+                std::size_t end = transcript.find('}', i + (mark == "{key" && rest.starts_with("{key }}") ? 6 : 1));
+                i = end;
+                break;
+            }
+            if (transcript[i] == '}') continue;
+        }
+        out += transcript[i];
+    }
+    return out;
+}
+
+TEST(SessionJournal, RecordsTheSeedsTheWorldsAndTheAnswersButNoKeyThrownAway) {
+    RecordedGame game(500);
+    testing::playRecorded(game, movesOf("ending-quit"));
+    const Reading reading = journal::read(game.journal.text);
+    ASSERT_FALSE(reading.refused()) << reading.fault;
+    const WorldFile world = testing::worldOf(movesOf("ending-quit"))();
+    const Record theWorld = Record::ofWorld(journal::worldDigest(world.contents), "shortcuts.txt");
+    // The calendar seeds each adventure: 500 and on, as the clock has gone.
+    ASSERT_GE(reading.records.size(), 9u);
+    const std::uint32_t second = reading.records[8].seed;
+    EXPECT_GT(second, 500u);
+    const std::vector<Record> expected = {
+        Record::ofSeed(500), theWorld,
+        Record::ofWait(),  // the welcome's key: its key is thrown away
+        Record::ofLine("quit", LineUse::command),
+        Record::ofWait(), Record::ofKey('n'), Record::ofWait(), Record::ofKey('y'),
+        // The next adventure, until the input ends at its welcome: its
+        // world would be kept with the next record.
+        Record::ofSeed(second),
+    };
+    EXPECT_EQ(reading.records, expected);
+    EXPECT_EQ(game.status, 0);
+}
+
+// A game, recorded; then for every record, a new run that goes on with the
+// journal up to it, on a calendar of its own and with settings of its own,
+// and the same input from there (the key that passed the last key wait
+// pressed again).
+struct GoingOn {
+    const char* moves;
+    SessionSettings played, resumed;
+    std::uint32_t resumedCalendar;
+};
+
+void PrintTo(const GoingOn& c, std::ostream* out) { *out << c.moves; }
+
+class GoingOnAfterEveryRecord : public ::testing::TestWithParam<GoingOn> {};
+
+TEST_P(GoingOnAfterEveryRecord, DrawsTheScreenSinceItsLastClearAndPlaysTheSameGame) {
+    const GoingOn& c = GetParam();
+    const Moves moves = movesOf(c.moves);
+    RecordedGame full(1);
+    testing::playRecorded(full, moves, c.played);
+    const Reading whole = journal::read(full.journal.text);
+    ASSERT_FALSE(whole.refused()) << whole.fault;
+    const std::string fullTranscript = full.screen.transcript();
+    const std::vector<std::string> input = testing::inputOf(moves);
+
+    for (std::size_t k = 1; k <= whole.records.size(); ++k) {
+        SCOPED_TRACE("going on after record " + std::to_string(k));
+        if (!full.journal.marks[k - 1]) continue;  // a world, never a kept game's last record
+        const JournalCapture::Mark& mark = *full.journal.marks[k - 1];
+        ScriptedScreen screen(c.resumedCalendar);
+        for (std::size_t i = input.size() - mark.inputLeft; i < input.size(); ++i) screen.type(input[i]);
+        if (whole.records[k - 1].kind == Kind::wait) {
+            screen.waitForKey();
+            screen.clearRecording();
+        }
+        JournalCapture more;
+        int status = -1;
+        {
+            Session session(screen, c.resumed, testing::worldOf(moves));
+            session.recordTo(more);
+            session.playBack(firstRecords(whole, k), Playback::goOn);
+            GameState game;
+            status = testing::endStatus([&] { playGame(game, session); });
+            EXPECT_EQ(session.playbackFault(), PlaybackFault::none) << session.playbackFaultText();
+        }
+        // The last clear that the screen had shown by then.
+        const std::size_t lastClear =
+            mark.transcript < 7 ? std::string::npos : fullTranscript.rfind("{clear}", mark.transcript - 7);
+        const std::size_t since = lastClear == std::string::npos ? 0 : lastClear + 7;
+        const std::string expected = "{clear}" + withoutMarks(fullTranscript.substr(since, mark.transcript - since)) +
+                                     fullTranscript.substr(mark.transcript);
+        ASSERT_EQ(screen.transcript(), expected);
+        EXPECT_EQ(status, full.status);
+        // What follows is recorded as it was the first time.
+        std::string rest;
+        for (std::size_t i = k; i < whole.records.size(); ++i) rest += journal::recordLine(whole.records[i]);
+        EXPECT_EQ(more.text, rest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, GoingOnAfterEveryRecord,
+    ::testing::Values(
+        // One adventure on the calendar's seed, won: the journal's seed, not
+        // the new calendar's, makes the game.
+        GoingOn{"win", {}, {}, 99},
+        // Adventures seeded from 10 on, a death and a quit and their replay
+        // questions: the journal's seeds go on after it, whatever the new
+        // run's settings say.
+        GoingOn{"ending-traps", seededFrom(10), seededFrom(77), 5},
+        GoingOn{"ending-quit", seededFrom(3), {}, 5}),
+    [](const ::testing::TestParamInfo<GoingOn>& info) {
+        std::string name = info.param.moves;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
+
+// A console that notes the command lines handed back to it.
+class RememberingScreen : public ScriptedScreen {
+public:
+    using ScriptedScreen::ScriptedScreen;
+    void remember(std::string_view line) override { remembered.emplace_back(line); }
+    std::vector<std::string> remembered;
+};
+
+TEST(SessionJournal, GoingOnGivesTheConsoleBackTheCommandLinesAloneForItsHistory) {
+    RecordedGame full(1);
+    testing::playRecorded(full, movesOf("win"));
+    const Reading whole = journal::read(full.journal.text);
+    std::vector<std::string> commands;
+    for (const Record& r : whole.records)
+        if (r.kind == Kind::line && r.use == LineUse::command) commands.push_back(r.text);
+    ASSERT_LT(commands.size(), whole.records.size() - 3) << "answers of fights among the lines";
+    RememberingScreen screen(1);
+    Session session(screen, {}, testing::worldOf(movesOf("win")));
+    session.playBack(whole, Playback::goOn);
+    GameState game;
+    testing::endStatus([&] { playGame(game, session); });
+    EXPECT_EQ(screen.remembered, commands);
+}
+
+TEST(SessionJournal, GoingOnSkipsThePausesAndShowingKeepsThemAtThePace) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    const Reading whole = journal::read(full.journal.text);
+    {
+        // The last record is the command that wins: what follows it is seen,
+        // with its pauses.
+        ScriptedScreen screen(1);
+        Session session(screen, {}, testing::worldOf(moves));
+        session.playBack(whole, Playback::goOn);
+        GameState game;
+        EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), 1);
+        EXPECT_LT(screen.pauses().size(), 6u);
+        EXPECT_FALSE(screen.pauses().empty());
+        const std::vector<int>& all = full.screen.pauses();
+        EXPECT_TRUE(std::equal(screen.pauses().rbegin(), screen.pauses().rend(), all.rbegin()));
+    }
+    ScriptedScreen screen(1);
+    SessionSettings half;
+    half.pacePercent = 50;
+    Session paced(screen, half, testing::worldOf(moves));
+    paced.playBack(whole, Playback::show);
+    GameState game;
+    EXPECT_EQ(testing::endStatus([&] { playGame(game, paced); }), 1);
+    std::vector<int> halved;
+    for (int ms : full.screen.pauses()) halved.push_back(ms / 2);
+    EXPECT_EQ(screen.pauses(), halved);
+}
+
+TEST(SessionJournal, ARecordingShownIsTheGameAsItWasSeenAndEndsAsItEnded) {
+    for (const char* name : {"win", "ending-quit", "dwarf-amulet"}) {
+        SCOPED_TRACE(name);
+        const Moves moves = movesOf(name);
+        RecordedGame full(1);
+        testing::playRecorded(full, moves);
+        ScriptedScreen screen(321);  // another calendar, and no input at all
+        Session session(screen, {}, testing::worldOf(moves));
+        session.playBack(journal::read(full.journal.text), Playback::show);
+        GameState game;
+        const int status = testing::endStatus([&] { playGame(game, session); });
+        // The escape ends it with 1; a recording that stops before an end,
+        // with the end of its input (0), where the game ended when played.
+        EXPECT_EQ(status, full.status);
+        EXPECT_EQ(screen.screen(), full.screen.screen());
+        EXPECT_EQ(screen.clears(), full.screen.clears());
+        EXPECT_EQ(session.playbackFault(), PlaybackFault::none);
+    }
+}
+
+// A journal changed so that it no longer fits the game.
+struct Misfit {
+    const char* what;
+    std::size_t at;  // the record changed (0: the first)
+    Record record;   // what it becomes
+    PlaybackFault fault;
+    const char* words;
+};
+
+TEST(SessionJournal, AJournalThatDoesNotFitTheGameStopsItWithStatusTwoAndNothingDrawn) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    const Reading whole = journal::read(full.journal.text);
+    ASSERT_EQ(whole.records[3].kind, Kind::line);
+    const Misfit cases[] = {
+        {"a key for a command", 3, Record::ofKey('d'), PlaybackFault::misfit,
+         "its line 5 holds a key where the game asks for a command line"},
+        {"an answer for a command", 3, Record::ofLine("d", LineUse::answer), PlaybackFault::misfit,
+         "its line 5 holds an answer line where the game asks for a command line"},
+        {"a line for the welcome's key", 2, Record::ofLine("x", LineUse::command), PlaybackFault::misfit,
+         "its line 4 holds a command line where the game asks for a key wait"},
+        {"a world for a seed", 0, whole.records[1], PlaybackFault::misfit,
+         "its line 2 holds the world file where the game asks for an adventure's seed"},
+        {"another world", 1, Record::ofWorld(whole.records[1].digest ^ 1, "zelkdata.txt"),
+         PlaybackFault::worldChanged, "the world file zelkdata.txt is not the one the game was played on"},
+    };
+    for (const Misfit& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reading changed = whole;
+        changed.records[c.at] = c.record;
+        ScriptedScreen screen(1);
+        Session session(screen, {}, testing::worldOf(moves));
+        session.playBack(changed, Playback::goOn);
+        GameState game;
+        EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), exitInputFault);
+        EXPECT_EQ(session.playbackFault(), c.fault);
+        EXPECT_EQ(session.playbackFaultText(), c.words);
+        EXPECT_EQ(screen.transcript(), "") << "nothing of the game is drawn";
+    }
+}
+
+TEST(SessionJournal, AWorldFileThatWentAwayStopsTheGameAndSaysWhy) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    ScriptedScreen screen(1);
+    Session session(screen, {}, [] {
+        WorldFile none;
+        none.name = "zelkdata.txt";
+        none.fault = "permission denied";
+        return none;
+    });
+    session.playBack(journal::read(full.journal.text), Playback::goOn);
+    GameState game;
+    EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), exitInputFault);
+    EXPECT_EQ(session.playbackFault(), PlaybackFault::worldChanged);
+    EXPECT_EQ(session.playbackFaultText(), "the world file zelkdata.txt cannot be read (permission denied)");
+}
+
+// A transcript as a file would take it.
+struct TextCapture : TranscriptSink {
+    std::string text;
+    void append(std::string_view more) override { text.append(more); }
+};
+
+TEST(SessionTranscript, IsThePlainTextShownWithTheTypedLinesAndAFormFeedForEachClear) {
+    ScriptedScreen screen(1);
+    TextCapture transcript;
+    {
+        Session session(screen, {}, [] { return WorldFile{}; });
+        session.transcribeTo(transcript);
+        session.write("row one\nhalf a row");
+        session.clearScreen();
+        session.write("after \x1b-free text\n");
+        session.clearScreen();
+        session.write("What do you want to do? ");
+        screen.type("go \x1b[2Jnorth");
+        EXPECT_EQ(session.readLine(), "go \x1b[2Jnorth");
+        session.write("Which? ");
+        screen.type("y");
+        session.waitForKey();
+        EXPECT_EQ(session.readKey(), 'y');
+        session.write("done\n");
+    }
+    EXPECT_EQ(transcript.text,
+              "row one\nhalf a row\n\f\nafter \x1b-free text\n\f\nWhat do you want to do? go ^[[2Jnorth\nWhich? done\n");
+}
+
+TEST(SessionTranscript, OfAKeptGameGoingOnIsWhatTheScreenShowsFromWhereItIsDrawn) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    Reading first = journal::read(full.journal.text);
+    first.records.resize(5);
+    ScriptedScreen screen(1);
+    TextCapture transcript;
+    {
+        Session session(screen, {}, testing::worldOf(moves));
+        session.transcribeTo(transcript);
+        session.playBack(first, Playback::goOn);
+        GameState game;
+        testing::endStatus([&] { playGame(game, session); });
+    }
+    std::string shown = withoutMarks(screen.transcript());
+    for (std::size_t at = 0; (at = shown.find("{clear}")) != std::string::npos;) shown.replace(at, 7, "\f\n");
+    EXPECT_EQ(transcript.text, shown);
+    EXPECT_TRUE(transcript.text.starts_with("\f\n")) << "the screen drawn at once";
+}
+
+}  // namespace
+}  // namespace torvak
