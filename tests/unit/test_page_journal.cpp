@@ -1,0 +1,320 @@
+// The game kept in the page's storage (console/page_journal.h), over a
+// storage of the test's own that can refuse to be read, fill up, and count
+// what is set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "console/page_journal.h"
+#include "support/journal_games.h"
+#include "support/program_end.h"
+
+namespace torvak {
+namespace {
+
+using journal::Record;
+using Start = PageJournal::Start;
+using State = PageJournal::State;
+
+const std::string key = "torvak-game /site/";
+
+struct FakeStorage : PageStorage {
+    std::map<std::string, std::string> values;
+    bool unreadable = false;
+    std::size_t room = std::string::npos;  // the bytes of all values together
+    int sets = 0;
+
+    std::size_t used() const {
+        std::size_t n = 0;
+        for (const auto& [k, v] : values) n += v.size();
+        return n;
+    }
+    bool get(const std::string& k, std::optional<std::string>& value, std::string& why) override {
+        if (unreadable) {
+            why = "refused (SecurityError)";
+            return false;
+        }
+        auto it = values.find(k);
+        value = it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+        return true;
+    }
+    bool set(const std::string& k, std::string_view value, std::string& why) override {
+        ++sets;
+        const std::size_t before = values.count(k) ? values[k].size() : 0;
+        if (used() - before + value.size() > room) {
+            why = "full (QuotaExceededError)";
+            return false;
+        }
+        values[k] = std::string(value);
+        return true;
+    }
+    void remove(const std::string& k) override { values.erase(k); }
+
+    // The journal as the index and its pieces hold it.
+    std::string journal() const {
+        auto index = values.find(key);
+        if (index == values.end()) return {};
+        const std::string& at = index->second;
+        const std::string generation = at.substr(0, at.find(' '));
+        const std::size_t pieces = std::stoul(at.substr(at.find(' ') + 1));
+        std::string text;
+        for (std::size_t k = 0; k < pieces; ++k) text += values.at(key + " " + generation + "." + std::to_string(k));
+        return text;
+    }
+};
+
+struct PageJournalTest : ::testing::Test {
+    FakeStorage storage;
+    std::vector<std::string> unkept;
+
+    std::unique_ptr<PageJournal> open(Start how = Start::goOn, std::string_view given = {},
+                                      journal::Header header = {7}) {
+        return std::make_unique<PageJournal>(storage, key, header, how, given,
+                                             [this](const std::string& why) { unkept.push_back(why); });
+    }
+};
+
+const std::string header7 = journal::headerLine({7});
+std::string lineOf(const Record& r) { return journal::recordLine(r); }
+std::string command(const std::string& text) { return lineOf(Record::ofLine(text, LineUse::command)); }
+
+TEST_F(PageJournalTest, ANewGamesJournalIsMadeWithItsFirstRecordAndEachRecordIsKeptWhenKeepReturns) {
+    auto page = open();
+    EXPECT_EQ(page->state(), State::fresh);
+    EXPECT_EQ(page->text(), header7);
+    EXPECT_TRUE(storage.values.empty()) << "nothing before the first record";
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    EXPECT_EQ(storage.journal(), header7 + lineOf(Record::ofSeed(7)));
+    page->keep(lineOf(Record::ofWait()), true);
+    page->keep(command("take rope"), true);
+    EXPECT_EQ(storage.journal(), header7 + lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()) + command("take rope"));
+    EXPECT_TRUE(unkept.empty());
+
+    auto again = open();
+    ASSERT_EQ(again->state(), State::goesOn);
+    EXPECT_EQ(again->text(), storage.journal());
+    EXPECT_EQ(again->reading().records.size(), 3u);
+    EXPECT_EQ(again->reading().header, (journal::Header{7}));
+}
+
+TEST_F(PageJournalTest, ALongGameIsKeptInPiecesAndAnAnswerSetsOneValueOrTwo) {
+    auto page = open();
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    std::string whole = header7 + lineOf(Record::ofSeed(7));
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = command("go north " + std::to_string(i));
+        const int before = storage.sets;
+        page->keep(line, true);
+        whole += line;
+        ASSERT_LE(storage.sets - before, 2) << "answer " << i;
+    }
+    EXPECT_EQ(storage.journal(), whole);
+    std::size_t pieces = 0;
+    for (const auto& [k, v] : storage.values) {
+        if (k == key) continue;
+        ++pieces;
+        EXPECT_LE(v.size(), PageJournal::pieceBytes) << k;
+        EXPECT_EQ(v.back(), '\n') << k << ": a piece holds whole lines";
+    }
+    EXPECT_GT(pieces, 4u);
+    EXPECT_EQ(storage.values.at(key), "1 " + std::to_string(pieces));
+    auto again = open();
+    EXPECT_EQ(again->state(), State::goesOn);
+    EXPECT_EQ(again->reading().records.size(), 3001u);
+}
+
+TEST_F(PageJournalTest, ANewGameReplacesTheKeptOneAtItsFirstAnswerAndLeavesNoPieceOfIt) {
+    open()->keep(lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()), true);
+    auto page = open(Start::afresh, {}, {});
+    EXPECT_EQ(page->state(), State::fresh);
+    EXPECT_EQ(page->text(), journal::headerLine({}));
+    page->keep(lineOf(Record::ofSeed(1700000000)), false);
+    page->keep(lineOf(Record::ofWorld(5, "zelkdata.txt")) + lineOf(Record::ofWait()), true);
+    EXPECT_EQ(storage.journal(), journal::headerLine({}) + lineOf(Record::ofSeed(1700000000)) +
+                                     lineOf(Record::ofWorld(5, "zelkdata.txt")) + lineOf(Record::ofWait()));
+    EXPECT_EQ(storage.values.at(key), "2 1");
+    EXPECT_EQ(storage.values.size(), 2u) << "the kept game's pieces are gone";
+}
+
+TEST_F(PageJournalTest, UntilTheNewGamesFirstAnswerTheKeptGameStaysAsItWas) {
+    auto first = open();
+    first->keep(lineOf(Record::ofSeed(7)), false);
+    first->keep(lineOf(Record::ofWait()), true);
+    const auto before = storage.values;
+    auto page = open(Start::afresh);
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    EXPECT_EQ(storage.values, before);
+}
+
+TEST_F(PageJournalTest, AJournalGivenReplacesTheKeptGameAtOnceAndGoesOn) {
+    auto first = open();
+    first->keep(lineOf(Record::ofSeed(7)), false);
+    const std::string given = journal::headerLine({3}) + lineOf(Record::ofSeed(3)) + lineOf(Record::ofWait()) + "key";
+    auto page = open(Start::given, given);
+    ASSERT_EQ(page->state(), State::goesOn);
+    EXPECT_EQ(page->text(), given.substr(0, given.size() - 3)) << "its last line, cut short, is no record";
+    EXPECT_EQ(storage.journal(), page->text());
+    page->keep(command("d"), true);
+    EXPECT_EQ(storage.journal(), given.substr(0, given.size() - 3) + command("d"));
+}
+
+// The journal in storage cut at some bytes: the game up to its last whole
+// record, kept from there on; or refused.
+TEST_F(PageJournalTest, AJournalCutShortGoesOnUpToItsLastWholeRecordOrIsRefused) {
+    const std::string whole = header7 + lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()) + command("take rope");
+    const std::size_t lastStart = whole.size() - command("take rope").size();
+    struct Case {
+        const char* what;
+        std::size_t cut;
+        std::size_t records;  // of a journal that goes on
+        bool refused;
+    } cases[] = {
+        {"whole", whole.size(), 3, false},
+        {"inside the last record", lastStart + 5, 2, false},
+        {"at the last record's line end", whole.size() - 1, 2, false},
+        {"after the header: its seeds hold", header7.size(), 0, false},
+        {"inside the header", 10, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.values = {{key, "4 1"}, {key + " 4.0", whole.substr(0, c.cut)}};
+        unkept.clear();
+        auto page = open();
+        if (c.refused) {
+            EXPECT_EQ(page->state(), State::refused);
+            EXPECT_FALSE(page->fault().empty());
+            continue;
+        }
+        EXPECT_EQ(page->reading().records.size(), c.records);
+        ASSERT_EQ(page->state(), State::goesOn);
+        page->keep(command("n"), true);
+        const journal::Reading read = journal::read(storage.journal());
+        EXPECT_FALSE(read.refused()) << read.fault;
+        EXPECT_EQ(read.records.size(), c.records + 1);
+        EXPECT_EQ(read.records.back(), Record::ofLine("n", LineUse::command));
+    }
+    EXPECT_TRUE(unkept.empty());
+}
+
+TEST_F(PageJournalTest, ARefusedJournalIsMovedAsideWholeNeverOverAnotherAndANewGameBegins) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> values;
+        std::string aside;
+    } cases[] = {
+        {"another format", {{key, "1 1"}, {key + " 1.0", "hello\n"}}, "hello\n"},
+        {"a piece missing", {{key, "1 2"}, {key + " 1.0", header7}}, header7},
+        {"an index the page never writes", {{key, "one"}}, "one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.values = c.values;
+        storage.values[key + " set aside 1"] = "an earlier one";
+        auto page = open();
+        ASSERT_EQ(page->state(), State::refused);
+        EXPECT_EQ(page->moveAside(), key + " set aside 2");
+        EXPECT_EQ(page->state(), State::fresh);
+        EXPECT_EQ(storage.values.at(key + " set aside 1"), "an earlier one");
+        EXPECT_EQ(storage.values.at(key + " set aside 2"), c.aside);
+        EXPECT_EQ(storage.values.size(), 2u) << "nothing else of it is left";
+        page->keep(lineOf(Record::ofSeed(7)), false);
+        EXPECT_EQ(storage.journal(), header7 + lineOf(Record::ofSeed(7)));
+    }
+}
+
+// A game whose playback does not fit (another world) is moved aside too,
+// and a new game begins; a journal given goes on after a refused one.
+TEST_F(PageJournalTest, AGameThatDoesNotFitIsMovedAsideAndANewGameBegins) {
+    auto first = open();
+    first->keep(lineOf(Record::ofSeed(7)), false);
+    const std::string kept = storage.journal();
+    auto page = open();
+    ASSERT_EQ(page->state(), State::goesOn);
+    EXPECT_EQ(page->moveAside(), key + " set aside 1");
+    EXPECT_EQ(storage.values.at(key + " set aside 1"), kept);
+    EXPECT_EQ(page->state(), State::fresh);
+    EXPECT_EQ(page->text(), header7);
+    EXPECT_EQ(storage.values.size(), 1u);
+}
+
+TEST_F(PageJournalTest, AJournalGivenGoesOnOnceTheRefusedOneIsMovedAside) {
+    storage.values = {{key, "1 1"}, {key + " 1.0", "hello\n"}};
+    const std::string given = journal::headerLine({3}) + lineOf(Record::ofSeed(3));
+    auto page = open(Start::given, given);
+    ASSERT_EQ(page->state(), State::refused);
+    EXPECT_EQ(page->moveAside(), key + " set aside 1");
+    EXPECT_EQ(storage.values.at(key + " set aside 1"), "hello\n");
+    EXPECT_EQ(page->state(), State::goesOn);
+    EXPECT_EQ(storage.journal(), given);
+}
+
+TEST_F(PageJournalTest, AStorageThatCannotBeReadIsSaidOnceAndTheGamePlaysUnkept) {
+    storage.unreadable = true;
+    auto page = open();
+    EXPECT_EQ(page->state(), State::cannotKeep);
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    page->keep(lineOf(Record::ofWait()), true);
+    EXPECT_EQ(unkept, std::vector<std::string>{"refused (SecurityError)"});
+    EXPECT_EQ(page->text(), header7);
+}
+
+TEST_F(PageJournalTest, AFullStorageIsSaidOnceAndKeepsTheGameUpToItsLastRecordKept) {
+    auto page = open();
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    storage.room = storage.used() + 3 * PageJournal::pieceBytes / 2;
+    std::string kept;
+    int answers = 0;
+    while (unkept.empty()) {
+        kept = storage.journal();
+        page->keep(command("go east " + std::to_string(answers++)), true);
+    }
+    EXPECT_GT(answers, 100);
+    EXPECT_EQ(unkept, std::vector<std::string>{"full (QuotaExceededError)"});
+    EXPECT_EQ(storage.journal(), kept);
+    const int sets = storage.sets;
+    page->keep(command("go west"), true);
+    EXPECT_EQ(storage.sets, sets) << "keeping stopped";
+    EXPECT_EQ(unkept.size(), 1u);
+    for (const auto& [k, v] : storage.values) {
+        EXPECT_TRUE(k == key || k == key + " 1.0" || k == key + " 1.1") << k << ": a piece that no index counts";
+    }
+}
+
+TEST_F(PageJournalTest, TheEscapeTakesTheGameAway) {
+    auto page = open();
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    storage.values[key + " set aside 1"] = "kept apart";
+    page->remove();
+    page->keep(lineOf(Record::ofWait()), true);
+    EXPECT_EQ(storage.values.size(), 1u);
+    EXPECT_EQ(storage.values.count(key + " set aside 1"), 1u);
+}
+
+// A game played with the page's journal goes on from it, in a new session,
+// as the same game.
+TEST_F(PageJournalTest, AGameKeptInTheStorageGoesOnAsTheSameGame) {
+    const testing::Moves moves = testing::readMoves(testing::transcriptsFolder + "win.in");
+    testing::RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    {
+        ScriptedScreen screen(1);
+        auto page = open(Start::goOn, {}, {});
+        const auto input = testing::inputOf(moves);
+        for (std::size_t i = 0; i < 12; ++i) screen.type(input[i]);
+        Session session(screen, {}, testing::worldOf(moves));
+        session.recordTo(*page);
+        GameState game;
+        testing::endStatus([&] { playGame(game, session); });
+    }
+    auto page = open();
+    ASSERT_EQ(page->state(), State::goesOn);
+    const journal::Reading& kept = page->reading();
+    const journal::Reading all = journal::read(full.journal.text);
+    ASSERT_GT(kept.records.size(), 10u);
+    EXPECT_TRUE(std::equal(kept.records.begin(), kept.records.end(), all.records.begin()));
+}
+
+}  // namespace
+}  // namespace torvak
