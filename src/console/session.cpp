@@ -33,6 +33,7 @@ void Session::playBack(const journal::Reading& journal, Playback how) {
 void Session::write(std::string_view text) {
     if (holding_) {
         held_.append(text);
+        if (transcribeHeld_) transcribe(text);
     } else {
         show(text);
     }
@@ -49,6 +50,7 @@ void Session::flush() {
 void Session::clearScreen() {
     if (holding_) {
         held_.clear();
+        if (transcribeHeld_) transcribeClear();
     } else {
         showClear();
     }
@@ -56,13 +58,21 @@ void Session::clearScreen() {
 
 void Session::show(std::string_view text) {
     console_.write(text);
+    transcribe(text);
+}
+
+void Session::showClear() {
+    console_.clearScreen();
+    transcribeClear();
+}
+
+void Session::transcribe(std::string_view text) {
     if (transcript_ == nullptr || text.empty()) return;
     transcribed_.append(text);
     transcriptRowOpen_ = text.back() != '\n';
 }
 
-void Session::showClear() {
-    console_.clearScreen();
+void Session::transcribeClear() {
     if (transcript_ == nullptr) return;
     if (transcriptRowOpen_) transcribed_ += '\n';
     transcribed_ += "\f\n";
@@ -185,8 +195,14 @@ const Record* Session::replayed(Kind kind, LineUse use) {
 void Session::finishPlayback() {
     playing_ = false;
     holding_ = false;
-    showClear();
-    show(held_);
+    if (transcribeHeld_) {
+        // The transcript has this screen already.
+        console_.clearScreen();
+        console_.write(held_);
+    } else {
+        showClear();
+        show(held_);
+    }
     held_.clear();
 }
 
@@ -196,6 +212,11 @@ void Session::stopPlayback(PlaybackFault fault, std::string text) {
     playing_ = false;
     holding_ = false;
     held_.clear();
+    if (transcribeHeld_) {
+        // A playback that does not fit was never the game.
+        transcribed_.clear();
+        transcriptRowOpen_ = false;
+    }
     console_.endProgram(exitInputFault);
 }
 

@@ -84,8 +84,15 @@ public:
     void recordTo(JournalSink& sink) { journals_.push_back(&sink); }
     // Transcribe to sink from now on; it outlives the session. A screen
     // clear is a form feed on a line of its own; a typed line is shown as
-    // it was entered, with its line end.
-    void transcribeTo(TranscriptSink& sink) { transcript_ = &sink; }
+    // it was entered, with its line end. With playedBack, a kept game that
+    // goes on is transcribed whole, its text played back unseen as it was
+    // first shown, and not the screen drawn again once it has caught up
+    // (the page's transcript, which the page saves whole); otherwise from
+    // that screen on (a transcript file, which holds the rest).
+    void transcribeTo(TranscriptSink& sink, bool playedBack = false) {
+        transcript_ = &sink;
+        transcribeHeld_ = playedBack;
+    }
     // Play journal back (a reading with its header, not refused) before the
     // console's answers; its header's seeds stand for the settings' seed.
     void playBack(const journal::Reading& journal, Playback how);
@@ -143,6 +150,8 @@ private:
     // Text and clears that reach the console, and the transcript.
     void show(std::string_view text);
     void showClear();
+    void transcribe(std::string_view text);
+    void transcribeClear();
     // The transcript gathered so far, to its sink.
     void passTranscript();
 
@@ -154,6 +163,7 @@ private:
     std::vector<JournalSink*> journals_;
     std::string keptWorld_;  // the world's record, kept with the next one
     TranscriptSink* transcript_ = nullptr;
+    bool transcribeHeld_ = false;  // what a playback holds back is transcribed
     std::string transcribed_;     // for the transcript, not yet passed on
     bool transcriptRowOpen_ = false;  // its last line has no line end yet
 

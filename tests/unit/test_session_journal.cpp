@@ -345,5 +345,55 @@ TEST(SessionTranscript, OfAKeptGameGoingOnIsWhatTheScreenShowsFromWhereItIsDrawn
     EXPECT_TRUE(transcript.text.starts_with("\f\n")) << "the screen drawn at once";
 }
 
+// The page's transcript: a kept game that goes on is transcribed whole, as
+// the game played unbroken to the same point is, at every point of the
+// winning game; a playback that does not fit leaves nothing.
+TEST(SessionTranscript, OfAKeptGameGoingOnWithItsPlaybackIsTheWholeGame) {
+    const Moves moves = movesOf("win");
+    const std::vector<std::string> input = testing::inputOf(moves);
+    for (std::size_t lines : {std::size_t{1}, std::size_t{2}, std::size_t{9}, input.size() / 2, input.size() - 1}) {
+        SCOPED_TRACE(lines);
+        ScriptedScreen unbroken(1);
+        TextCapture whole;
+        JournalCapture journal;
+        journal.text = journal::headerLine({});
+        {
+            for (std::size_t i = 0; i < lines; ++i) unbroken.type(input[i]);
+            Session session(unbroken, {}, testing::worldOf(moves));
+            session.transcribeTo(whole);
+            session.recordTo(journal);
+            GameState game;
+            testing::endStatus([&] { playGame(game, session); });
+        }
+        ScriptedScreen screen(1);
+        TextCapture transcript;
+        {
+            Session session(screen, {}, testing::worldOf(moves));
+            session.transcribeTo(transcript, true);
+            session.playBack(journal::read(journal.text), Playback::goOn);
+            GameState game;
+            testing::endStatus([&] { playGame(game, session); });
+        }
+        EXPECT_EQ(transcript.text, whole.text);
+        EXPECT_GT(whole.text.size(), 500u);
+    }
+    ScriptedScreen screen(1);
+    TextCapture transcript;
+    {
+        Session session(screen, {}, [] { WorldFile other;
+            other.found = true;
+            other.name = "zelkdata.txt";
+            other.contents = "another castle";
+            return other; });
+        session.transcribeTo(transcript, true);
+        RecordedGame full(1);
+        testing::playRecorded(full, moves);
+        session.playBack(journal::read(full.journal.text), Playback::goOn);
+        GameState game;
+        EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), exitInputFault);
+    }
+    EXPECT_EQ(transcript.text, "");
+}
+
 }  // namespace
 }  // namespace torvak
