@@ -6,10 +6,26 @@
 #include <string_view>
 
 #include "console/browser_console.h"
+#include "console/page_journal.h"
+#include "console/session.h"
 
 namespace torvak {
 
-class WebPage : public BrowserPage {
+// How the page begins its game (the page says, index.html): going on with
+// the game kept, with a new one (New game), with a recording loaded, or
+// only checking that a recording fits the game. key names the kept game
+// in the page's storage, empty when the page does not keep it (it is open
+// in another tab, or the player chose a game not kept).
+struct PageBegin {
+    enum class How { goOn, afresh, given, check } how = How::goOn;
+    std::string key;
+    std::string journal;  // given, check: the recording
+};
+
+// The page, and its storage for the kept game; the journal and the
+// transcript of the game on the page also go to the page, which saves them
+// when the player asks.
+class WebPage : public BrowserPage, public PageStorage, public JournalSink, public TranscriptSink {
 public:
     void show(std::string_view bytes) override;
     void said(std::string_view text) override;
@@ -30,6 +46,24 @@ public:
     // The program has ended with this exit status: the page says how and
     // offers a new game.
     void ended(int status);
+
+    PageBegin begin();
+    // The words of the notice about keeping the game (empty: none).
+    void keepingNotice(std::string_view text);
+    // The kept game that could not be used is now under key.
+    void setAside(std::string_view key);
+    // A recording checked: why it does not fit, empty when it does.
+    void checked(std::string_view fault);
+
+    bool get(const std::string& key, std::optional<std::string>& value, std::string& why) override;
+    bool set(const std::string& key, std::string_view value, std::string& why) override;
+    void remove(const std::string& key) override;
+
+    // The journal of the game on the page begins with text (a header, or
+    // the journal that goes on), and the records follow.
+    void recordingBegins(std::string_view text);
+    void keep(std::string_view lines, bool answer) override;
+    void append(std::string_view text) override;
 };
 
 // The shipped world file, built into the program.

@@ -15,6 +15,14 @@
 // width), `columns` is the terminal's width, `expecting` hears what the game
 // waits for (0 nothing, 1 a command, 2 an answer, 3 a key), and `ended`,
 // `notice` and `reportError` are shown beside the terminal.
+//
+// The kept game: `begin` says how the game begins ({how, key, journal}),
+// `storageGet`, `storageSet` and `storageRemove` are the page's storage
+// (storageGet gives {value} or {why}, storageSet "" or why), `keeping` and
+// `setAside` are shown beside the terminal, `checked` hears whether a
+// recording fits, and `recording`, `recorded` and `transcribed` get the
+// game's journal and transcript, which the page saves when asked. Text
+// coming back from the page waits in Module.torvakHeld until it is taken.
 
 // clang-format off
 EM_JS(void, torvak_page_show, (const char* bytes, int length), {
@@ -72,6 +80,46 @@ EM_JS(void, torvak_page_notice, (const char* text, int length), {
 
 EM_JS(void, torvak_page_report, (const char* text, int length), {
     Module["reportError"](UTF8ToString(text, length));
+});
+
+// How the game begins (0 go on, 1 afresh, 2 given, 3 check); the key and
+// the journal wait to be taken.
+EM_JS(int, torvak_page_begin, (), {
+    var begin = Module["begin"] || {};
+    Module.torvakHeld = [begin.key || "", begin.journal || ""];
+    return Math.max(0, ["goOn", "afresh", "given", "check"].indexOf(begin.how));
+});
+
+// 0: a value, 1: none, 2: the storage cannot be read; the value or why waits.
+EM_JS(int, torvak_page_storage_get, (const char* key, int length), {
+    var got = Module["storageGet"](UTF8ToString(key, length));
+    var why = got.why;
+    Module.torvakHeld = [why !== undefined ? why : got.value === null ? "" : got.value];
+    return why !== undefined ? 2 : got.value === null ? 1 : 0;
+});
+
+// 1: kept; 0: not, and why waits.
+EM_JS(int, torvak_page_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
+    var why = Module["storageSet"](UTF8ToString(key, keyLength), UTF8ToString(value, valueLength));
+    Module.torvakHeld = [why];
+    return why === "" ? 1 : 0;
+});
+
+EM_JS(void, torvak_page_storage_remove, (const char* key, int length), {
+    Module["storageRemove"](UTF8ToString(key, length));
+});
+
+// The bytes of the text held at index, and the text itself into buffer.
+EM_JS(int, torvak_page_held_bytes, (int index), {
+    return lengthBytesUTF8(Module.torvakHeld[index]);
+});
+EM_JS(void, torvak_page_take_held, (int index, char* buffer, int capacity), {
+    stringToUTF8(Module.torvakHeld[index], buffer, capacity);
+});
+
+// To the page's hook name, the text.
+EM_JS(void, torvak_page_tell, (const char* hook, const char* text, int length), {
+    Module[UTF8ToString(hook)](UTF8ToString(text, length));
 });
 // clang-format on
 
@@ -131,5 +179,60 @@ void WebPage::expecting(PageInput what) { torvak_page_expecting(static_cast<int>
 void WebPage::notice(std::string_view text) { torvak_page_notice(text.data(), static_cast<int>(text.size())); }
 
 void WebPage::ended(int status) { torvak_page_ended(status); }
+
+namespace {
+
+std::string held(int index) {
+    const int bytes = torvak_page_held_bytes(index);
+    std::string text(static_cast<std::size_t>(bytes) + 1, '\0');
+    torvak_page_take_held(index, text.data(), bytes + 1);
+    text.resize(static_cast<std::size_t>(bytes));
+    return text;
+}
+
+void tell(const char* hook, std::string_view text) {
+    torvak_page_tell(hook, text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+PageBegin WebPage::begin() {
+    PageBegin begin;
+    begin.how = static_cast<PageBegin::How>(torvak_page_begin());
+    begin.key = held(0);
+    begin.journal = held(1);
+    return begin;
+}
+
+void WebPage::keepingNotice(std::string_view text) { tell("keeping", text); }
+
+void WebPage::setAside(std::string_view key) { tell("setAside", key); }
+
+void WebPage::checked(std::string_view fault) { tell("checked", fault); }
+
+bool WebPage::get(const std::string& key, std::optional<std::string>& value, std::string& why) {
+    const int got = torvak_page_storage_get(key.data(), static_cast<int>(key.size()));
+    if (got == 2) {
+        why = held(0);
+        return false;
+    }
+    value = got == 0 ? std::optional<std::string>(held(0)) : std::nullopt;
+    return true;
+}
+
+bool WebPage::set(const std::string& key, std::string_view value, std::string& why) {
+    if (torvak_page_storage_set(key.data(), static_cast<int>(key.size()), value.data(), static_cast<int>(value.size())))
+        return true;
+    why = held(0);
+    return false;
+}
+
+void WebPage::remove(const std::string& key) { torvak_page_storage_remove(key.data(), static_cast<int>(key.size())); }
+
+void WebPage::recordingBegins(std::string_view text) { tell("recording", text); }
+
+void WebPage::keep(std::string_view lines, bool) { tell("recorded", lines); }
+
+void WebPage::append(std::string_view text) { tell("transcribed", text); }
 
 }  // namespace torvak
