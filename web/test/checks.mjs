@@ -2,7 +2,8 @@
 // sizes they play at, the groups themselves (each is one game in a page of
 // its own, or a group that serves and opens its own pages), axe-core, the
 // moves of the native winning game, and the game's text on the screen.
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -33,8 +34,8 @@ export const sizes = [
 
 // The groups in the order they run: group() plays steps in one game on the
 // site at address, in a window of viewport, with init run in the page before
-// its scripts; apart() gets the browser, the site and a check() of its own,
-// and serves and opens what it needs.
+// its scripts; apart() gets the browser, the site, the address it is
+// served at and a check() of its own, and opens (or serves) what it needs.
 export const groups = [];
 export function group(name, address, steps, viewport, init = null) {
   groups.push({ name, address, steps, viewport, init });
@@ -85,27 +86,54 @@ export async function play(g, moves) {
   const asked = [];
   let from = 0; // the output after the last move: the next question is in it
   for (const [i, move] of moves.entries()) {
-    const handle = await g.page
-      .waitForFunction(
-        (from, asks) => {
-          if (window.__out.length <= from) return 0;
-          const seen = window.__out.slice(-4).map((p) => p.text).join("").replace(/\r\n/g, "\n");
-          return asks.findIndex((a) => seen.endsWith(a) || seen.endsWith(a + "\n")) + 1;
-        },
-        { timeout: 15000, polling: 10 },
-        i === 0 ? -1 : from,
-        questions.map((q) => q.ask),
-      )
-      .catch((e) => {
-        throw new CheckFailed(`no question before move ${i + 1} (${move}): ${e.message}`);
-      });
-    const question = questions[(await handle.jsonValue()) - 1];
+    const question = await awaitQuestion(g, i === 0 ? -1 : from).catch((e) => {
+      throw new CheckFailed(`no question before move ${i + 1} (${move}): ${e.message}`);
+    });
     asked.push(question.ask);
     from = g.mark = (await g.output()).length;
     await g.type(move);
     if (!question.key) await g.press("Enter");
   }
   return asked;
+}
+
+// The question that the game asks once the output since from ends with one
+// (-1: the output as it is now may), after a move or a reload.
+export async function awaitQuestion(g, from = g.mark) {
+  const handle = await g.page.waitForFunction(
+    (from, asks) => {
+      if (window.__out.length <= from) return 0;
+      const seen = window.__out.slice(-4).map((p) => p.text).join("").replace(/\r\n/g, "\n");
+      return asks.findIndex((a) => seen.endsWith(a) || seen.endsWith(a + "\n")) + 1;
+    },
+    { timeout: 15000, polling: 10 },
+    from,
+    questions.map((q) => q.ask),
+  );
+  return questions[(await handle.jsonValue()) - 1];
+}
+
+// The file that act makes the browser download, as text, and its name,
+// which must match named.
+export async function savedFile(g, act, named = /^torvak-[\d-]+\.txt$/) {
+  const dir = mkdtempSync(path.join(tmpdir(), "torvak-saved-"));
+  try {
+    const session = await g.page.browser().target().createCDPSession();
+    const context = g.page.browserContext().id;
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, ...(context ? { browserContextId: context } : {}) });
+    await act();
+    for (let i = 0; i < 100; i++) {
+      const names = readdirSync(dir).filter((n) => !n.endsWith(".crdownload"));
+      if (names.length > 0) {
+        expect(named.test(names[0]), `the file is called ${names[0]}`);
+        return readFileSync(path.join(dir, names[0]), "utf8");
+      }
+      await sleep(50);
+    }
+    throw new CheckFailed("nothing was downloaded");
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // Whether the rows from row k on show the game's line, with every break

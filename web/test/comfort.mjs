@@ -136,11 +136,11 @@ for (const size of sizes) {
   ], size.viewport);
 
   group(`the page's controls, on ${size.name}`, "?seed=1&pace=0", [
-    ["New game, Save transcript, the text size and the colours: in order after the terminal, labelled, clean under axe-core", async (g) => {
+    ["New game, Save transcript, Download recording, Load recording, the text size and the colours: in order after the terminal, labelled, clean under axe-core", async (g) => {
       await g.waitFor("(press any key)");
       await g.page.focus("#terminal textarea");
       const order = [];
-      for (let i = 0; i < 5; i++) {
+      for (let i = 0; i < 7; i++) {
         await g.press("Tab");
         order.push(await g.page.evaluate(() => {
           const e = document.activeElement;
@@ -150,7 +150,8 @@ for (const size of sizes) {
           return `${e.id}: ${[groupName, label || e.textContent].filter(Boolean).join(" ").trim()}`;
         }));
       }
-      const wanted = ["new-game: New game", "save-transcript: Save transcript", "smaller: Text smaller", "larger: Text larger", "colours: Colours"];
+      const wanted = ["new-game: New game", "save-transcript: Save transcript", "save-recording: Download recording",
+        "load-recording: Load recording", "smaller: Text smaller", "larger: Text larger", "colours: Colours"];
       expect(JSON.stringify(order) === JSON.stringify(wanted), `Tab goes through ${JSON.stringify(order)}`);
       await expectAxeClean(g.page, "with the controls");
     }],

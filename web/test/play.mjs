@@ -3,13 +3,11 @@
 // in OUTDIR; with PATTERN, only the groups whose names match it. Each group
 // of checks is one game, or serves and opens pages of its own; a failed
 // check ends its group.
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, pageClear, text, pieceWith, sleep, sizes, groups, group, apart,
-  axeViolations, winningGame, transcriptText, play, fitted,
+  axeViolations, winningGame, transcriptText, play, fitted, savedFile,
 } from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
@@ -362,28 +360,6 @@ for (const size of sizes) {
   ], size.viewport);
 }
 
-// The file that act makes the browser download, as text.
-async function savedFile(g, act) {
-  const dir = mkdtempSync(path.join(tmpdir(), "torvak-saved-"));
-  try {
-    const session = await g.page.browser().target().createCDPSession();
-    const context = g.page.browserContext().id;
-    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, ...(context ? { browserContextId: context } : {}) });
-    await act();
-    for (let i = 0; i < 100; i++) {
-      const names = readdirSync(dir).filter((n) => !n.endsWith(".crdownload"));
-      if (names.length > 0) {
-        expect(/^torvak-[\d-]+\.txt$/.test(names[0]), `the file is called ${names[0]}`);
-        return readFileSync(path.join(dir, names[0]), "utf8");
-      }
-      await sleep(50);
-    }
-    throw new CheckFailed("nothing was downloaded");
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 // ---------------------------------------------------------------------------
 // After one visit the service worker holds the site: with the site's server
 // gone, a reload still loads the game, and it plays.
@@ -420,6 +396,7 @@ apart("offline (?seed=1&pace=0)", async ({ browser, site, check }) => {
 // controls and reading comfort.
 await import("./faults.mjs");
 await import("./comfort.mjs");
+await import("./keeping.mjs");
 
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
@@ -492,7 +469,7 @@ try {
     // caches, service workers) reaches the next.
     const context = await chromium.browser.createBrowserContext();
     try {
-      if (g.run) await g.run({ browser: context, site, outDir, check });
+      if (g.run) await g.run({ browser: context, site, outDir, check, url: server.url });
       else await playGroup(context, server.url, g);
     } finally {
       await context.close();
