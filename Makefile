@@ -166,8 +166,11 @@ web: web/node_modules/.package-lock.json
 web-serve: web
 	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
 
-web-test: web
-	node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)
+# The native program too: the page's recordings must play in its --replay,
+# and its games are what the page's kept games are held against.
+web-test: web $(BUILD)/CMakeCache.txt
+	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
+	TORVAK_NATIVE=$(BUILD)/torvak node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)
 
 # The page's weight, its first screen and the main thread's busy share
 # (the README's figures), measured in headless Chromium.

@@ -428,3 +428,30 @@ async function loadFile(g, name, text) {
     setTimeout(() => rmSync(dir, { recursive: true, force: true }), 1000);
   }
 }
+
+// Without Web Locks (older browsers, a page not served securely), the page
+// keeps its game all the same; a page that finds the game written by
+// another stops keeping it and says so, so that two never write it in turn.
+apart("two tabs without Web Locks", async ({ browser, url, check }) => {
+  const noLocks = () => Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
+  let first = null, second = null;
+  await check("the tab that last wrote the game keeps it; the other says that it no longer does", async () => {
+    first = await GamePage.open(browser, url + address, sizes[1].viewport, noLocks);
+    await play(first, ["x", "d"]);
+    const screen = await screenAt(first, first.mark);
+    second = await GamePage.open(browser, url + address, sizes[1].viewport, noLocks);
+    const there = await screenAt(second);
+    expect(there.rows === screen.rows, `the second tab shows\n${there.rows}`);
+    await play(second, ["e"]);
+    await awaitQuestion(second);
+    await play(first, ["take rope"]);
+    await awaitQuestion(first);
+    const said = await notices(first);
+    expect(/cannot be kept.*opened in another tab/.test(said), `the first tab's notice: ${JSON.stringify(said)}`);
+    expect(await notices(second) === "", `the second tab's notice: ${await notices(second)}`);
+    const journal = journalOf(await kept(second));
+    expect(journal.includes("line command e ") && !journal.includes("take rope"), `the journal: ${JSON.stringify(journal)}`);
+  });
+  if (first) await first.page.close();
+  if (second) await second.page.close();
+});
