@@ -172,10 +172,12 @@ web-test: web $(BUILD)/CMakeCache.txt
 	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
 	TORVAK_NATIVE=$(BUILD)/torvak node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)
 
-# The page's weight, its first screen and the main thread's busy share
-# (the README's figures), measured in headless Chromium.
-web-measure: web
-	node web/test/measure.mjs $(WEB_BUILD)/site $(WEB_BUILD)
+# The page's weight, its first screen, the main thread's busy share (the
+# README's figures) and the cost of keeping a long game, measured in
+# headless Chromium.
+web-measure: web $(BUILD)/CMakeCache.txt
+	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
+	TORVAK_NATIVE=$(BUILD)/torvak node web/test/measure.mjs $(WEB_BUILD)/site $(WEB_BUILD)
 
 web-clean:
 	rm -rf $(WEB_BUILD)

@@ -32,6 +32,8 @@ target_link_options(torvak PRIVATE
   "-sASYNCIFY_IMPORTS=['torvak_page_await_typed']"
   # A fresh game is a fresh instance, made without reloading the page.
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvak
+  # A long kept game played back takes more than the first 16 MB.
+  -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sFILESYSTEM=0)
 
 set(site "${CMAKE_CURRENT_BINARY_DIR}/site")

@@ -6,6 +6,13 @@
 
 namespace torvak {
 
+namespace {
+
+// What a playback's transcript gathers before it is passed on.
+constexpr std::size_t heldTranscriptBytes = 64 * 1024;
+
+}  // namespace
+
 using journal::Kind;
 using journal::Record;
 
@@ -66,10 +73,12 @@ void Session::showClear() {
     transcribeClear();
 }
 
+// A long game played back is passed on in pieces, not held whole.
 void Session::transcribe(std::string_view text) {
     if (transcript_ == nullptr || text.empty()) return;
     transcribed_.append(text);
     transcriptRowOpen_ = text.back() != '\n';
+    if (holding_ && transcribed_.size() >= heldTranscriptBytes) passTranscript();
 }
 
 void Session::transcribeClear() {
@@ -213,7 +222,8 @@ void Session::stopPlayback(PlaybackFault fault, std::string text) {
     holding_ = false;
     held_.clear();
     if (transcribeHeld_) {
-        // A playback that does not fit was never the game.
+        // A playback that does not fit was never the game (the sink is
+        // told by whoever made the session; it may have had pieces of it).
         transcribed_.clear();
         transcriptRowOpen_ = false;
     }

@@ -87,7 +87,8 @@ public:
     // it was entered, with its line end. With playedBack, a kept game that
     // goes on is transcribed whole, its text played back unseen as it was
     // first shown, and not the screen drawn again once it has caught up
-    // (the page's transcript, which the page saves whole); otherwise from
+    // (the page's transcript, which the page saves whole; a playback that
+    // does not fit may have passed pieces of its own to it); otherwise from
     // that screen on (a transcript file, which holds the rest).
     void transcribeTo(TranscriptSink& sink, bool playedBack = false) {
         transcript_ = &sink;

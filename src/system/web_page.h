@@ -59,8 +59,8 @@ public:
     bool set(const std::string& key, std::string_view value, std::string& why) override;
     void remove(const std::string& key) override;
 
-    // The journal of the game on the page begins with text (a header, or
-    // the journal that goes on), and the records follow.
+    // A game begins on the page: its journal with text (a header, or the
+    // journal that goes on), and the records follow; its transcript anew.
     void recordingBegins(std::string_view text);
     void keep(std::string_view lines, bool answer) override;
     void append(std::string_view text) override;

@@ -346,12 +346,20 @@ TEST(SessionTranscript, OfAKeptGameGoingOnIsWhatTheScreenShowsFromWhereItIsDrawn
 }
 
 // The page's transcript: a kept game that goes on is transcribed whole, as
-// the game played unbroken to the same point is, at every point of the
-// winning game; a playback that does not fit leaves nothing.
+// the game played unbroken to the same point is, at points of the winning
+// game and after a long game (passed on in pieces while it is played back);
+// a playback that does not fit leaves nothing.
 TEST(SessionTranscript, OfAKeptGameGoingOnWithItsPlaybackIsTheWholeGame) {
     const Moves moves = movesOf("win");
     const std::vector<std::string> input = testing::inputOf(moves);
-    for (std::size_t lines : {std::size_t{1}, std::size_t{2}, std::size_t{9}, input.size() / 2, input.size() - 1}) {
+    std::vector<std::string> longGame = {"x", "d"};
+    longGame.resize(402, "take rope");
+    const struct {
+        const std::vector<std::string>& input;
+        std::size_t lines;
+    } games[] = {{input, 1}, {input, 2}, {input, 9}, {input, input.size() / 2}, {input, input.size() - 1},
+                 {longGame, longGame.size()}};
+    for (const auto& [input, lines] : games) {
         SCOPED_TRACE(lines);
         ScriptedScreen unbroken(1);
         TextCapture whole;
@@ -375,7 +383,7 @@ TEST(SessionTranscript, OfAKeptGameGoingOnWithItsPlaybackIsTheWholeGame) {
             testing::endStatus([&] { playGame(game, session); });
         }
         EXPECT_EQ(transcript.text, whole.text);
-        EXPECT_GT(whole.text.size(), 500u);
+        EXPECT_GT(whole.text.size(), lines > 100 ? 128 * 1024 : 500u);
     }
     ScriptedScreen screen(1);
     TextCapture transcript;

@@ -4,10 +4,13 @@
 // each time), and the main thread's busy time over 10-second stretches: the
 // turns' paced pauses (from 100 ms after each screen is drawn to its
 // prompt), together and one by one with the major garbage collections in
-// them, and a wait for a key, from traces of the renderer. Prints a table
+// them, and a wait for a key, from traces of the renderer; and what keeping
+// a long game in the page's storage costs for each answer. Prints a table
 // and writes OUTDIR/figures.json, with the traces beside it
 // (trace-key-wait.json, trace-pauses.json).
-import { readFileSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, siteWeight } from "./browser.mjs";
 
@@ -78,6 +81,95 @@ function share(stretches) {
   };
 }
 const traceCategories = ["toplevel", "devtools.timeline"];
+
+// Keeping a long game: the journal of a game of longAnswers commands, made
+// by the native program (TORVAK_NATIVE), in the page's storage in pieces as
+// the page keeps it; the time from navigation to the game's screen once the
+// page has gone on with it, and then, for each of the next answers, the
+// time of the storage's setItem calls that keep it; against that, what
+// setting the whole journal again for each answer would take.
+const longAnswers = 10000;
+const answersTimed = 100;
+async function keepingALongGame(browser, url) {
+  const native = path.resolve(process.env.TORVAK_NATIVE || "build/torvak");
+  const moves = ["x", "d", ...Array(longAnswers - 2).fill("take rope")].join("\n") + "\n";
+  const dir = mkdtempSync(path.join(tmpdir(), "torvak-measure-"));
+  let journal;
+  try {
+    execFileSync(native, ["--seed", "1", "--pace", "0", "--record", "long.journal"], { cwd: dir, input: moves, stdio: ["pipe", "ignore", "ignore"] });
+    journal = readFileSync(path.join(dir, "long.journal"), "utf8");
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  const pieces = [];
+  for (let at = 0; at < journal.length; ) {
+    let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
+    if (end <= at) end = journal.length;
+    pieces.push(journal.slice(at, end));
+    at = end;
+  }
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 900, height: 700 });
+  await page.goto(url, { waitUntil: "load" });
+  await page.evaluate((pieces) => {
+    localStorage.clear();
+    pieces.forEach((p, k) => localStorage.setItem("torvak-game / 1." + k, p));
+    localStorage.setItem("torvak-game /", "1 " + pieces.length);
+  }, pieces);
+  await page.evaluateOnNewDocument((prompt) => {
+    window.__keptMs = [];
+    window.__shownAt = null;
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      const from = performance.now();
+      try {
+        return set.call(this, key, value);
+      } finally {
+        if (key.startsWith("torvak-game")) window.__keptMs.push(performance.now() - from);
+      }
+    };
+    window.addEventListener("torvak-output", (e) => {
+      if (window.__shownAt === null && e.detail.includes(prompt)) window.__shownAt = performance.now();
+    });
+  }, prompt);
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.__shownAt !== null, { timeout: 60000 });
+  const goneOnMs = await page.evaluate(() => window.__shownAt);
+  const perAnswer = [];
+  for (let i = 0; i < answersTimed; i++) {
+    const before = await page.evaluate(() => window.__keptMs.length);
+    await page.keyboard.type("take rope");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((before) => window.__keptMs.length > before, { timeout: 10000 }, before);
+    await page.waitForFunction(() => document.querySelector("#terminal textarea").getAttribute("aria-label") === "Command", { timeout: 10000 });
+    perAnswer.push(await page.evaluate((before) => window.__keptMs.slice(before).reduce((a, b) => a + b, 0), before));
+  }
+  const whole = await page.evaluate((journal, times) => {
+    const line = "line command take rope 762fa4c1\n";
+    let text = journal;
+    const ms = [];
+    for (let i = 0; i < times; i++) {
+      text += line;
+      const from = performance.now();
+      localStorage.setItem("torvak-measure", text);
+      ms.push(performance.now() - from);
+    }
+    localStorage.removeItem("torvak-measure");
+    return ms;
+  }, journal, answersTimed);
+  await context.close();
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  const mean = (list) => list.reduce((a, b) => a + b, 0) / list.length;
+  return {
+    answers: longAnswers,
+    journalBytes: journal.length,
+    pieces: pieces.length,
+    goneOnMs,
+    append: { medianMs: median(perAnswer), meanMs: mean(perAnswer), maxMs: Math.max(...perAnswer) },
+    whole: { medianMs: median(whole), meanMs: mean(whole), maxMs: Math.max(...whole) },
+  };
+}
 
 const server = await serve(site);
 const chromium = await launch();
@@ -153,6 +245,7 @@ try {
     }),
   );
   await game.page.close();
+  figures.keeping = await keepingALongGame(chromium.browser, server.url + "?seed=1&pace=0");
 } finally {
   await chromium.close();
   server.stop();
@@ -170,4 +263,8 @@ console.log(`main thread busy, waiting for a key: ${w.busyMs.toFixed(1)} ms of $
 console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt, ${p.stretches} of them): ${p.busyMs.toFixed(1)} ms of ${p.wallSeconds.toFixed(2)} s = ${p.percent.toFixed(2)}%; ` +
   `the busiest pause ${p.busiestPercent.toFixed(2)}% (target <= 0.5% in each), with ${p.busiestGcMs.toFixed(1)} ms of major garbage collection; ${p.majorGcMs.toFixed(1)} ms of it in all the pauses`);
 console.log(`each pause: ${p.each.map((x) => x.toFixed(2)).join(" ")} %`);
+const k = figures.keeping;
+const times = (t) => `median ${t.medianMs.toFixed(2)} ms, mean ${t.meanMs.toFixed(2)} ms, at most ${t.maxMs.toFixed(2)} ms`;
+console.log(`a kept game of ${k.answers} answers (${k.journalBytes} bytes, ${k.pieces} pieces): its screen ${k.goneOnMs.toFixed(0)} ms after navigation; ` +
+  `the storage's time for each of ${answersTimed} answers after it: ${times(k.append)}; setting the whole journal again for each: ${times(k.whole)}`);
 writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
