@@ -37,7 +37,7 @@ version=${name#torvak-}
 build_deb() {
   echo "== the Debian packages"
   mkdir "$out/deb"
-  cp "$tarball" "$out/deb/torvak_$version.orig.tar.gz"
+  install -m 0644 "$tarball" "$out/deb/torvak_$version.orig.tar.gz"
   tar -xzf "$tarball" -C "$out/deb"
   cp -r "$out/deb/$name/packaging/debian" "$out/deb/$name/debian"
   (cd "$out/deb/$name" && dpkg-buildpackage -us -uc)
@@ -66,7 +66,9 @@ build_rpm() {
   # the same builder, in rpmbuild's own folder.
   topdir=$(rpm --eval '%{_topdir}')
   mkdir -p "$topdir/SOURCES"
-  cp "$tarball" "$topdir/SOURCES/$name.tar.gz"
+  # The SRPM holds the tarball with this copy's mode: 0644, although make
+  # dist under a private umask writes it 0600.
+  install -m 0644 "$tarball" "$topdir/SOURCES/$name.tar.gz"
   rpmbuild -ta "$topdir/SOURCES/$name.tar.gz" --clean --rmsource --rmspec "${nodeps[@]}" "${nocheck[@]}" \
     --define "packager $maintainer" \
     --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
