@@ -122,14 +122,19 @@ export async function savedFile(g, act, named = /^torvak-[\d-]+\.txt$/) {
     const context = g.page.browserContext().id;
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, ...(context ? { browserContextId: context } : {}) });
     await act();
+    // The file once it has a name of its own and its size holds.
+    let last = null;
     for (let i = 0; i < 100; i++) {
       const names = readdirSync(dir).filter((n) => !n.endsWith(".crdownload"));
       if (names.length > 0) {
         expect(named.test(names[0]), `the file is called ${names[0]}`);
-        return readFileSync(path.join(dir, names[0]), "utf8");
+        const text = readFileSync(path.join(dir, names[0]), "utf8");
+        if (text !== "" && text === last) return text;
+        last = text;
       }
       await sleep(50);
     }
+    if (last !== null) return last;
     throw new CheckFailed("nothing was downloaded");
   } finally {
     rmSync(dir, { recursive: true, force: true });

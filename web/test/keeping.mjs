@@ -175,12 +175,15 @@ apart("a new tab goes on with the game", async ({ browser, url, check }) => {
 // the journal set aside with a notice and a new game; never another game.
 const fiveMoves = win.moves.slice(0, 5);
 const cuts = [
-  { what: "inside the last record", cut: (j) => j.slice(0, j.lastIndexOf("\n", j.length - 2) + 6), goesOn: true },
-  { what: "at the last record's line end", cut: (j) => j.slice(0, -1), goesOn: true },
-  { what: "inside the header", cut: (j) => j.slice(0, 12), goesOn: false },
+  { what: "cut inside the last record", cut: (j) => j.slice(0, j.lastIndexOf("\n", j.length - 2) + 6), goesOn: true },
+  { what: "cut at the last record's line end", cut: (j) => j.slice(0, -1), goesOn: true },
+  { what: "cut inside the header", cut: (j) => j.slice(0, 12), goesOn: false },
+  // A new version of the page with another castle finds the game kept on
+  // the old one: it does not fit.
+  { what: "of another castle", cut: (j) => otherWorld(j), goesOn: false, why: /not the one the game was played on/ },
 ];
-group("a journal cut short", address, cuts.map(({ what, cut, goesOn }) => [
-  `cut ${what}: ${goesOn ? "the game up to its last whole answer, and then the same game" : "set aside with a notice, and a new game"}`,
+group("a journal cut short, or of another castle", address, cuts.map(({ what, cut, goesOn, why = /./ }) => [
+  `${what}: ${goesOn ? "the game up to its last whole answer, and then the same game" : "set aside with a notice, and a new game"}`,
   async (g) => {
     await g.page.evaluate(() => localStorage.clear());
     await g.page.reload({ waitUntil: "load" });
@@ -205,7 +208,7 @@ group("a journal cut short", address, cuts.map(({ what, cut, goesOn }) => [
       return;
     }
     const said = await notices(g);
-    expect(/cannot be used/.test(said) && /set aside/.test(said), `the notice: ${JSON.stringify(said)}`);
+    expect(/cannot be used/.test(said) && /set aside/.test(said) && why.test(said), `the notice: ${JSON.stringify(said)}`);
     expect(after.ask === "(press any key)" && after.rows.includes("Welcome to CITADEL TORVAK!"), after.rows);
     const now = await kept(g);
     expect(now[`${gameKey} set aside 1`] === short, `set aside: ${JSON.stringify(now)}`);
