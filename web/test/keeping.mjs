@@ -22,8 +22,8 @@ const gameKey = "torvak-game /";
 const native = path.resolve(process.env.TORVAK_NATIVE || "build/torvak");
 
 // Run the native program in a folder of its own with files in it; its
-// standard output, its exit status, and the files after it.
-function runNative(args, input, files = {}) {
+// standard output, its exit status, and the file it wrote, when named.
+function runNative(args, input, files = {}, written = null) {
   const dir = mkdtempSync(path.join(tmpdir(), "torvak-native-"));
   try {
     if (!existsSync(native)) throw new CheckFailed(`no native program at ${native} (make web-test builds it)`);
@@ -36,10 +36,10 @@ function runNative(args, input, files = {}) {
       out = error.stdout;
       status = error.status;
     }
-    const read = (name) => (existsSync(path.join(dir, name)) ? readFileSync(path.join(dir, name), "utf8") : null);
-    return { out, status, read };
+    const file = written && existsSync(path.join(dir, written)) ? readFileSync(path.join(dir, written), "utf8") : null;
+    return { out, status, file };
   } finally {
-    setTimeout(() => rmSync(dir, { recursive: true, force: true }), 0);
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 
@@ -48,14 +48,14 @@ function runNative(args, input, files = {}) {
 // line end with which the program finishes its last line when the input
 // ends (the page's game is still under way there).
 function unbroken(moves, seed = win.seed) {
-  const run = runNative(["--seed", String(seed), "--pace", "0", "--transcript", "game.txt"], moves.join("\n") + "\n");
-  const text = run.read("game.txt").replace(/\f\n/g, "");
+  const run = runNative(["--seed", String(seed), "--pace", "0", "--transcript", "game.txt"], moves.join("\n") + "\n", {}, "game.txt");
+  const text = run.file.replace(/\f\n/g, "");
   return run.status === 0 ? text.replace(/\n$/, "") : text;
 }
 
 // The native recording of these moves, as --record writes it.
 function nativeRecording(moves, seed = win.seed) {
-  return runNative(["--seed", String(seed), "--pace", "0", "--record", "game.journal"], moves.join("\n") + "\n").read("game.journal");
+  return runNative(["--seed", String(seed), "--pace", "0", "--record", "game.journal"], moves.join("\n") + "\n", {}, "game.journal").file;
 }
 
 async function savedTranscript(g) {
