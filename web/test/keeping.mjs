@@ -220,6 +220,43 @@ group("a journal cut short, or of another castle", address, cuts.map(({ what, cu
   },
 ]));
 
+// A kept game of another castle that cannot be set aside (the storage
+// refuses the key): it stays as it was, and the new game's recording is
+// that game's alone, not the old journal with the new game after it.
+group("a kept game of another castle that cannot be set aside", address, [
+  ["it stays, the new game is not kept, and its recording holds the new game alone", async (g) => {
+    await g.page.evaluate(() => localStorage.clear());
+    await g.page.reload({ waitUntil: "load" });
+    g.mark = 0;
+    await play(g, fiveMoves);
+    await awaitQuestion(g);
+    const values = await kept(g);
+    const [generation] = values[gameKey].split(" ");
+    const other = otherWorld(journalOf(values));
+    await g.page.evaluate((values) => {
+      localStorage.clear();
+      for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
+    }, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: other });
+    const after = await reload(g);
+    const said = await notices(g);
+    expect(/cannot be used/.test(said) && /nor can it be set aside/.test(said), `the notice: ${JSON.stringify(said)}`);
+    expect(after.ask === "(press any key)" && after.rows.includes("Welcome to CITADEL TORVAK!"), after.rows);
+    await play(g, win.moves.slice(0, 2));
+    await awaitQuestion(g);
+    expect(journalOf(await kept(g)) === other, "the kept game was changed");
+    const recording = await savedFile(g, () => g.page.click("#save-recording"), /^torvak-[\d-]+\.journal$/);
+    expect(!recording.includes("world 0123456789abcdef"), `the recording holds the old game: ${JSON.stringify(recording)}`);
+    const replayed = runNative(["--replay", "game.journal", "--pace", "0"], "", { "game.journal": recording });
+    expect(replayed.status === 0, `the native --replay: status ${replayed.status}`);
+  }],
+], undefined, () => {
+  const set = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (key.includes(" set aside ")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    return set.call(this, key, value);
+  };
+});
+
 // ---------------------------------------------------------------------------
 // Storage that throws on access (a private window, blocked cookies) and
 // storage that is full: one notice that says why, and the game plays on.
