@@ -174,6 +174,24 @@ apart("a new tab goes on with the game", async ({ browser, url, check }) => {
 // the page is ready all the same): the game up to its last whole answer, or
 // the journal set aside with a notice and a new game; never another game.
 const fiveMoves = win.moves.slice(0, 5);
+// A game of five moves played afresh, its journal changed by change and
+// put back in the storage as the kept game, to be found by the next load:
+// that journal.
+async function keptAfterFiveMoves(g, change) {
+  await g.page.evaluate(() => localStorage.clear());
+  await g.page.reload({ waitUntil: "load" });
+  g.mark = 0;
+  await play(g, fiveMoves);
+  await awaitQuestion(g);
+  const values = await kept(g);
+  const [generation] = values[gameKey].split(" ");
+  const changed = change(journalOf(values));
+  await g.page.evaluate((values) => {
+    localStorage.clear();
+    for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
+  }, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: changed });
+  return changed;
+}
 const cuts = [
   { what: "cut inside the last record", cut: (j) => j.slice(0, j.lastIndexOf("\n", j.length - 2) + 6), goesOn: true },
   { what: "cut at the last record's line end", cut: (j) => j.slice(0, -1), goesOn: true },
@@ -185,19 +203,7 @@ const cuts = [
 group("a journal cut short, or of another castle", address, cuts.map(({ what, cut, goesOn, why = /./ }) => [
   `${what}: ${goesOn ? "the game up to its last whole answer, and then the same game" : "set aside with a notice, and a new game"}`,
   async (g) => {
-    await g.page.evaluate(() => localStorage.clear());
-    await g.page.reload({ waitUntil: "load" });
-    g.mark = 0;
-    await play(g, fiveMoves);
-    await awaitQuestion(g);
-    const values = await kept(g);
-    const journal = journalOf(values);
-    const [generation] = values[gameKey].split(" ");
-    const short = cut(journal);
-    await g.page.evaluate((values) => {
-      localStorage.clear();
-      for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
-    }, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: short });
+    const short = await keptAfterFiveMoves(g, cut);
     const after = await reload(g);
     if (goesOn) {
       expect(await notices(g) === "", `a notice: ${await notices(g)}`);
@@ -225,18 +231,7 @@ group("a journal cut short, or of another castle", address, cuts.map(({ what, cu
 // that game's alone, not the old journal with the new game after it.
 group("a kept game of another castle that cannot be set aside", address, [
   ["it stays, the new game is not kept, and its recording holds the new game alone", async (g) => {
-    await g.page.evaluate(() => localStorage.clear());
-    await g.page.reload({ waitUntil: "load" });
-    g.mark = 0;
-    await play(g, fiveMoves);
-    await awaitQuestion(g);
-    const values = await kept(g);
-    const [generation] = values[gameKey].split(" ");
-    const other = otherWorld(journalOf(values));
-    await g.page.evaluate((values) => {
-      localStorage.clear();
-      for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
-    }, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: other });
+    const other = await keptAfterFiveMoves(g, otherWorld);
     const after = await reload(g);
     const said = await notices(g);
     expect(/cannot be used/.test(said) && /nor can it be set aside/.test(said), `the notice: ${JSON.stringify(said)}`);
