@@ -103,7 +103,7 @@ uninstall: build
 
 # torvak-VERSION.tar.gz of the tracked files as of the last commit, with
 # what packaging/dist.cmake writes from them: packaging/debian/changelog and
-# torvak.spec. The same commit gives the same file, whatever the umask.
+# the RPM's recipe. The same commit gives the same file, whatever the umask.
 VERSION = $(shell sed -n 's/^project.torvak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	@git diff --quiet HEAD -- || echo "make dist: changes not yet committed are left out" >&2

@@ -281,7 +281,7 @@ echo "make install and uninstall put in and took out the expected tree"
 
 echo "== the dist tarball"
 # The tracked files and what make dist writes from them, nothing else: no
-# build, none of git's files, one spec; folders 0755 and files 0644 or 0755.
+# build, none of git's files, one RPM recipe; folders 0755 and files 0644 or 0755.
 tar -tzvf "torvak-$version.tar.gz" > "$scratch/dist-list"
 if awk '{print $6}' "$scratch/dist-list" | grep -E '/(build[^/]*|\.git|node_modules)(/|$)'; then
   echo "the dist tarball holds builds or git's files" >&2

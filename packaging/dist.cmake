@@ -2,7 +2,7 @@
 # files, from the tracked files themselves: debian/changelog (for
 # packaging/debian/) and torvak.spec, both with the version and the changelog
 # from NEWS.md, signed by the maintainer of packaging/debian/control; the
-# spec's summary and description are the control file's too.
+# RPM recipe's summary and description are the control file's too.
 # Run as: cmake -DSOURCE=<tree> -DOUT=<folder> -P dist.cmake
 
 # The packages' revision of this version, the same for Debian and the RPM.
@@ -44,7 +44,7 @@ string(TOUPPER "${first}" first)
 string(SUBSTRING "${summary}" 1 -1 rest)
 set(SUMMARY "${first}${rest}")
 string(REGEX REPLACE "\n$" "" DESCRIPTION "${description}")
-# A spec takes a percent sign as a macro's.
+# An RPM recipe takes a percent sign as a macro's.
 string(REPLACE "%" "%%" SUMMARY "${SUMMARY}")
 string(REPLACE "%" "%%" DESCRIPTION "${DESCRIPTION}")
 

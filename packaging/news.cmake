@@ -17,7 +17,7 @@
 # the caller's scope:
 #   TORVAK_RELEASES         the metainfo's <release> elements
 #   TORVAK_DEBIAN_CHANGELOG debian/changelog, every version as VERSION-N
-#   TORVAK_RPM_CHANGELOG    the spec's %changelog, every version as VERSION-N
+#   TORVAK_RPM_CHANGELOG    the RPM recipe's %changelog, every version as VERSION-N
 # The changelogs' entries are signed by the maintainer on the version's date.
 
 # The English name of the weekday of a date (Sakamoto's method).

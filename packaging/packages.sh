@@ -23,7 +23,7 @@
 # Usage: packaging/packages.sh TARBALL OUT [KIND...]   (all three kinds when none is named)
 set -euo pipefail
 # The packaging tools write some files of the packages with the umask's
-# modes (the SRPM's spec, the Debian source package's files): 022 gives
+# modes (the SRPM's recipe, the Debian source package's files): 022 gives
 # them 0644, whatever the builder's umask.
 umask 022
 tarball=$(realpath "$1")
@@ -61,7 +61,7 @@ build_rpm() {
   # /bin/sh is dash).
   local maintainer topdir
   maintainer=$(tar -xzOf "$tarball" "$name/packaging/debian/control" | sed -n 's/^Maintainer: //p')
-  # The packages' headers hold the spec as rpmbuild read it, with the paths
+  # The packages' headers hold the recipe as rpmbuild read it, with the paths
   # of its folder and of the tarball: both are the same for every build of
   # the same builder, in rpmbuild's own folder.
   topdir=$(rpm --eval '%{_topdir}')
