@@ -407,6 +407,10 @@ for (const size of sizes) {
       await g.page.browserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
       await play(g, ["x"]);
       await g.waitFor(prompt);
+      // The terminal draws what it is given a frame later: the rows are
+      // measured once the prompt is on the screen, past the scroll that
+      // the last lines may bring.
+      await g.waitForScreenLine(prompt.trimEnd());
       await g.page.evaluate(() => navigator.clipboard.writeText(""));
       const row = await g.page.evaluate(() => {
         const rows = Array.from(document.querySelectorAll("#terminal .xterm-rows > div"));
