@@ -8,10 +8,12 @@
 namespace torvak {
 
 unsigned codePointColumns(char32_t c) {
+    // Every character below the first range takes one column: ASCII and
+    // the Latin letters, nearly all that a line holds, need no search.
+    if (c < std::begin(widths::ranges)->first) return 1;
     const auto* end = std::end(widths::ranges);
     const auto* range = std::upper_bound(std::begin(widths::ranges), end, c,
                                          [](char32_t point, const widths::WidthRange& r) { return point < r.first; });
-    if (range == std::begin(widths::ranges)) return 1;
     --range;
     return c <= range->last ? range->columns : 1;
 }
