@@ -19,8 +19,8 @@ unsigned codePointColumns(char32_t c) {
 }
 
 char32_t codePointAt(std::string_view text, std::size_t at, std::size_t* length) {
-    const std::size_t size = utf8::validLength(text.substr(at));
     const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t size = lead < 0x80 ? 1 : utf8::validLength(text.substr(at));  // ASCII: one byte
     if (size <= 1) {
         *length = 1;
         return lead;
@@ -42,6 +42,7 @@ std::size_t columnsOf(std::string_view text) {
 
 bool characterStarts(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) return true;
+    if (static_cast<unsigned char>(text[at]) < 0x80) return true;  // ASCII takes a column
     if (utf8::continuation(static_cast<unsigned char>(text[at]))) return false;
     std::size_t length = 0;
     return codePointColumns(codePointAt(text, at, &length)) > 0;

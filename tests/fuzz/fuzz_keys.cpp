@@ -84,13 +84,20 @@ std::string withoutTrailingBlanks(std::string s) {
 
 // The screen after one key: exactly the prompt and the line as they show
 // when written out plainly, and the cursor on the cell of its character
-// (on the row after the line once the line is done).
+// (on the row after the line once the line is done). The plain writing is
+// played once, up to the cursor's character and then on: the model plays
+// bytes one after the other, so stopping at a character's first byte and
+// going on leaves it as one play of the whole would.
 void checkScreen(const testing::ModelScreen& screen, std::string_view prompt, const LineEditor& editor,
                  bool done) {
     const std::size_t width = screen.width();
     const std::string& line = editor.line();
-    testing::ModelScreen all(width), before(width);
-    all.play(std::string(prompt) + line);
+    const std::size_t cursor = done ? line.size() : editor.cursor();
+    testing::ModelScreen all(width);
+    all.play(std::string(prompt) + line.substr(0, cursor));
+    std::size_t row = all.row(), col = all.col();
+    const bool waiting = all.pending();
+    all.play(std::string_view(line).substr(cursor));
     if (screen.joined() != all.joined() || all.joined() != withoutTrailingBlanks(std::string(prompt) + line)) {
         fuzz::fail("the screen does not show the prompt and the line");
     }
@@ -101,11 +108,8 @@ void checkScreen(const testing::ModelScreen& screen, std::string_view prompt, co
         }
         return;
     }
-    const std::size_t cursor = editor.cursor();
-    before.play(std::string(prompt) + line.substr(0, cursor));
-    std::size_t row = before.row(), col = before.col();
     const std::size_t w = cursor < line.size() ? columnsOf(line.substr(cursor, nextCharacter(line, cursor) - cursor)) : 1;
-    if (before.pending() || col + w > width) {
+    if (waiting || col + w > width) {
         ++row;
         col = 0;
     }
