@@ -73,9 +73,12 @@ run_target() {
   # Several jobs write their logs as fuzz-N.log into the working folder.
   (cd "$logs" && "$build/tests/fuzz/$target" "${args[@]}" "$corpus" >"$logs/main.log" 2>&1) || status=$?
   end=$(date +%s)
-  local runs cov
-  runs=$(cat "$logs"/*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
-  cov=$(cat "$logs"/*.log | sed -n 's/^#[0-9]*.*[[:space:]]cov: \([0-9]*\).*/\1/p' | sort -n | tail -n 1)
+  # With several jobs, libFuzzer copies each job's log into its own output
+  # as the job ends: the jobs' logs alone are counted, each once.
+  local runs cov counted=("$logs/main.log")
+  if [ "$fuzz_jobs" -gt 1 ]; then counted=("$logs"/fuzz-*.log); fi
+  runs=$(cat "${counted[@]}" | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  cov=$(cat "${counted[@]}" | sed -n 's/^#[0-9]*.*[[:space:]]cov: \([0-9]*\).*/\1/p' | sort -n | tail -n 1)
   echo "$target: $runs executions in $((end - start)) s, coverage ${cov:-?} edges," \
        "corpus of $(find "$corpus" -type f | wc -l) inputs"
   if [ "$status" -ne 0 ]; then
