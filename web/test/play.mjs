@@ -15,6 +15,14 @@ const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 // ---------------------------------------------------------------------------
 group("the page and a paced game", "?seed=1", [
   ["the page has a title, landmarks, a line on how to play, a DOM terminal and a log for screen readers", async (g) => {
+    // The keyboard goes to the terminal once the game begins, which is
+    // after the page's load (its module and its lock on the kept game).
+    await g.page
+      .waitForFunction(() => document.activeElement?.classList.contains("xterm-helper-textarea"), {
+        timeout: 5000,
+        polling: 20,
+      })
+      .catch(() => {});
     const page = await g.page.evaluate(() => {
       const log = document.getElementById("log");
       return {
