@@ -98,7 +98,8 @@ void checkScreen(const testing::ModelScreen& screen, std::string_view prompt, co
     std::size_t row = all.row(), col = all.col();
     const bool waiting = all.pending();
     all.play(std::string_view(line).substr(cursor));
-    if (screen.joined() != all.joined() || all.joined() != withoutTrailingBlanks(std::string(prompt) + line)) {
+    const std::string shown = all.joined();
+    if (screen.joined() != shown || shown != withoutTrailingBlanks(std::string(prompt) + line)) {
         fuzz::fail("the screen does not show the prompt and the line");
     }
     if (screen.pending()) fuzz::fail("the cursor was left waiting to wrap");

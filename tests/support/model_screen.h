@@ -44,6 +44,12 @@
 
 #include "console/char_width.h"
 
+// The fuzz targets steer by the branches of the game's code, not by this
+// model's own: clang leaves the model out of their coverage.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#endif
+
 namespace torvak::testing {
 
 class ModelScreen {
@@ -201,9 +207,9 @@ public:
         std::string s;
         const std::size_t last = std::min(to, rows_.size() - 1);
         for (std::size_t r = from; r <= last; ++r) {
-            std::vector<std::string> cells = rows_[r].cells;
-            if (r < last) cells.resize(rows_[r].wraps ? rows_[r].wrapAt : width_, " ");
-            for (const std::string& c : cells) s += c;
+            const std::vector<std::string>& cells = rows_[r].cells;
+            const std::size_t end = r < last ? (rows_[r].wraps ? rows_[r].wrapAt : width_) : cells.size();
+            for (std::size_t c = 0; c < end; ++c) s += c < cells.size() ? std::string_view(cells[c]) : " ";
         }
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
@@ -242,10 +248,16 @@ private:
             down(1, true);
         }
         std::vector<std::string>& cells = rows_[row_].cells;
-        if (col_ + w > cells.size()) cells.resize(col_ + w, " ");
-        blankHalves(cells, col_, col_ + w);
-        cells[col_] = std::move(c);
-        if (w == 2) cells[col_ + 1] = "";
+        if (col_ == cells.size()) {
+            // At the end of the row's text, as most of what is written is.
+            cells.push_back(std::move(c));
+            if (w == 2) cells.emplace_back();
+        } else {
+            if (col_ + w > cells.size()) cells.resize(col_ + w, " ");
+            blankHalves(cells, col_, col_ + w);
+            cells[col_] = std::move(c);
+            if (w == 2) cells[col_ + 1] = "";
+        }
         if (col_ + w == width_) {
             col_ = width_ - 1;
             pending_ = true;
@@ -357,3 +369,7 @@ private:
 };
 
 }  // namespace torvak::testing
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
