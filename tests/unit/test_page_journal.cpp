@@ -72,13 +72,15 @@ struct PageJournalTest : ::testing::Test {
     std::deque<PageJournalStore> stores;  // one for each load of the page
     std::vector<std::string> unkept;      // what was told of each fault
     std::vector<std::string> asides;      // the keys of the journals set aside, as told
+    std::vector<KeepingNews> news;        // all that was told
 
     std::unique_ptr<KeptGame> open(Start how = Start::goOn, std::string_view given = {},
                                    journal::Header header = {7}) {
         stores.emplace_back(storage);
-        return std::make_unique<KeptGame>(stores.back(), key, header, how, given, [this](const KeepingNews& news) {
-            if (news.what == KeepingNews::What::unkept) unkept.push_back(news.why);
-            if (news.what == KeepingNews::What::setAside) asides.push_back(news.aside);
+        return std::make_unique<KeptGame>(stores.back(), key, header, how, given, [this](const KeepingNews& told) {
+            if (told.what == KeepingNews::What::unkept) unkept.push_back(told.why);
+            if (told.what == KeepingNews::What::setAside) asides.push_back(told.aside);
+            news.push_back(told);
         });
     }
 };
@@ -258,6 +260,36 @@ TEST_F(PageJournalTest, AJournalGivenGoesOnOnceTheRefusedOneIsMovedAside) {
     EXPECT_EQ(storage.values.at(key + " set aside 1"), "hello\n");
     EXPECT_EQ(page->state(), State::goesOn);
     EXPECT_EQ(storage.journal(), given);
+}
+
+// A game that does not fit is set aside as it was found, its last line cut
+// short with it: the journal is cut only once the game has caught up.
+TEST_F(PageJournalTest, AGameSetAsideIsTheJournalAsItWasFound) {
+    const std::string found = header7 + lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()).substr(0, 3);
+    storage.values = {{key, "1 1"}, {key + " 1.0", found}};
+    auto page = open();
+    ASSERT_EQ(page->state(), State::goesOn);
+    EXPECT_EQ(storage.values.at(key + " 1.0"), found) << "as found, until the game goes on";
+    EXPECT_TRUE(page->setAside("another castle"));
+    EXPECT_EQ(storage.values.at(key + " set aside 1"), found);
+}
+
+// A journal that the storage will not let be set aside stays as it was,
+// and the game plays on, not kept.
+TEST_F(PageJournalTest, AJournalThatCannotBeSetAsideStaysAndTheGameIsNotKept) {
+    storage.values = {{key, "1 1"}, {key + " 1.0", "hello\n"}};
+    const auto before = storage.values;
+    storage.room = storage.used();
+    auto page = open();
+    ASSERT_EQ(page->state(), State::refused);
+    EXPECT_FALSE(page->setAside(page->fault()));
+    EXPECT_EQ(page->state(), State::cannotKeep);
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back().what, KeepingNews::What::notSetAside);
+    EXPECT_EQ(news.back().fault, "full (QuotaExceededError)");
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    page->keep(lineOf(Record::ofWait()), true);
+    EXPECT_EQ(storage.values, before);
 }
 
 TEST_F(PageJournalTest, AStorageThatCannotBeReadIsSaidOnceAndTheGamePlaysUnkept) {
