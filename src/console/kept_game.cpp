@@ -19,15 +19,7 @@ KeptGame::~KeptGame() {
 
 // The lock, then the journal: no game is read that another one plays.
 void KeptGame::open() {
-    std::string why;
-    switch (store_.lock(name_, why)) {
-        case LockOutcome::taken: locked_ = true; break;
-        case LockOutcome::busy:
-            state_ = State::busy;
-            tell_({What::busy, where(), {}, {}, {}});
-            return;
-        case LockOutcome::failed: cannotKeep(where(), why); return;
-    }
+    if (!takeLock()) return;
     StoredJournal stored = store_.read(name_, maxJournalBytes);
     switch (stored.status) {
         case StoredJournal::Status::unreadable: cannotKeep(where(), stored.why); return;
@@ -50,6 +42,20 @@ void KeptGame::open() {
         return;
     }
     begin();
+}
+
+// Whether the lock is taken; busy, or unkept, when it is not.
+bool KeptGame::takeLock() {
+    std::string why;
+    switch (store_.lock(name_, why)) {
+        case LockOutcome::taken: locked_ = true; return true;
+        case LockOutcome::busy:
+            state_ = State::busy;
+            tell_({What::busy, where(), {}, {}, {}});
+            return false;
+        case LockOutcome::failed: cannotKeep(where(), why); return false;
+    }
+    return false;
 }
 
 // The journal kept can be used, or there is none: the game begins as it
@@ -171,16 +177,7 @@ bool KeptGame::setAside(const std::string& why) {
     cut_ = false;
     if (locked_) store_.release(name_);
     locked_ = false;
-    std::string lockWhy;
-    switch (store_.lock(name_, lockWhy)) {
-        case LockOutcome::taken: locked_ = true; break;
-        case LockOutcome::busy:
-            state_ = State::busy;
-            tell_({What::busy, where(), {}, {}, {}});
-            return true;
-        case LockOutcome::failed: cannotKeep(where(), lockWhy); return true;
-    }
-    begin();
+    if (takeLock()) begin();
     return true;
 }
 

@@ -117,6 +117,7 @@ public:
 
 private:
     void open();
+    bool takeLock();
     void begin();
     void cannotKeep(std::string where, std::string why);
     void fail(std::string where, std::string why);

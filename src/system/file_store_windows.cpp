@@ -23,39 +23,6 @@ long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cas
 
 std::string lastError() { return sys::errorText(::GetLastError()); }
 
-bool writeAndFlush(HANDLE h, std::string_view text, std::string& why) {
-    LARGE_INTEGER end{};
-    if (!::SetFilePointerEx(h, end, nullptr, FILE_END)) {
-        why = lastError();
-        return false;
-    }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
-        DWORD put = 0;
-        if (!::WriteFile(h, p, chunk, &put, nullptr)) {
-            why = lastError();
-            return false;
-        }
-        if (put == 0) {
-            why = "nothing could be written";
-            return false;
-        }
-        p += put;
-        left -= put;
-    }
-    if (::FlushFileBuffers(h)) return true;
-    why = lastError();
-    return false;
-}
-
-// A file at path opened for writing, made as disposition says.
-HANDLE opened(const std::string& path, DWORD disposition) {
-    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 }  // namespace
 
 void FileJournalStore::closeFile(Held& held) {
@@ -106,12 +73,12 @@ bool FileJournalStore::write(const std::string& name, std::string_view text, std
     const std::string temporary = path + ".new";
     closeFile(held_[name]);
     ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
-    HANDLE h = opened(temporary, CREATE_NEW);
+    HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
         why = lastError();
         return false;
     }
-    const bool written = writeAndFlush(h, text, why);
+    const bool written = sys::appendToFile(h, text, why);
     ::CloseHandle(h);
     if (written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -125,14 +92,14 @@ bool FileJournalStore::write(const std::string& name, std::string_view text, std
 bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {
     Held& held = held_[name];
     if (held.file < 0) {
-        HANDLE h = opened(where(name), OPEN_EXISTING);
+        HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
         if (h == INVALID_HANDLE_VALUE) {
             why = lastError();
             return false;
         }
         held.file = valueOf(h);
     }
-    return writeAndFlush(handleOf(held.file), text, why);
+    return sys::appendToFile(handleOf(held.file), text, why);
 }
 
 RenameOutcome FileJournalStore::rename(const std::string& name, const std::string& to, std::string& why) {

@@ -20,39 +20,6 @@ long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cas
 
 std::string lastError() { return sys::errorText(::GetLastError()); }
 
-bool writeAndFlush(HANDLE h, std::string_view text, std::string& fault, bool durable = true) {
-    LARGE_INTEGER end{};
-    if (!::SetFilePointerEx(h, end, nullptr, FILE_END)) {
-        fault = lastError();
-        return false;
-    }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
-        DWORD put = 0;
-        if (!::WriteFile(h, p, chunk, &put, nullptr)) {
-            fault = lastError();
-            return false;
-        }
-        if (put == 0) {
-            fault = "nothing could be written";
-            return false;
-        }
-        p += put;
-        left -= put;
-    }
-    if (!durable || ::FlushFileBuffers(h)) return true;
-    fault = lastError();
-    return false;
-}
-
-// A file at path opened for writing, made as disposition says.
-HANDLE opened(const std::string& path, DWORD disposition) {
-    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 }  // namespace
 
 void JournalFile::close() {
@@ -62,18 +29,18 @@ void JournalFile::close() {
 }
 
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
-    HANDLE h = opened(path, CREATE_ALWAYS);
+    HANDLE h = sys::openForWriting(path, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) {
         fault = lastError();
         return {};
     }
-    if (writeAndFlush(h, text, fault)) return JournalFile(valueOf(h));
+    if (sys::appendToFile(h, text, fault)) return JournalFile(valueOf(h));
     ::CloseHandle(h);
     return {};
 }
 
 JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
-    HANDLE h = opened(path, OPEN_ALWAYS);
+    HANDLE h = sys::openForWriting(path, OPEN_ALWAYS);
     if (h != INVALID_HANDLE_VALUE) return JournalFile(valueOf(h));
     fault = lastError();
     return {};
@@ -81,7 +48,7 @@ JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
 
 bool JournalFile::append(std::string_view text, std::string& fault, bool durable) {
     if (handle_ == closed) return false;
-    return writeAndFlush(handleOf(handle_), text, fault, durable);
+    return sys::appendToFile(handleOf(handle_), text, fault, durable);
 }
 
 namespace {

@@ -96,6 +96,15 @@ protected:
     std::string journalOf(const std::string& worldPath) const {
         return scratch / ("state/torvak/" + keptGameName(worldPath));
     }
+    // A game of a seed and a line, kept: its journal.
+    std::string keepAGame() const {
+        {
+            Kept old(world, false, {5u});
+            old.game.keep(seed, false);
+            old.game.keep(line, true);
+        }
+        return fileText(journalOf(world));
+    }
     ScratchFolder scratch;
 };
 
@@ -259,12 +268,7 @@ TEST_F(KeptGameTest, ASecondGameIsRefusedWhileTheFirstRunsAndTheLockDiesWithItsP
 
 TEST_F(KeptGameTest, ANewGameReplacesTheKeptOneOnlyAtItsFirstAnswer) {
     const std::string path = journalOf(world);
-    {
-        Kept old(world, false, {5u});
-        old.game.keep(seed, false);
-        old.game.keep(line, true);
-    }
-    const std::string before = fileText(path);
+    const std::string before = keepAGame();
     Kept fresh(world, true, {8u});
     ASSERT_EQ(fresh.game.state(), State::fresh) << fresh.game.fault();
     EXPECT_TRUE(fresh.game.holdsGame()) << "the old game is still kept";
@@ -372,12 +376,7 @@ int failingSync(int) {
 
 TEST_F(KeptGameTest, AJournalThatCannotBeWrittenWholeLeavesTheKeptOneAsItWasAndNothingBeside) {
     const std::string path = journalOf(world);
-    {
-        Kept old(world, false, {5u});
-        old.game.keep(seed, false);
-        old.game.keep(line, true);
-    }
-    const std::string before = fileText(path);
+    const std::string before = keepAGame();
     Kept fresh(world, true, {8u});
     fresh.game.keep(journal::recordLine(Record::ofSeed(8)), false);
     sys::fileCalls().fdatasync = failingSync;
