@@ -63,6 +63,24 @@ StoredJournal FileJournalStore::read(const std::string& name, std::size_t limit)
     return stored;
 }
 
+// A store without a folder keeps nothing.
+LockOutcome FileJournalStore::lock(const std::string& name, std::string& why) {
+    if (folder_.empty()) {
+        why = fault_;
+        return LockOutcome::failed;
+    }
+    if (auto at = held_.find(name); at != held_.end() && at->second.lock >= 0) return LockOutcome::taken;
+    return lockFile(name, why);
+}
+
+bool FileJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
+    if (folder_.empty()) {
+        why = fault_;
+        return false;
+    }
+    return writeFile(name, text, why);
+}
+
 std::string FileJournalStore::asideName(const std::string& name, int attempt) const {
     return torvak::asideName(name, attempt);
 }

@@ -72,6 +72,9 @@ private:
         bool made = false;  // the lock made the journal, empty
     };
     void closeFile(Held& held);
+    // lock and write, each platform's own, in the store's folder.
+    LockOutcome lockFile(const std::string& name, std::string& why);
+    bool writeFile(const std::string& name, std::string_view text, std::string& why);
 
     std::string folder_;
     std::string fault_;

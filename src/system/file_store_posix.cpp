@@ -77,12 +77,7 @@ void FileJournalStore::closeFile(Held& held) {
 // Open (or make) the journal and lock it; a journal that another process
 // put in its place meanwhile (a new one, renamed over it) is opened afresh,
 // so that the lock is always the one of the file at the journal's name.
-LockOutcome FileJournalStore::lock(const std::string& name, std::string& why) {
-    if (folder_.empty()) {
-        why = fault_;
-        return LockOutcome::failed;
-    }
-    if (auto at = held_.find(name); at != held_.end() && at->second.lock >= 0) return LockOutcome::taken;
+LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why) {
     const std::string path = where(name);
     for (int attempt = 0; attempt < 10; ++attempt) {
         bool made = true;
@@ -150,11 +145,7 @@ void FileJournalStore::release(const std::string& name) {
 // The new journal is whole on the disk, and locked where the journal is
 // locked, before it takes the journal's place; from then on it holds the
 // lock and takes what is added.
-bool FileJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
-    if (folder_.empty()) {
-        why = fault_;
-        return false;
-    }
+bool FileJournalStore::writeFile(const std::string& name, std::string_view text, std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
     calls().unlink(temporary.c_str());  // a leftover of a run that stopped before its rename

@@ -32,12 +32,7 @@ void FileJournalStore::closeFile(Held& held) {
 
 // The mutex is named after the journal's path, in the namespace of the
 // player's session.
-LockOutcome FileJournalStore::lock(const std::string& name, std::string& why) {
-    if (folder_.empty()) {
-        why = fault_;
-        return LockOutcome::failed;
-    }
-    if (auto at = held_.find(name); at != held_.end() && at->second.lock >= 0) return LockOutcome::taken;
+LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why) {
     const std::uint64_t digest = journal::worldDigest(where(name));
     std::wstring mutexName = L"Local\\torvak-game-";
     for (int shift = 60; shift >= 0; shift -= 4) mutexName += L"0123456789abcdef"[(digest >> shift) & 0xf];
@@ -64,11 +59,7 @@ void FileJournalStore::release(const std::string& name) {
 
 // The new journal is whole on the disk before it takes the journal's
 // place; the rename goes through to the disk before MoveFileExW returns.
-bool FileJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
-    if (folder_.empty()) {
-        why = fault_;
-        return false;
-    }
+bool FileJournalStore::writeFile(const std::string& name, std::string_view text, std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
     closeFile(held_[name]);
