@@ -135,8 +135,6 @@ public:
     // playback is drawn first).
     [[noreturn]] void endProgram(int status);
 
-    Console& console() { return console_; }
-
 private:
     // The next record of the playback, when the game wants one of kind (and
     // use) and the playback has one; the playback stops the program when
