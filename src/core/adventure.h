@@ -1,5 +1,5 @@
 // The start of an adventure, and the statuses with which the program ends.
-// The turns are in core/turn.h, the end of an adventure in core/ending.h.
+// The turns are in play/turn.h, the end of an adventure in core/ending.h.
 #pragma once
 
 #include "console/session.h"

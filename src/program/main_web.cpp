@@ -10,7 +10,7 @@
 #include "console/shown_text.h"
 #include "system/web_page.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 
 #include <memory>
 #include <optional>

@@ -25,7 +25,7 @@
 #include "console/session.h"
 #include "console/shown_text.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "fuzz_console.h"
 #include "support/model_screen.h"
 #include "support/shipped_world.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers of the source tree, checked from its includes:
-#  - console/ and the game's folders (core, input, rooms, actions, combat)
+#  - console/ and the game's folders (core, input, rooms, actions, combat, play)
 #    touch no operating system or page: no system or platform header;
 #  - none of them includes system/ or program/;
 #  - system/ does not include program/.
@@ -33,7 +33,7 @@ report() {  # rule, files...
 }
 
 portable=()
-for folder in console core input rooms actions combat; do
+for folder in console core input rooms actions combat play; do
   [ -d "$src/$folder" ] || continue
   while IFS= read -r -d '' f; do portable+=("$f"); done < <(find "$src/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done

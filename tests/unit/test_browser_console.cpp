@@ -16,7 +16,7 @@
 #include "console/browser_console.h"
 #include "support/scripted_console.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/paced_settings.h"
 #include "support/model_screen.h"
 #include "support/program_end.h"

@@ -1,4 +1,4 @@
-#include "core/turn.h"
+#include "play/turn.h"
 
 #include <cstdint>
 
