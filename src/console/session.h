@@ -34,6 +34,7 @@
 #include "console/journal.h"
 #include "console/random.h"
 #include "console/session_settings.h"
+#include "console/world_file.h"
 
 namespace torvak {
 

@@ -11,6 +11,7 @@
 #include "system/web_page.h"
 #include "core/adventure.h"
 #include "play/turn.h"
+#include "program/page_options.h"
 
 #include <memory>
 #include <optional>

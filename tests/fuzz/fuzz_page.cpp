@@ -26,6 +26,7 @@
 #include "console/shown_text.h"
 #include "core/adventure.h"
 #include "play/turn.h"
+#include "program/page_options.h"
 #include "fuzz_console.h"
 #include "support/model_screen.h"
 #include "support/shipped_world.h"
