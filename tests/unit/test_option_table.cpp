@@ -1,11 +1,15 @@
 // The options' table and what is read by it: the help's lines, the
 // settings in the page's address, and the page and the command line taking
-// and refusing the same values with the same words.
+// and refusing the same values with the same words; and every option in the
+// manual and the shells' completions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,63 @@ TEST(OptionsHelp, EachOptionHasItsLinesInTheHelpsColumns) {
               "  -V, --version         show the version\n");
     const std::string usage = usageText();
     EXPECT_NE(usage.find("\n\n" + optionsHelp() + "\n"), std::string::npos) << usage;
+}
+
+// ---------------------------------------------------------------------------
+// The manual and the completions, which are written by hand.
+
+std::string sourceFile(const std::string& path) {
+    std::ifstream in(std::string(TORVAK_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether text holds word with no letter, digit, '-' or '\\' right after it.
+bool holdsWord(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (end == text.size()) return true;
+        const unsigned char next = static_cast<unsigned char>(text[end]);
+        if (std::isalnum(next) == 0 && next != '-' && next != '\\') return true;
+    }
+    return false;
+}
+
+// A name as the manual writes it, each '-' as "\\-".
+std::string inRoff(std::string_view name) {
+    std::string out;
+    for (char c : name) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+TEST(OptionsElsewhere, EveryOptionHasItsParagraphInTheManualAndItsNamesInTheCompletions) {
+    const std::string manual = sourceFile("doc/torvak.6");
+    const std::string bash = sourceFile("packaging/torvak.bash");
+    const std::string zsh = sourceFile("packaging/_torvak");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(bash.empty());
+    ASSERT_FALSE(zsh.empty());
+    // The first line of each paragraph of the manual's options.
+    std::vector<std::string> heads;
+    std::istringstream lines(manual);
+    for (std::string line, last; std::getline(lines, line); last = line) {
+        if (last == ".TP") heads.push_back(line);
+    }
+    for (const OptionFacts& option : optionTable()) {
+        const std::string name = std::string("--") + option.name;
+        const std::string letter = option.letter != 0 ? std::string{'-', option.letter} : "";
+        const auto head = std::find_if(heads.begin(), heads.end(), [&](const std::string& h) {
+            return h.starts_with(".B") && holdsWord(h, inRoff(name)) &&
+                   (letter.empty() || holdsWord(h, inRoff(letter))) &&
+                   (option.alias.empty() || holdsWord(h, inRoff(option.alias)));
+        });
+        EXPECT_NE(head, heads.end()) << name << ": no paragraph in the manual names it and its other names";
+        EXPECT_TRUE(holdsWord(bash, name)) << name << " in the bash completion";
+        EXPECT_TRUE(letter.empty() || holdsWord(bash, letter)) << letter << " in the bash completion";
+        EXPECT_TRUE(holdsWord(zsh, name)) << name << " in the zsh completion";
+        EXPECT_TRUE(letter.empty() || zsh.find("{" + letter) != std::string::npos) << letter << " in the zsh completion";
+    }
 }
 
 }  // namespace
