@@ -95,11 +95,15 @@ std::string optionsHelp() {
     std::string out;
     for (const OptionFacts& o : options) {
         std::string names = "  ";
-        names += o.letter != 0 ? std::string{'-', o.letter, ',', ' '} : "    ";
-        if (!o.alias.empty()) names += std::string(o.alias) + ", ";
-        names += std::string("--") + o.name;
+        if (o.letter != 0) {
+            names.append({'-', o.letter, ',', ' '});
+        } else {
+            names.append(4, ' ');
+        }
+        if (!o.alias.empty()) names.append(o.alias).append(", ");
+        names.append("--").append(o.name);
         if (!o.argument.empty()) {
-            names += o.valueLeftOut ? " [" + std::string(o.argument) + "]" : " " + std::string(o.argument);
+            names.append(o.valueLeftOut ? " [" : " ").append(o.argument).append(o.valueLeftOut ? "]" : "");
         }
         names.resize(std::max(names.size() + 1, helpColumn), ' ');
         out += names;
