@@ -1,6 +1,6 @@
 #include "program/game_run.h"
 
-#include "core/turn.h"
+#include "play/turn.h"
 
 namespace torvak {
 

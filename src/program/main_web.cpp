@@ -8,6 +8,7 @@
 #include "console/session.h"
 #include "program/game_run.h"
 #include "program/keeping_words.h"
+#include "program/page_options.h"
 #include "system/web_page.h"
 
 #include <memory>

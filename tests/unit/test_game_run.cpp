@@ -15,7 +15,7 @@
 
 #include "console/journal.h"
 #include "console/page_journal.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "program/game_run.h"
 #include "support/scripted_console.h"
 #include "support/world_lines.h"
