@@ -66,6 +66,7 @@ void KeptGame::begin() {
         if (reading_.header) {
             state_ = State::goesOn;
             text_ = given_.substr(0, reading_.wholeBytes);
+            std::string().swap(given_);  // it is the kept game now
             std::string why;
             if (store_.write(name_, text_, why)) {
                 nowHolds();
