@@ -125,16 +125,6 @@ std::optional<std::string> InteractiveConsole::screenAbove() {
     return shown_.substr(0, shown_.size() - prompt_.size());
 }
 
-void InteractiveConsole::pause(long long ms) {
-    flush();
-    port_.sleep(ms);
-}
-
-void InteractiveConsole::reportError(std::string_view message) {
-    flush();
-    port_.reportError(message);
-}
-
 // --- the keys --------------------------------------------------------------
 
 PortInput InteractiveConsole::next(std::optional<long long> ms, std::string_view line) {

@@ -57,7 +57,10 @@ public:
     InteractiveConsole& operator=(const InteractiveConsole&) = delete;
 
     void clearScreen() override;
-    void pause(long long ms) override;
+    void pause(long long ms) override {
+        flush();
+        port_.sleep(ms);
+    }
     bool keyPending() override;
     void flushKeys() override;
     void waitForKey() override;
@@ -66,7 +69,10 @@ public:
     using Console::readLine;
     void remember(std::string_view line) override { reading_.remember(line); }
     std::int64_t calendarSeconds() override { return port_.calendarSeconds(); }
-    void reportError(std::string_view message) override;
+    void reportError(std::string_view message) override {
+        flush();
+        port_.reportError(message);
+    }
 
 protected:
     void emit(std::string_view text) override;
