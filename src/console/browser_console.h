@@ -16,7 +16,6 @@
 
 #include "console/console.h"
 #include "console/interactive_console.h"
-#include "console/session_settings.h"
 
 namespace torvak {
 
@@ -59,17 +58,6 @@ public:
     virtual void expecting(PageInput) {}
 };
 
-// The settings in a page address's query ("?seed=7&pace=0", the "?"
-// optional):
-//   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
-//   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
-// Unknown names are ignored; a value that is not a number in range is not
-// taken, and of a setting given more than once the last value taken holds.
-// For each setting with a value not taken or given more than once, a line
-// for the player in notices says so and what the game uses. The page sets
-// no world file: its world is built in.
-SessionSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
-
 // The interactive console on a page. A pause is a timer of the page; keys
 // typed meanwhile wait for the game to take or discard them. Ctrl-D at a
 // key wait or a key read ends the input, as at a terminal; Ctrl-L draws
@@ -80,9 +68,5 @@ public:
     // The game on page.
     explicit BrowserConsole(BrowserPage& page);
 };
-
-// The world of a page: the text built into the program, as a world file
-// named zelkdata.txt.
-WorldFile builtInWorld(std::string_view text);
 
 }  // namespace torvak
