@@ -4,9 +4,11 @@
 // This is the one policy of keeping a game, the same at a terminal, in a
 // Windows console and on the page:
 //
-//  - a game whose journal is found and read goes on with it; a journal
-//    with a last line cut short or unchecked goes on up to its last whole
-//    record, and is cut back to it with the first record that follows;
+//  - a game whose journal is found goes on with it, read as it is played
+//    back (a piece at a time, so that a long game is never held whole); a
+//    journal with a last line cut short or unchecked goes on up to its last
+//    whole record, and is cut back to it with the first record that
+//    follows;
 //  - a new game makes its journal with its first record, whole; one that
 //    replaces a kept game (--new, the page's New game) holds its records
 //    until its first answer, so that the kept game stays as it was until
@@ -19,6 +21,14 @@
 //    it was;
 //  - a store that cannot be used lets the game play on, not kept, and says
 //    so once;
+//  - a write that fails in the middle of a game (a full disk, a disk made
+//    read-only, a fault of the disk) is said at once, and the game plays
+//    on: its records are held, and at each record that follows the
+//    journal is written whole anew, until it can be; then it is said that
+//    the game is kept again, and nothing of it is lost;
+//  - a journal removed or replaced in the middle of a game (its folder
+//    removed, another file put in its place) is written whole anew at its
+//    name at the next record, and that is said;
 //  - the escape takes the journal away; the store holds the game's lock
 //    until the journal is gone.
 //
@@ -27,7 +37,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,6 +61,9 @@ struct KeepingNews {
         gone,              // the escape: nothing is kept any more
         notRemoved,        // the escape, but the journal at where could not be taken away (fault)
         recordingRefused,  // a recording given cannot be played (why): nothing of it is kept
+        failing,           // the game cannot be kept at where now (why): it plays on, and is tried again
+        keptAgain,         // after failing, the game is kept at where again, whole
+        writtenAnew,       // the journal at where was removed or replaced: it is written there anew
     };
     What what = What::kept;
     std::string where;
@@ -73,13 +88,15 @@ public:
         cannotKeep,  // the store cannot be used (fault()): the game plays, not kept
     };
 
-    // Far beyond any game a person plays (an answer takes some 30 bytes); a
-    // larger journal is none of this game's.
+    // Far beyond any game a person plays (an answer takes some 30 bytes): a
+    // larger recording is none of this game's. A kept game is read as it is
+    // played, and knows no limit.
     static constexpr std::size_t maxJournalBytes = 64 * 1024 * 1024;
 
     // The game kept under name in store: its lock taken and its journal
-    // read. A new journal begins with header; given is the journal of
-    // Start::given. What becomes of the game goes to tell, as it happens.
+    // opened, its header read. A new journal begins with header; given is
+    // the journal of Start::given. What becomes of the game goes to tell,
+    // as it happens.
     KeptGame(JournalStore& store, std::string name, const journal::Header& header, Start how, std::string_view given,
              KeepingTeller tell);
     // The lock goes with it.
@@ -90,18 +107,19 @@ public:
     State state() const { return state_; }
     // Where the journal is, for the player.
     std::string where() const { return store_.where(name_); }
-    // What was read of the game that goes on.
-    const journal::Reading& reading() const { return reading_; }
-    // The journal so far: the whole records of the game that goes on, or a
-    // new game's header.
-    std::string_view text() const;
+    // The header of the game that goes on, or of a new game's journal.
+    const journal::Header& header() const { return header_; }
+    // The records of the game that goes on, read as the session plays them
+    // back (Session::playBack); a journal refused further on stops there.
+    journal::RecordSource& records();
     // Why the journal is refused, or the game cannot be kept.
     const std::string& fault() const { return fault_; }
 
     // Whether the store holds a game of this world now.
     bool holdsGame() const { return holds_; }
-    // Whether keeping stopped (fault() says why).
-    bool failed() const { return failed_; }
+    // Whether the game is not kept now (fault() says why): keeping stopped,
+    // or its last write failed and it is tried again at the next record.
+    bool failed() const { return stopped_ || failing_; }
 
     // The journal that cannot be used (why) set aside, whole, as it was
     // found: true when it is, and the game begins anew as it was told to
@@ -118,26 +136,35 @@ public:
 private:
     void open();
     bool takeLock();
-    void begin();
+    void begin(std::unique_ptr<journal::TextSource> found);
+    void readFrom(std::unique_ptr<journal::TextSource> text);
+    void readToTheEnd();
     void cannotKeep(std::string where, std::string why);
-    void fail(std::string where, std::string why);
+    void stop(std::string where, std::string why);
+    void failing(std::string why);
     void nowHolds();
 
     JournalStore& store_;
     std::string name_;
-    std::string header_;
+    journal::Header header_;    // the journal's: the game's that goes on, or the new one's
+    journal::Header newHeader_;  // a new game's
     Start how_;
     std::string given_;
     KeepingTeller tell_;
     bool locked_ = false;
 
     State state_ = State::fresh;
-    std::string text_;  // what was read or given
-    journal::Reading reading_;
+    // The game that goes on, as it is read: its text and the records in it.
+    std::unique_ptr<journal::TextSource> text_;
+    std::unique_ptr<journal::Reader> reader_;
     std::string fault_;
     bool holds_ = false;
-    bool failed_ = false;
-    std::string pending_;     // a new game's records before its journal is made
+    bool stopped_ = false;    // nothing is kept any more (fault_ says why, unless the escape)
+    bool failing_ = false;    // the last write failed (fault_): the next record writes the journal whole
+    std::uint64_t kept_ = 0;  // the bytes of the journal kept for good in the store
+    bool keptIsRead_ = false; // the journal kept is the one read: read to its end, it says kept_
+    std::string pending_;     // the records not yet kept: a new game's before its journal is made, those
+                              // since a write failed
     bool anew_ = false;       // the next record makes a journal of its own
     bool replacing_ = false;  // ... at the new game's first answer, where it replaces a kept one
     bool cut_ = false;        // the journal holds more than its whole records: cut back with the next

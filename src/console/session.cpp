@@ -10,6 +10,8 @@ namespace {
 
 // What a playback's transcript gathers before it is passed on.
 constexpr std::size_t heldTranscriptBytes = 64 * 1024;
+// What the records played back gather before they are passed on.
+constexpr std::size_t passedOnBytes = 256 * 1024;
 
 }  // namespace
 
@@ -25,14 +27,22 @@ Session::~Session() {
     passTranscript();
 }
 
-void Session::playBack(const journal::Reading& journal, Playback how) {
-    playback_ = journal.records;
+void Session::playBack(const journal::Header& header, journal::RecordSource& records, Playback how) {
+    playback_ = &records;
+    next_ = records.next();
     played_ = 0;
     how_ = how;
-    playing_ = how == Playback::show || !playback_.empty();
+    // Records that stop at once (refused at their first line) stop the game
+    // where it asks for its first one.
+    playing_ = how == Playback::show || next_ != nullptr || records.stop() != journal::RecordSource::Stop::end;
     holding_ = how == Playback::goOn && playing_;
     held_.clear();
-    if (journal.header) settings_.seed = journal.header->firstSeed;
+    settings_.seed = header.firstSeed;
+}
+
+void Session::playBack(const journal::Reading& journal, Playback how) {
+    ownPlayback_ = std::make_unique<journal::RecordsOf>(journal.records);
+    playBack(journal.header.value_or(journal::Header{settings_.seed}), *ownPlayback_, how);
 }
 
 // --- the screen --------------------------------------------------------------
@@ -71,6 +81,7 @@ void Session::show(std::string_view text) {
 void Session::showClear() {
     console_.clearScreen();
     transcribeClear();
+    if (!betweenScreens_.empty()) console_.reportError(std::exchange(betweenScreens_, std::string()));
 }
 
 // A long game played back is passed on in pieces, not held whole.
@@ -178,7 +189,8 @@ WorldFile Session::loadWorld() {
 
 const Record* Session::replayed(Kind kind, LineUse use) {
     if (!playing_) return nullptr;
-    if (played_ == playback_.size()) {
+    if (next_ == nullptr) {
+        stopWhereUnread();
         // A recording shown has run out (what follows its last answer is
         // shown); the first answer wanted now ends the input.
         if (journal::isAnswer(kind)) {
@@ -187,15 +199,41 @@ const Record* Session::replayed(Kind kind, LineUse use) {
         }
         return nullptr;
     }
-    const Record& r = playback_[played_];
-    if (r.kind != kind || (kind == Kind::line && r.use != use)) {
+    if (next_->kind != kind || (kind == Kind::line && next_->use != use)) {
         // The header is the journal's first line.
         stopPlayback(PlaybackFault::misfit, "its line " + std::to_string(played_ + 2) + " holds " +
-                                                std::string(journal::wanted(r.kind, r.use)) + " where the game asks for " +
-                                                std::string(journal::wanted(kind, use)));
+                                                std::string(journal::wanted(next_->kind, next_->use)) +
+                                                " where the game asks for " + std::string(journal::wanted(kind, use)));
     }
-    if (++played_ == playback_.size() && how_ == Playback::goOn) finishPlayback();
-    return &r;
+    taken_ = std::move(*next_);
+    ++played_;
+    if (!passedOn_.empty() && how_ == Playback::goOn) {
+        passing_ += journal::recordLine(taken_);
+        if (passing_.size() >= passedOnBytes) passOn();
+    }
+    // The next one is read now: a journal refused or unreadable from there
+    // on stops the game before it acts on this one.
+    next_ = playback_->next();
+    if (next_ == nullptr) {
+        stopWhereUnread();
+        if (how_ == Playback::goOn) finishPlayback();
+    }
+    return &taken_;
+}
+
+void Session::stopWhereUnread() {
+    switch (playback_->stop()) {
+        case journal::RecordSource::Stop::end: return;
+        case journal::RecordSource::Stop::refused: stopPlayback(PlaybackFault::damaged, playback_->fault());
+        case journal::RecordSource::Stop::unreadable:
+            stopPlayback(PlaybackFault::unreadable, "the journal cannot be read to its end: " + playback_->fault());
+    }
+}
+
+void Session::passOn() {
+    if (passing_.empty()) return;
+    for (JournalSink* sink : passedOn_) sink->keep(passing_, true);
+    passing_.clear();
 }
 
 // The game has caught up with the kept one: the screen since its last
@@ -204,6 +242,7 @@ const Record* Session::replayed(Kind kind, LineUse use) {
 void Session::finishPlayback() {
     playing_ = false;
     holding_ = false;
+    passOn();
     if (transcribeHeld_) {
         // The transcript has this screen already.
         console_.clearScreen();
@@ -218,6 +257,7 @@ void Session::finishPlayback() {
 void Session::stopPlayback(PlaybackFault fault, std::string text) {
     fault_ = fault;
     faultText_ = std::move(text);
+    passOn();
     playing_ = false;
     holding_ = false;
     held_.clear();

@@ -33,9 +33,17 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         }
     }
     std::optional<KeptGame> kept;
+    // Told while a game is played: on its session.
+    Session* playing = nullptr;
     if (plan.store != nullptr) {
         kept.emplace(*plan.store, plan.name, header, start, given ? std::string_view(*plan.given) : std::string_view(),
-                     [&front](const KeepingNews& news) { front.told(news); });
+                     [&front, &playing](const KeepingNews& news) {
+                         if (playing != nullptr) {
+                             front.toldDuringGame(news, *playing);
+                         } else {
+                             front.told(news);
+                         }
+                     });
         if (kept->state() == KeptGame::State::busy) return exitJournalFault;
         if (kept->state() == KeptGame::State::refused) {
             kept->setAside(kept->fault());
@@ -47,15 +55,16 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
 
     for (;;) {
         const bool goesOn = kept && kept->state() == KeptGame::State::goesOn;
-        // The journal so far, which a recording of the game begins with.
-        const std::string headerLine = journal::headerLine(header);
-        std::string_view soFar = headerLine;
+        // The header of the journal, which a recording of the game begins
+        // with; a game that goes on passes its records on as they are
+        // played back.
+        journal::Header begins = header;
         if (goesOn) {
-            soFar = kept->text();
+            begins = kept->header();
         } else if (given && plan.givenHow == Playback::goOn) {
-            soFar = std::string_view(*plan.given).substr(0, given->wholeBytes);
+            begins = *given->header;
         }
-        if (!front.begins(soFar)) return exitJournalFault;
+        if (!front.begins(journal::headerLine(begins))) return exitJournalFault;
 
         Played played;
         {
@@ -63,14 +72,16 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             Session session(*console, plan.settings, plan.world);
             if (kept) session.recordTo(*kept);
             front.joins(session);
-            if (goesOn) session.playBack(kept->reading(), Playback::goOn);
+            if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
             if (given) session.playBack(*given, plan.givenHow);
             auto game = std::make_unique<GameState>();
+            playing = &session;
             try {
                 playGame(*game, session);
             } catch (const ProgramEnd& end) {
                 played.status = end.status;
             }
+            playing = nullptr;
             console.reset();
             played.fault = session.playbackFault();
             played.faultText = session.playbackFaultText();
@@ -82,9 +93,14 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             return played.status;
         }
         if (goesOn) {
-            // The kept game does not fit this game: another version's castle,
-            // another world file.
-            if (played.fault == PlaybackFault::worldChanged && plan.worldComesBack) {
+            // The kept game does not fit this game (another version's
+            // castle, another world file), is damaged further on, or cannot
+            // be read to its end. A world file may come back, and a disk
+            // may be read again: the kept game stays; the page's own world
+            // never comes back, and the page sets aside what it cannot read.
+            const bool mayComeBack = (played.fault == PlaybackFault::worldChanged && plan.worldComesBack) ||
+                                     (played.fault == PlaybackFault::unreadable && !plan.anewAfterMisfit);
+            if (mayComeBack) {
                 front.told({What::stays, kept->where(), played.faultText, {}, {}});
                 return exitJournalFault;
             }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/journal.h"
+#include "console/kept_game.h"
 #include "console/session.h"
 #include "play/turn.h"
 #include "support/moves.h"
@@ -87,6 +88,14 @@ inline void playRecorded(RecordedGame& played, const Moves& moves, const Session
     } catch (const ProgramEnd& end) {
         played.status = end.status;
     }
+}
+
+// The records of a kept game that goes on, read to their stop as a
+// playback reads them.
+inline std::vector<journal::Record> recordsOf(KeptGame& kept) {
+    std::vector<journal::Record> records;
+    while (journal::Record* r = kept.records().next()) records.push_back(*r);
+    return records;
 }
 
 // The input lines of moves, as a scripted screen takes them.
