@@ -265,7 +265,9 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
     const std::string path = where(name);
     const std::string temporary = path + ".new";
     Held& held = held_[name];
-    const long long from = held.file >= 0 ? held.file : held.lock;
+    // The lock's descriptor reads the journal (the one that adds to a
+    // journal found may only write).
+    const long long from = held.lock >= 0 ? held.lock : held.file;
     if (kept > 0 && from < 0) {
         why = "it is not open";
         return false;
@@ -308,7 +310,7 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
 bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {
     Held& held = held_[name];
     if (held.file < 0) {
-        const int fd = calls().open(where(name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0);
+        const int fd = calls().open(where(name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0);
         if (fd < 0) {
             why = lastError();
             return false;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -415,6 +416,98 @@ TEST_F(KeptGameTest, AWriteThatFailsIsSaidAtOnceAndTheJournalIsWrittenWholeOnceI
         return wrong;
     });
     EXPECT_EQ(found, "");
+}
+
+// The journal removed, its folder removed, or another file put at its name
+// while the game goes on: the next record writes it whole anew at its
+// name, from what the game wrote, and that is told once; then it is added
+// to as before, its lock held.
+TEST_F(KeptGameTest, AJournalRemovedOrReplacedDuringTheGameIsWrittenAnewAtItsName) {
+    const std::string path = journalOf(world);
+    const std::string folder = scratch / "state/torvak";
+    const std::string more = journal::recordLine(Record::ofLine("look", LineUse::command));
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"the journal removed", [&] { ::unlink(path.c_str()); }},
+        {"the folder removed", [&] { std::filesystem::remove_all(scratch / "state"); }},
+        {"another file in its place", [&] {
+             const std::string other = scratch / "other";
+             testing::writeFile(other, "a file of the player's\n");
+             ::rename(other.c_str(), path.c_str());
+         }},
+        {"its name moved", [&] { ::rename(path.c_str(), (scratch / "moved").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        for (bool goesOn : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (goesOn ? ", a game that went on" : ", a game of this run"));
+            std::filesystem::remove_all(scratch / "state");
+            std::string kept;
+            std::optional<Kept> first;
+            if (goesOn) {
+                kept = keepAGame();
+                first.emplace(world, false, journal::Header{5u});
+                ASSERT_EQ(first->game.state(), State::goesOn);
+                testing::recordsOf(first->game);
+            } else {
+                first.emplace(world, false, journal::Header{5u});
+                first->game.keep(seed, false);
+                first->game.keep(line, true);
+                kept = header + seed + line;
+            }
+            ASSERT_EQ(fileText(path), kept);
+            first->game.keep(wait, true);
+            c.spoil();
+            first->game.keep(more, true);
+            EXPECT_FALSE(first->game.failed()) << first->game.fault();
+            EXPECT_EQ(fileText(path), kept + wait + more);
+            EXPECT_EQ(first->words(), "torvak: the kept game " + path +
+                                          " was removed or replaced during the game; it is written there anew\n");
+            EXPECT_EQ(modeOf(folder), 0700u);
+            const std::size_t told = first->news.size();
+            first->game.keep(line, true);
+            EXPECT_EQ(fileText(path), kept + wait + more + line);
+            EXPECT_EQ(first->news.size(), told) << "told once";
+            EXPECT_EQ(stateInAnotherProcess(world), static_cast<int>(State::busy)) << "the lock went with it";
+            first.reset();
+            EXPECT_EQ(fileText(path), kept + wait + more + line);
+        }
+    }
+}
+
+// Another game that took the journal's name meanwhile (after it was
+// removed) holds its own lock there: this game's keeping stops, and the
+// other one's journal is left alone.
+TEST_F(KeptGameTest, AJournalWhoseNameAnotherGameHoldsNowIsLeftToIt) {
+    const std::string path = journalOf(world);
+    Kept first(world, false, {5u});
+    first.game.keep(seed, false);
+    ::unlink(path.c_str());
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t other = ::fork();
+    if (other == 0) {
+        Kept second(world, false, {6u});
+        second.game.keep(journal::recordLine(Record::ofSeed(6)), false);
+        char c = second.game.state() == State::fresh ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    const std::string theirs = fileText(path);
+    first.game.keep(wait, true);
+    EXPECT_TRUE(first.game.failed());
+    EXPECT_EQ(first.words(), "torvak: the game could not be kept: " + path + ": another game is kept there now\n");
+    EXPECT_EQ(fileText(path), theirs);
+    first.game.keep(line, true);
+    EXPECT_EQ(fileText(path), theirs);
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    ::waitpid(other, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 // A sync that fails: of the new journal of --new under its temporary name.
