@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/line_input.h"
+#include "console/program_commands.h"
 
 namespace torvak {
 
@@ -201,38 +202,68 @@ void InteractiveConsole::waitForKey() {
 }
 
 char InteractiveConsole::readKey() {
-    Awaiting awaiting(port_, Awaited::key);
-    flush();
-    awaitKey(false);
-    awaiting.end();
-    const char key = popKey();
-    if (facts_.endOfFileKey && key == *facts_.endOfFileKey) inputEnded();
-    return keyGoes(enterAsLineFeed(key));
+    for (;;) {
+        Awaiting awaiting(port_, Awaited::key);
+        flush();
+        awaitKey(false);
+        awaiting.end();
+        const char key = popKey();
+        if (facts_.endOfFileKey && key == *facts_.endOfFileKey) inputEnded();
+        if (keyGoes(key)) return enterAsLineFeed(key);
+    }
 }
 
-char InteractiveConsole::keyGoes(char key) { return key; }
+// The '/' key begins a line of the program's on the question's row, as
+// its first character; a line that no longer begins with it is nothing,
+// and the question is asked again.
+bool InteractiveConsole::keyGoes(char key) {
+    if (key != '/' || commands_ == nullptr) return true;
+    typed_.insert(0, 1, key);
+    std::string row;
+    const std::string line = typedLine(LineUse::command, row);
+    if (lineGoes(line, row)) write(row);
+    return false;
+}
 
 // --- the lines -------------------------------------------------------------
 
+std::string InteractiveConsole::readLine(LineUse use) {
+    for (;;) {
+        std::string row;
+        std::string line = typedLine(use, row);
+        if (lineGoes(line, row)) return line;
+    }
+}
+
 // The prompt is the cursor's row as the screen shows it: on a screen the
 // console lays out, the row that its last line began.
-std::string InteractiveConsole::readLine(LineUse use) {
-    if (!facts_.editsLines) return lineGoes(use, plainLine());
+std::string InteractiveConsole::typedLine(LineUse use, std::string& row) {
+    if (!facts_.editsLines) {
+        flush();
+        row = prompt_;
+        return plainLine();
+    }
     Awaiting awaiting(port_, use == LineUse::command ? Awaited::command : Awaited::answer);
     flush();
-    const std::string prompt = laidOut_ ? laidOut_->row() : prompt_;
+    row = laidOut_ ? laidOut_->row() : prompt_;
     inLine_ = true;
-    std::optional<std::string> line = reading_.read(use, prompt, *this);
+    std::optional<std::string> line = reading_.read(use, row, *this);
     inLine_ = false;
     port_.noteLeave({});
     lineEnded(line ? std::string_view(*line) : std::string_view{});
     if (line) port_.lineEntered(*line);
     awaiting.end();
     if (!line) inputEnded();
-    return lineGoes(use, std::move(*line));
+    return std::move(*line);
 }
 
-std::string InteractiveConsole::lineGoes(LineUse, std::string line) { return line; }
+// The answer goes out with the row after it, for the line that follows.
+bool InteractiveConsole::lineGoes(std::string_view line, std::string_view row) {
+    if (commands_ == nullptr || !isProgramLine(line)) return true;
+    write(commands_->answer(line));
+    write(row);
+    return false;
+}
 
 // Keys typed ahead begin the line (the game throws such keys away before it
 // asks for a line, so this is for completeness): a line end among them ends

@@ -206,6 +206,12 @@ Reading read(std::string_view text) {
     return reading;
 }
 
+std::optional<Record> recordIn(std::string_view line) {
+    std::optional<std::string_view> body = bodyOf(line);
+    if (!body) return std::nullopt;
+    return recordOf(*body);
+}
+
 std::uint32_t crc32(std::string_view bytes) {
     std::uint32_t c = 0xffffffffu;
     for (char b : bytes) c = crcTable[(c ^ static_cast<unsigned char>(b)) & 0xff] ^ (c >> 8);

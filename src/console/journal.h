@@ -100,6 +100,10 @@ struct Reading {
 // Read a journal as the rules above say.
 Reading read(std::string_view text);
 
+// The record that one line after the header holds (without its line end),
+// or none when it holds none: a check that does not hold, or no record.
+std::optional<Record> recordIn(std::string_view line);
+
 // The CRC-32 of ISO-HDLC (zlib's, PNG's): the check of each line.
 std::uint32_t crc32(std::string_view bytes);
 

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvak {
 
@@ -29,6 +31,14 @@ struct StoredJournal {
     Status status = Status::missing;
     std::string text;
     std::string why;
+};
+
+// A journal that a store holds, as a listing names it: its name, and when
+// it was last written, in the calendar's seconds (0 where the store cannot
+// tell).
+struct ListedJournal {
+    std::string name;
+    std::int64_t written = 0;
 };
 
 // What taking a journal's lock came to.
@@ -78,6 +88,17 @@ public:
     // The journal called name taken away, for good; its lock, when held,
     // stays held until release.
     virtual bool remove(const std::string& name, std::string& why) = 0;
+
+    // The journals whose names begin with prefix (saved places beside a
+    // kept game), in no order; false, with the words for why, when the
+    // store cannot be listed. A store that names no journals but its kept
+    // games lists none.
+    virtual bool list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) {
+        (void)prefix;
+        (void)why;
+        found.clear();
+        return true;
+    }
 };
 
 }  // namespace torvak

@@ -149,15 +149,19 @@ void KeptGame::keep(std::string_view lines, bool answer) {
     if (!store_.append(name_, lines, why)) fail(where(), why);
 }
 
+std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault) {
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = store.asideName(name, attempt);
+        const RenameOutcome outcome = store.rename(name, aside, fault);
+        if (outcome == RenameOutcome::failed) break;
+        if (outcome == RenameOutcome::renamed) return aside;
+    }
+    return {};
+}
+
 bool KeptGame::setAside(const std::string& why) {
     std::string fault;
-    std::string aside;
-    for (int attempt = 1; attempt <= 100 && aside.empty(); ++attempt) {
-        const std::string name = store_.asideName(name_, attempt);
-        const RenameOutcome outcome = store_.rename(name_, name, fault);
-        if (outcome == RenameOutcome::failed) break;
-        if (outcome == RenameOutcome::renamed) aside = name;
-    }
+    const std::string aside = setJournalAside(store_, name_, fault);
     if (aside.empty()) {
         // An empty fault: every name for it is taken.
         state_ = State::cannotKeep;
@@ -180,6 +184,23 @@ bool KeptGame::setAside(const std::string& why) {
     locked_ = false;
     if (takeLock()) begin();
     return true;
+}
+
+// Whatever a new game held back, or a journal held beyond its whole
+// records, the journal is the one given from now on.
+void KeptGame::goesOnFrom(std::string_view journal) {
+    if (failed_ || (state_ != State::fresh && state_ != State::goesOn)) return;
+    std::string why;
+    if (!store_.write(name_, journal, why)) {
+        fail(where(), why);
+        return;
+    }
+    state_ = State::goesOn;
+    pending_.clear();
+    anew_ = false;
+    replacing_ = false;
+    cut_ = false;
+    if (!holds_) nowHolds();
 }
 
 void KeptGame::remove() {

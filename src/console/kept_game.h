@@ -59,6 +59,12 @@ struct KeepingNews {
 
 using KeepingTeller = std::function<void(const KeepingNews&)>;
 
+// The journal called name set aside in store, whole, under the first of
+// the store's names for it (asideName) that no journal has: that name, or
+// nothing when it cannot be (fault says why; empty when every name is
+// taken). A kept game or a saved place that cannot be used goes there.
+std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault);
+
 class KeptGame : public JournalSink {
 public:
     // How the game begins: going on with the kept game, if any; with a new
@@ -112,6 +118,10 @@ public:
     // The game is over (the escape): the journal is taken away, and nothing
     // is kept any more.
     void remove();
+    // The game goes on from another place (a move taken back or put back,
+    // a saved place gone to): journal, a header and whole records, is the
+    // kept game from now on, written whole in place of the one before.
+    void goesOnFrom(std::string_view journal);
 
     void keep(std::string_view lines, bool answer) override;
 

@@ -29,8 +29,8 @@ void Session::playBack(const journal::Reading& journal, Playback how) {
     playback_ = journal.records;
     played_ = 0;
     how_ = how;
-    playing_ = how == Playback::show || !playback_.empty();
-    holding_ = how == Playback::goOn && playing_;
+    playing_ = how != Playback::goOn || !playback_.empty();
+    holding_ = how != Playback::show && playing_;
     held_.clear();
     if (journal.header) settings_.seed = journal.header->firstSeed;
 }
@@ -124,11 +124,12 @@ char Session::readKey() {
 }
 
 // A line played back is shown as the console echoed it when it was typed;
-// a line typed now the console has echoed itself.
+// a line typed now the console has echoed itself. A game that resumes
+// gives the console's history nothing: it holds this run's lines already.
 std::string Session::readLine(LineUse use) {
     if (const Record* r = replayed(Kind::line, use)) {
         write({shownText(r->text), "\n"});
-        if (use == LineUse::command) console_.remember(r->text);
+        if (use == LineUse::command && how_ != Playback::resume) console_.remember(r->text);
         return r->text;
     }
     passTranscript();
@@ -177,11 +178,22 @@ WorldFile Session::loadWorld() {
 // --- the playback ----------------------------------------------------------
 
 const Record* Session::replayed(Kind kind, LineUse use) {
-    if (!playing_) return nullptr;
+    if (!playing_) {
+        // The records of a playback that has ended are let go (the last one
+        // was handed out as it ended), so that a long game is held once.
+        if (!playback_.empty()) std::vector<Record>().swap(playback_);
+        return nullptr;
+    }
     if (played_ == playback_.size()) {
-        // A recording shown has run out (what follows its last answer is
-        // shown); the first answer wanted now ends the input.
+        // A game that resumes has caught up with its journal: it is seen
+        // from this answer on. A recording shown has run out (what follows
+        // its last answer is shown); the first answer wanted now ends the
+        // input.
         if (journal::isAnswer(kind)) {
+            if (how_ == Playback::resume) {
+                finishPlayback();
+                return nullptr;
+            }
             write("\n");
             endProgram(0);
         }

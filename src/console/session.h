@@ -15,9 +15,13 @@
 //    kept game, the playback is unseen and has no pauses; once its last
 //    record is taken, the screen since its last clear is drawn and the game
 //    goes on in the open, as it went on when it was played, with the
-//    console's answers. A recording shown is seen at the pace, and the
-//    first answer wanted after its last record is the end of the input. A
-//    journal that does not fit the game stops the program;
+//    console's answers. A game that resumes where its journal ends (a move
+//    taken back, a saved place gone to) stays unseen, without pauses, until
+//    the game asks for the first answer beyond the records, and its screen
+//    is drawn then: what it showed when that answer was asked for. A
+//    recording shown is seen at the pace, and the first answer wanted after
+//    its last record is the end of the input. A journal that does not fit
+//    the game stops the program;
 //  - transcribed: the plain text of what the game shows and the lines
 //    typed go to a transcript, when one is given.
 #pragma once
@@ -60,8 +64,10 @@ public:
     virtual void append(std::string_view text) = 0;
 };
 
-// How a journal is played back (see above).
-enum class Playback { goOn, show };
+// How a journal is played back (see above): a kept game that goes on, a
+// recording shown, a game that resumes at the answer its journal stops
+// before.
+enum class Playback { goOn, show, resume };
 
 // Why a playback stopped the program: the journal asks for something other
 // than what the game asks for (misfit), or the world file read for an

@@ -1,6 +1,9 @@
 #include "program/game_run.h"
 
+#include "console/move_journal.h"
 #include "play/turn.h"
+#include "program/place_commands.h"
+#include "program/saved_places.h"
 
 namespace torvak {
 
@@ -13,6 +16,7 @@ struct Played {
     int status = exitInputEnded;
     PlaybackFault fault = PlaybackFault::none;
     std::string faultText;
+    bool fromPlace = false;  // it went on from a place of its own
 };
 
 }  // namespace
@@ -33,7 +37,7 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         }
     }
     std::optional<KeptGame> kept;
-    if (plan.store != nullptr) {
+    if (plan.store != nullptr && plan.keepsGame) {
         kept.emplace(*plan.store, plan.name, header, start, given ? std::string_view(*plan.given) : std::string_view(),
                      [&front](const KeepingNews& news) { front.told(news); });
         if (kept->state() == KeptGame::State::busy) return exitJournalFault;
@@ -44,13 +48,39 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         // The kept game has taken the journal given, where it can.
         if (start == KeptGame::Start::given && kept->state() == KeptGame::State::goesOn) given.reset();
     }
+    std::optional<SavedPlaces> places;
+    if (plan.store != nullptr) places.emplace(*plan.store, plan.name, plan.world);
+
+    // The place the game goes on from, when it is not the kept game's nor
+    // a journal given: a saved place at the start, then wherever the
+    // program's commands take it.
+    std::optional<std::string> placed;
+    if (plan.restore) {
+        OpenedPlace place = places ? places->open(*plan.restore) : OpenedPlace{};
+        if (place.status != OpenedPlace::Status::fits) {
+            place.facts.name = *plan.restore;
+            front.says(placeFault(place));
+            return exitJournalFault;
+        }
+        if (kept && kept->state() == KeptGame::State::goesOn) {
+            std::string why;
+            if (!places->save(std::string(SavedPlaces::beforeRestore), kept->text(), why)) {
+                front.says(leavingFault(why));
+                return exitJournalFault;
+            }
+        }
+        placed = std::move(place.journal);
+        if (kept) kept->goesOnFrom(*placed);
+    }
 
     for (;;) {
-        const bool goesOn = kept && kept->state() == KeptGame::State::goesOn;
+        const bool goesOn = !placed && kept && kept->state() == KeptGame::State::goesOn;
         // The journal so far, which a recording of the game begins with.
         const std::string headerLine = journal::headerLine(header);
         std::string_view soFar = headerLine;
-        if (goesOn) {
+        if (placed) {
+            soFar = *placed;
+        } else if (goesOn) {
             soFar = kept->text();
         } else if (given && plan.givenHow == Playback::goOn) {
             soFar = std::string_view(*plan.given).substr(0, given->wholeBytes);
@@ -60,20 +90,47 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         Played played;
         {
             std::unique_ptr<Console> console = front.console();
-            Session session(*console, plan.settings, plan.world);
-            if (kept) session.recordTo(*kept);
-            front.joins(session);
-            if (goesOn) session.playBack(kept->reading(), Playback::goOn);
-            if (given) session.playBack(*given, plan.givenHow);
-            auto game = std::make_unique<GameState>();
-            try {
-                playGame(*game, session);
-            } catch (const ProgramEnd& end) {
-                played.status = end.status;
+            MoveJournal moves(soFar);
+            const bool fromPlaced = placed.has_value();
+            placed.reset();  // the move journal holds it now
+            PlaceCommands commands(moves, places ? &*places : nullptr, plan.world,
+                                   [&console] { return console->calendarSeconds(); });
+            console->commandsTo(&commands);
+            // The first game plays back what it was given; each game after
+            // it the place the commands took it to, on the same console.
+            std::optional<journal::Reading> place;
+            if (fromPlaced) place = journal::read(moves.text());
+            for (Playback placeHow = Playback::goOn;; placeHow = Playback::resume) {
+                Session session(*console, plan.settings, plan.world);
+                if (kept) session.recordTo(*kept);
+                session.recordTo(moves);
+                front.joins(session);
+                if (place) {
+                    session.playBack(*place, placeHow);
+                    place.reset();
+                    played.fromPlace = true;
+                } else {
+                    if (goesOn) session.playBack(kept->reading(), Playback::goOn);
+                    if (given) session.playBack(*given, plan.givenHow);
+                }
+                auto game = std::make_unique<GameState>();
+                try {
+                    playGame(*game, session);
+                } catch (const ProgramEnd& end) {
+                    played.status = end.status;
+                } catch (const PlaceChanged&) {
+                    // The game as it now stands is kept before it plays.
+                    if (kept) kept->goesOnFrom(moves.text());
+                    front.goesOnFrom(moves.text());
+                    place = journal::read(moves.text());
+                    continue;
+                }
+                played.fault = session.playbackFault();
+                played.faultText = session.playbackFaultText();
+                break;
             }
+            console->commandsTo(nullptr);
             console.reset();
-            played.fault = session.playbackFault();
-            played.faultText = session.playbackFaultText();
         }
 
         if (played.fault == PlaybackFault::none) {
@@ -81,7 +138,7 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             front.ended(played.status);
             return played.status;
         }
-        if (goesOn) {
+        if ((goesOn || played.fromPlace) && kept) {
             // The kept game does not fit this game: another version's castle,
             // another world file.
             if (played.fault == PlaybackFault::worldChanged && plan.worldComesBack) {
