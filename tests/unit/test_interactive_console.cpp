@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/interactive_console.h"
+#include "console/program_commands.h"
 #include "support/keys.h"
 #include "support/model_screen.h"
 #include "support/program_end.h"
@@ -515,6 +517,122 @@ TEST(InteractiveLines, APortThatEditsNoLinesReadsThemItself) {
     EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
     EXPECT_EQ(port.screen, "What? kp\nget\n");
     EXPECT_EQ(logged(port, "plain").size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// The program's lines.
+
+// The program's commands of a test: each line they hear is noted and
+// answered with a line that names it; "/go" changes the place.
+struct HeardCommands : ProgramCommands {
+    std::vector<std::string> heard;
+    std::string answer(std::string_view line) override {
+        heard.emplace_back(line);
+        if (line == "/go") throw PlaceChanged{};
+        return "[" + std::string(line) + "]\n";
+    }
+};
+
+// At a command prompt and at a fight's question, a line that begins with
+// '/' is the program's: its answer, the prompt again, and the game gets the
+// next line; without the program's commands it is the game's.
+TEST(InteractiveProgramLines, ALineThatBeginsWithASlashIsAnsweredAndThePromptComesBack) {
+    for (LineUse use : {LineUse::command, LineUse::answer}) {
+        SCOPED_TRACE(static_cast<int>(use));
+        ScriptedPort port;
+        port.type("/save one\r");
+        port.type("/\r");
+        port.type(" /x\rnorth\r");
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write("Where? ");
+        EXPECT_EQ(con.readLine(use), " /x");
+        EXPECT_EQ(con.readLine(use), "north");
+        EXPECT_EQ(commands.heard, (std::vector<std::string>{"/save one", "/"}));
+        EXPECT_EQ(port.said, "Where? [/save one]\nWhere? [/]\nWhere? ");
+        EXPECT_EQ(port.entered, (std::vector<std::string>{"/save one", "/", " /x", "north"}));
+        testing::ModelScreen screen(80);
+        ASSERT_TRUE(screen.play(port.screen)) << screen.why();
+        EXPECT_EQ(screen.text(), "Where? /save one\n[/save one]\nWhere? /\n[/]\nWhere?  /x\nnorth");
+    }
+    ScriptedPort port;
+    port.type("/save one\r");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readLine(), "/save one") << "no program's commands: the game's line";
+}
+
+// At a key read the '/' key begins the program's line on the question's
+// row; its answer, then the question again, and the next key is the game's.
+// Emptied of its '/', the line is nothing, and the question comes again.
+// The same over key events and a port that reads its own lines.
+TEST(InteractiveProgramLines, TheSlashKeyAtAKeyReadOpensTheLine) {
+    using Kind = EditKey::Kind;
+    struct Case {
+        const char* what;
+        PortFacts facts;
+        std::function<void(ScriptedPort&)> type;
+        std::vector<std::string> heard;
+        const char* shown;
+    };
+    PortFacts keyEvents = terminalFacts();
+    keyEvents.escapeWaitMs = 0;
+    PortFacts plain = terminalFacts();
+    plain.editsLines = false;
+    const Case cases[] = {
+        {"bytes", terminalFacts(), [](ScriptedPort& p) { p.type("/help\r/\x7fno\ry"); }, {"/help"},
+         "play again?(y/n)/help\n[/help]\nplay again?(y/n)no\nplay again?(y/n)"},
+        {"key events", keyEvents,
+         [](ScriptedPort& p) {
+             p.press({{EditKey::character("/"), '/'}});
+             p.press({{EditKey::character("u"), 'u'}, {EditKey::of(Kind::enter), '\r'}});
+             p.press({{EditKey::character("y"), 'y'}});
+         },
+         {"/u"}, "play again?(y/n)/u\n[/u]\nplay again?(y/n)"},
+        {"the port's own lines", plain,
+         [](ScriptedPort& p) {
+             p.type("/");
+             p.plainLines = {"saves"};
+             p.type("y");
+         },
+         {"/saves"}, "play again?(y/n)/[/saves]\nplay again?(y/n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPort port(c.facts);
+        c.type(port);
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write("play again?(y/n)");
+        con.waitForKey();
+        EXPECT_EQ(con.readKey(), 'y');
+        EXPECT_EQ(commands.heard, c.heard);
+        testing::ModelScreen screen(80);
+        ASSERT_TRUE(screen.play(port.screen)) << screen.why();
+        EXPECT_EQ(screen.text(), c.shown);
+    }
+    ScriptedPort port;
+    port.type("/");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readKey(), '/') << "no program's commands: the game's key";
+}
+
+// A command that changes the place ends the read by its exception, the
+// port told that the console waits no more.
+TEST(InteractiveProgramLines, ACommandThatChangesThePlaceEndsTheRead) {
+    ScriptedPort port;
+    port.type("/go\r");
+    port.type("/go\r");
+    InteractiveConsole con(port);
+    HeardCommands commands;
+    con.commandsTo(&commands);
+    EXPECT_THROW(con.readLine(), PlaceChanged);
+    EXPECT_EQ(port.log.back(), "awaiting none");
+    con.write("play again?(y/n)");
+    EXPECT_THROW(con.readKey(), PlaceChanged);
+    EXPECT_EQ(port.log.back(), "awaiting none");
+    EXPECT_EQ(commands.heard.size(), 2u);
 }
 
 }  // namespace

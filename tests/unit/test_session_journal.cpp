@@ -161,6 +161,65 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A game, recorded; then for every command of it, a new run that resumes
+// at the place before that command (a move taken back): unseen and without
+// a pause until the command's prompt, where the screen since its last clear
+// is drawn as it showed at that prompt, and then the same game with the
+// same input from that command on.
+class ResumingBeforeEveryCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ResumingBeforeEveryCommand, DrawsThePromptsScreenAndPlaysTheSameGameFromThere) {
+    const Moves moves = movesOf(GetParam());
+    RecordedGame full(1);
+    testing::playRecorded(full, moves, seededFrom(4));
+    const Reading whole = journal::read(full.journal.text);
+    ASSERT_FALSE(whole.refused()) << whole.fault;
+    const std::string fullTranscript = full.screen.transcript();
+    const std::vector<std::string> input = testing::inputOf(moves);
+    std::size_t commands = 0;
+    for (std::size_t c = 0; c < whole.records.size(); ++c) {
+        const Record& command = whole.records[c];
+        if (command.kind != Kind::line || command.use != LineUse::command || command.text.empty()) continue;
+        ++commands;
+        SCOPED_TRACE("resuming before record " + std::to_string(c + 1) + ", " + command.text);
+        const JournalCapture::Mark& mark = *full.journal.marks[c];
+        ScriptedScreen screen(99);
+        for (std::size_t i = input.size() - mark.inputLeft - 1; i < input.size(); ++i) screen.type(input[i]);
+        JournalCapture more;
+        int status = -1;
+        {
+            Session session(screen, {}, testing::worldOf(moves));
+            session.recordTo(more);
+            session.playBack(firstRecords(whole, c), Playback::resume);
+            GameState game;
+            status = testing::endStatus([&] { playGame(game, session); });
+            EXPECT_EQ(session.playbackFault(), PlaybackFault::none) << session.playbackFaultText();
+        }
+        // Where the command's echo begins, and the last clear before it.
+        const std::size_t echo = mark.transcript - command.text.size() - 1;
+        const std::size_t lastClear = fullTranscript.rfind("{clear}", echo);
+        const std::size_t since = lastClear == std::string::npos ? 0 : lastClear + 7;
+        const std::string expected =
+            "{clear}" + withoutMarks(fullTranscript.substr(since, echo - since)) + fullTranscript.substr(echo);
+        ASSERT_EQ(screen.transcript(), expected);
+        EXPECT_EQ(status, full.status);
+        std::string rest;
+        for (std::size_t i = c; i < whole.records.size(); ++i) rest += journal::recordLine(whole.records[i]);
+        EXPECT_EQ(more.text, rest);
+    }
+    EXPECT_GT(commands, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ResumingBeforeEveryCommand,
+                         // A fight and its answers, a death, a replay and the next
+                         // adventure, the escape.
+                         ::testing::Values("fight-weapons", "replay", "win"), [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
 // A console that notes the command lines handed back to it.
 class RememberingScreen : public ScriptedScreen {
 public:
@@ -183,6 +242,14 @@ TEST(SessionJournal, GoingOnGivesTheConsoleBackTheCommandLinesAloneForItsHistory
     GameState game;
     testing::endStatus([&] { playGame(game, session); });
     EXPECT_EQ(screen.remembered, commands);
+    // A game that resumes at a place of this run: the history has its
+    // commands already.
+    RememberingScreen resumed(1);
+    Session again(resumed, {}, testing::worldOf(movesOf("win")));
+    again.playBack(whole, Playback::resume);
+    testing::endStatus([&] { playGame(game, again); });
+    EXPECT_TRUE(resumed.remembered.empty());
+    EXPECT_GT(resumed.screen().size(), 100u) << "the screen drawn";
 }
 
 TEST(SessionJournal, GoingOnSkipsThePausesAndShowingKeepsThemAtThePace) {
