@@ -36,8 +36,13 @@ protected:
     void emit(std::string_view text) override { shown.append(text); }
 };
 
-// The first line of a screen that holds more than blanks.
-std::string firstLine(std::string_view screen) {
+// The room's first line as a screen shows it: the first line that holds
+// more than blanks, after the welcome where the screen shows it (the first
+// room's text begins with it).
+std::string roomLine(std::string_view screen) {
+    constexpr std::string_view welcomeEnd = "(press any key)\n";
+    if (const std::size_t at = screen.rfind(welcomeEnd); at != std::string_view::npos)
+        screen.remove_prefix(at + welcomeEnd.size());
     while (!screen.empty()) {
         const std::size_t end = std::min(screen.find('\n'), screen.size());
         const std::string_view line = screen.substr(0, end);
@@ -68,7 +73,7 @@ PlaceGame playPlace(const journal::Reading& reading, const WorldSource& world) {
         place.faultText = session.playbackFaultText();
     }
     for (const journal::Record& r : reading.records) place.facts.adventure += r.kind == journal::Kind::seed ? 1 : 0;
-    place.facts.room = firstLine(screen.shown);
+    place.facts.room = roomLine(screen.shown);
     place.facts.treasure = game->treasureTotal;
     return place;
 }

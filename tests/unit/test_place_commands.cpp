@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ struct Game {
     MemoryStore& store;
     std::string world = shipped;
     std::optional<std::string> restore = std::nullopt;
+    bool keeps = true;   // a store at all
+    WorldSource worlds = nullptr;  // in place of world, where given
 
     Played play(const std::vector<std::string>& steps, std::size_t marked = 0) const {
         MarkedPort port;
@@ -153,8 +156,8 @@ struct Game {
         port.markWithLeft = marked;
         GamePlan plan;
         plan.settings.seed = 1;
-        plan.world = worldOfText(world);
-        plan.store = &store;
+        plan.world = worlds ? worlds : worldOfText(world);
+        plan.store = keeps ? &store : nullptr;
         plan.name = kept;
         plan.restore = restore;
         PortFront front(port);
@@ -306,6 +309,190 @@ TEST(TakingBack, WhereThereIsNothingToDoTheCommandsSaySoAndTheGameGoesOn) {
         EXPECT_EQ(commanded.kept, unbroken.kept) << "nothing of the commands in the journal";
         EXPECT_EQ(commanded.fromMark, unbroken.fromMark) << "the game goes on from the prompt";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Saved places.
+
+// The answer that follows the first command typed so at the prompt, up to
+// the prompt again.
+std::string answerTo(const Played& played, const std::string& command, std::size_t after = 0) {
+    const std::string echo = "? " + command + "\n";
+    const std::size_t at = played.bytes.find(echo, after);
+    if (at == std::string::npos) return "(not typed)";
+    const std::size_t from = at + echo.size();
+    const std::size_t end = played.bytes.find("What do you want to do? ", from);
+    return played.bytes.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// A game recorded on a world, for a place put in the store by hand.
+std::string recordedOn(const std::string& world, const std::vector<std::string>& steps) {
+    MemoryStore store;
+    return Game{store, world}.play(steps).kept;
+}
+
+TEST(SavedPlaces, SavedListedAndGoneToAcrossAdventuresAndANewStart) {
+    MemoryStore store;
+    MemoryStore unbrokenStore;
+    const Played atSave = Game{unbrokenStore}.play({"k", "d\r"});
+    const Played played = Game{store}.play(
+        {"k", "d\r", "/save one\r", "e\r", "1 6\r", "quit\r", "n", "y", "k", "/save\r", "/saves\r", "/restore one\r"});
+    EXPECT_EQ(answerTo(played, "/save one"), "Saved as one.\n");
+    ASSERT_EQ(store.journals.count(kept + "@one"), 1u);
+    EXPECT_EQ(store.journals.at(kept + "@one").text, atSave.kept) << "the journal up to the place";
+    EXPECT_EQ(journal::read(store.journals.at(kept + "@one").text).fault, "");
+    // A place without a name is named after the date and time.
+    std::string named;
+    for (const auto& [name, journal] : store.journals)
+        if (name != kept && name != kept + "@one" && name != kept + "@before-restore") named = name;
+    ASSERT_FALSE(named.empty());
+    EXPECT_TRUE(std::regex_match(named, std::regex("game@\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d"))) << named;
+    EXPECT_EQ(answerTo(played, "/save"), "Saved as " + named.substr(5) + ".\n");
+    // The listing, in the order in which they were saved: the adventure
+    // each stands in, the room's first line, the treasure.
+    const std::string listed = answerTo(played, "/saves");
+    EXPECT_TRUE(std::regex_match(
+        listed, std::regex("one \\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\\): adventure 1, treasure \\$0\\n"
+                           "  You stumble on the ladder's rotten rungs\\n" +
+                           named.substr(5) +
+                           " \\(.*\\): adventure 2, treasure \\$0\\n"
+                           "  While out walking one day, you come\\n")))
+        << listed;
+    // Gone to: the screen of the place, the game left saved as
+    // before-restore, the place the kept game.
+    EXPECT_EQ(lastScreen(played.screen), lastScreen(atSave.screen));
+    EXPECT_EQ(played.kept, atSave.kept);
+    ASSERT_EQ(store.journals.count(kept + "@before-restore"), 1u);
+    const std::string left = store.journals.at(kept + "@before-restore").text;
+    EXPECT_EQ(left, store.journals.at(named).text) << "the game as it stood when it left";
+
+    // A new start on the same store goes to the place the restore left.
+    const Played back = Game{store}.play({"/restore before-restore\r", "help\r"}, 1);
+    MemoryStore againStore;
+    const Played unbroken = Game{againStore}.play({"k", "d\r", "e\r", "1 6\r", "quit\r", "n", "y", "k", "help\r"}, 1);
+    EXPECT_EQ(back.fromMark, unbroken.fromMark);
+    EXPECT_EQ(back.kept, unbroken.kept);
+    // ... and the place before it is before-restore now.
+    EXPECT_EQ(store.journals.at(kept + "@before-restore").text, atSave.kept);
+}
+
+// --restore: the game starts from the place; the kept game, saved first as
+// before-restore; the kept game is the place from then on. A place that
+// cannot be gone to is said and nothing is played.
+TEST(SavedPlaces, AGameStartsFromAPlace) {
+    MemoryStore store;
+    Game{store}.play({"k", "d\r", "/save one\r", "e\r", "1 6\r"});
+    const std::string keptBefore = store.journals.at(kept).text;
+    Game restoring{store};
+    restoring.restore = "one";
+    const Played restored = restoring.play({"e\r", "1 6\r"}, 2);
+    MemoryStore unbrokenStore;
+    const Played unbroken = Game{unbrokenStore}.play({"k", "d\r", "e\r", "1 6\r"}, 2);
+    EXPECT_EQ(restored.fromMark, unbroken.fromMark);
+    EXPECT_EQ(restored.kept, unbroken.kept);
+    EXPECT_EQ(store.journals.at(kept + "@before-restore").text, keptBefore);
+
+    restoring.restore = "two";
+    const Played missing = restoring.play({"e\r"});
+    EXPECT_EQ(missing.status, exitJournalFault);
+    EXPECT_EQ(missing.said, "There is no saved place two; /saves lists them.\n");
+    EXPECT_EQ(missing.bytes, "") << "nothing played";
+    EXPECT_EQ(missing.kept, unbroken.kept) << "the kept game as it was";
+}
+
+TEST(SavedPlaces, NamesAndDeletingThem) {
+    MemoryStore store;
+    const Played played = Game{store}.play({"k", "/save Trap-1_b\r", "/save ../x\r", "/save " + std::string(41, 'a') + "\r",
+                                            "/save " + std::string(40, 'a') + "\r", "/restore\r", "/delete\r",
+                                            "/delete trap-1_b\r", "/delete trap-1_b\r", "/restore trap-1_b\r",
+                                            "/restore a.b\r"});
+    EXPECT_EQ(answerTo(played, "/save Trap-1_b"), "Saved as trap-1_b.\n") << "in lower case";
+    const std::string noName = "A saved place's name is letters, digits, '-' and '_', at most 40 of them.\n";
+    EXPECT_EQ(answerTo(played, "/save ../x"), noName);
+    EXPECT_EQ(answerTo(played, "/save " + std::string(41, 'a')), noName);
+    EXPECT_EQ(answerTo(played, "/save " + std::string(40, 'a')), "Saved as " + std::string(40, 'a') + ".\n");
+    EXPECT_EQ(answerTo(played, "/restore"), "/restore needs the name of a saved place; /saves lists them.\n");
+    EXPECT_EQ(answerTo(played, "/delete"), "/delete needs the name of a saved place; /saves lists them.\n");
+    const std::size_t deleted = played.bytes.find("? /delete trap-1_b\n");
+    EXPECT_EQ(answerTo(played, "/delete trap-1_b"), "Deleted trap-1_b.\n");
+    EXPECT_EQ(answerTo(played, "/delete trap-1_b", deleted + 1), "There is no saved place trap-1_b; /saves lists them.\n");
+    EXPECT_EQ(answerTo(played, "/restore trap-1_b"), "There is no saved place trap-1_b; /saves lists them.\n");
+    EXPECT_EQ(answerTo(played, "/restore a.b"), "There is no saved place a.b; /saves lists them.\n");
+    EXPECT_EQ(store.journals.count(kept + "@trap-1_b"), 0u);
+    EXPECT_EQ(store.journals.count(kept + "@" + std::string(40, 'a')), 1u);
+}
+
+// A place that cannot be used: one of another world file stays, for the
+// file to come back; a damaged one, or one whose game does not fit, is set
+// aside whole and never deleted, and not listed again; the game goes on.
+TEST(SavedPlaces, APlaceThatCannotBeUsedIsSaidAndSetAsideUnlessItsWorldMayComeBack) {
+    const std::string other = recordedOn(testing::worldWithTheWayOutFromTheStart(3), {"k", "look\r"});
+    std::string damaged = recordedOn(shipped, {"k", "look\r"});
+    damaged[damaged.find("\nworld ") + 3] ^= 0x20;
+    std::string misfit = recordedOn(shipped, {"k", "look\r"});
+    const std::string wait = journal::recordLine(journal::Record::ofWait());
+    misfit.replace(misfit.find(wait), wait.size(), journal::recordLine(journal::Record::ofKey('k')));
+    MemoryStore store;
+    store.journals[kept + "@other"] = {other, 1};
+    store.journals[kept + "@bad"] = {damaged, 2};
+    store.journals[kept + "@odd"] = {misfit, 3};
+    store.journals[kept + "@bad.damaged"] = {"an older one", 4};
+    const Played played = Game{store}.play({"k", "/restore other\r", "/saves\r", "/saves\r", "help\r"}, 1);
+    const std::string otherWorld =
+        "The saved place other cannot be used: the world file zelkdata.txt is not the one the game was played on.\n";
+    EXPECT_EQ(answerTo(played, "/restore other"), otherWorld);
+    const std::size_t first = played.bytes.find("? /saves\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(answerTo(played, "/saves"),
+              otherWorld +
+                  "The saved place bad cannot be used: line 3 is damaged; it is moved aside to "
+                  "/kept/game@bad.damaged-2.\n"
+                  "The saved place odd cannot be used: its line 4 holds a key where the game asks for a key wait; it "
+                  "is moved aside to /kept/game@odd.damaged.\n");
+    EXPECT_EQ(answerTo(played, "/saves", first + 1), otherWorld) << "those set aside are listed no more";
+    EXPECT_EQ(store.journals.at(kept + "@other").text, other);
+    EXPECT_EQ(store.journals.at(kept + "@bad.damaged-2").text, damaged) << "whole, as it was";
+    EXPECT_EQ(store.journals.at(kept + "@bad.damaged").text, "an older one") << "never over another";
+    EXPECT_EQ(store.journals.at(kept + "@odd.damaged").text, misfit);
+    MemoryStore unbrokenStore;
+    EXPECT_EQ(played.fromMark, Game{unbrokenStore}.play({"k", "help\r"}, 1).fromMark) << "the game goes on";
+}
+
+// Where the game cannot keep what a command needs, the command says so and
+// changes nothing: a store that refuses to write (a place, the game left
+// before a restore), a game that keeps nothing, a world file that is no
+// longer the one the moves were played on.
+TEST(SavedPlaces, WhatCannotBeKeptIsSaidAndTheGameGoesOn) {
+    MemoryStore store;
+    Game{store}.play({"k", "/save one\r"});
+    store.refuseWrites = true;
+    const Played refused = Game{store}.play({"d\r", "/save two\r", "/restore one\r", "help\r"}, 1);
+    EXPECT_EQ(answerTo(refused, "/save two"), "The place cannot be saved: the disk is full.\n");
+    EXPECT_EQ(answerTo(refused, "/restore one"),
+              "Nothing is restored: this game cannot be saved as before-restore: the disk is full.\n");
+    EXPECT_NE(refused.fromMark.find("NO HELP FOR MORTALS"), std::string::npos);
+
+    MemoryStore unused;
+    Game unkept{unused};
+    unkept.keeps = false;
+    const Played nothing = unkept.play({"k", "/save one\r", "/saves\r", "d\r", "/undo\r"});
+    EXPECT_EQ(answerTo(nothing, "/save one"), "Places are not saved in a game that is not kept.\n");
+    EXPECT_EQ(answerTo(nothing, "/saves"), "Places are not saved in a game that is not kept.\n");
+    EXPECT_EQ(lastScreen(nothing.screen).find("You stumble"), std::string::npos) << "a move is taken back all the same";
+    EXPECT_TRUE(unused.journals.empty());
+
+    // The world file changes under the game after its first adventure.
+    MemoryStore changingStore;
+    Game changing{changingStore};
+    auto reads = std::make_shared<int>(0);
+    changing.worlds = [reads] {
+        WorldFile file = worldOfText(++*reads == 1 ? shipped : testing::worldWithTheWayOutFromTheStart(3))();
+        return file;
+    };
+    const Played changed = changing.play({"k", "d\r", "/undo\r", "help\r"}, 1);
+    EXPECT_EQ(answerTo(changed, "/undo"),
+              "It cannot be taken back: the world file zelkdata.txt is not the one the game was played on.\n");
+    EXPECT_NE(changed.fromMark.find("NO HELP FOR MORTALS"), std::string::npos);
 }
 
 }  // namespace
