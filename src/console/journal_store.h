@@ -35,10 +35,11 @@ struct StoredJournal {
 
 // A journal that a store holds, as a listing names it: its name, and when
 // it was last written, in the calendar's seconds (0 where the store cannot
-// tell).
+// tell) and the nanoseconds within that second (where it can).
 struct ListedJournal {
     std::string name;
     std::int64_t written = 0;
+    std::int64_t writtenNanos = 0;
 };
 
 // What taking a journal's lock came to.

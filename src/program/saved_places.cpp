@@ -125,7 +125,8 @@ bool SavedPlaces::list(std::vector<PlaceFacts>& places, std::vector<OpenedPlace>
     std::vector<ListedJournal> found;
     if (!store_.list(journalName(""), found, why)) return false;
     std::sort(found.begin(), found.end(), [](const ListedJournal& a, const ListedJournal& b) {
-        return a.written != b.written ? a.written < b.written : a.name < b.name;
+        if (a.written != b.written) return a.written < b.written;
+        return a.writtenNanos != b.writtenNanos ? a.writtenNanos < b.writtenNanos : a.name < b.name;
     });
     for (const ListedJournal& journal : found) {
         const std::string name = journal.name.substr(journalName("").size());

@@ -243,7 +243,7 @@ bool FileJournalStore::list(const std::string& prefix, std::vector<ListedJournal
         const std::string name = entry->d_name;
         struct stat info {};
         if (!name.starts_with(prefix) || ::lstat(where(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        found.push_back({name, static_cast<std::int64_t>(info.st_mtime)});
+        found.push_back({name, static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)});
     }
     ::closedir(folder);
     return true;
