@@ -3,7 +3,9 @@
 // in OUTDIR; with PATTERN, only the groups whose names match it. Each group
 // of checks is one game, or serves and opens pages of its own; a failed
 // check ends its group.
+import { readdirSync } from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, pageClear, text, pieceWith, sleep, sizes, groups, group, apart,
@@ -409,8 +411,10 @@ await import("./keeping.mjs");
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
 // to load over a slow line.
-const siteFiles = ["addon-fit.js", "char_widths.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
-  "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"];
+// The page's own scripts are web/*.js.
+const pageScripts = readdirSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..")).filter((n) => n.endsWith(".js"));
+const siteFiles = [...pageScripts, "addon-fit.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
+  "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"].sort();
 const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
 let failed = 0;
 {
