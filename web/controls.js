@@ -1,6 +1,6 @@
 // The page's controls and notices: the notices above the terminal, the
 // ending and its button, the question before a game under way is
-// discarded, and the files the player saves.
+// discarded, the files the player saves, and the how-to.
 
 // The notices above the terminal, one line for each kind, shown together.
 export function makeNotices(element) {
@@ -56,5 +56,17 @@ export function makeEnding({ ending, text, again }) {
       ending.hidden = true;
     },
     shown: () => !ending.hidden,
+  };
+}
+
+// The how-to folds away behind its control once the game has begun (it
+// first asks for a command, or goes on with the answers kept), once a page
+// load, and comes back with it.
+export function makeHowTo(details) {
+  let folded = false;
+  return function begun() {
+    if (folded) return;
+    folded = true;
+    details.open = false;
   };
 }

@@ -50,8 +50,9 @@ export function check(journal) {
 }
 
 // The games of the page. The page's parts: screen (term, layout), log,
-// keyboard, notice(kind, text), ending, keeping.
-export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
+// keyboard, notice(kind, text), ending, keeping; begun() hears that a game
+// has begun: it asks for its first command, or goes on with answers kept.
+export function makeGames({ screen, log, keyboard, notice, ending, keeping, begun }) {
   const { term } = screen;
   const encoder = new TextEncoder();
   // The game now running: its typed bytes, its wait for them, and whether
@@ -64,6 +65,8 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
   // recording that the game's --replay plays back.
   let transcript = [];
   let recording = "";
+  // Something has been typed into the page since it was loaded.
+  let typedHere = false;
 
   // The game wakes to what is typed, or to draw its screen again at a new
   // width; a game cut off is told that its input has ended.
@@ -132,10 +135,13 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
         if (typed.length > 0) wakeUp(true);
         else current.waiter = wakeUp;
       },
+      // A new wait begins with an empty line; once a line or key is in,
+      // the game's answer is a new entry of the log.
       expecting(what) {
         keyboard.label(what);
-        // Once a line or key is in, the game's answer is a new entry.
+        keyboard.clear();
         if (what === 0) log.next();
+        if (what === 1) begun();
       },
       notice: (text) => notice("settings", text),
       keeping: (text) => notice("keeping", text),
@@ -145,7 +151,10 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
       recording(text) {
         recording = text;
         transcript = [];
-        if (/\n(wait|key|line) /.test(text)) current.touched = true;
+        if (/\n(wait|key|line) /.test(text)) {
+          current.touched = true;
+          begun();
+        }
       },
       recorded(lines) {
         recording += lines;
@@ -186,6 +195,7 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
   }
 
   term.onData((data) => {
+    typedHere = true;
     if (game) {
       game.touched = true;
       keyboard.typed(data);
@@ -202,6 +212,8 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping }) {
     // line being read with it.
     fitted: () => wake(true),
     playing: () => game !== null,
+    pending: () => game !== null && game.typed.length > 0,
+    typed: () => typedHere,
     underWay: () => game !== null && game.touched,
     transcript: () => transcript.join("").replace(/\f\n/g, ""),
     recording: () => recording,

@@ -1,7 +1,9 @@
 // The keyboard and touch: the keys the game takes and those that stay the
 // browser's, a finger drawn over the terminal to scroll it, the notice when
 // typing goes nowhere, what the terminal's input is labelled for, and the
-// line being typed in that input, for screen readers.
+// line being typed in that input, for screen readers and for a phone's
+// keyboard, which edits it.
+import { keysFor } from "./typing.js";
 
 // The keys the game takes: text, and the line editor's keys (README.md);
 // with Ctrl, only those of the editor. Every other key stays the
@@ -28,8 +30,10 @@ const recallKeys = new Set(["\x1b[A", "\x1b[B", "\x1bOA", "\x1bOB"]);
 const inputLabels = ["The game is busy", "Command", "Answer", "Key"];
 
 // The keyboard of the terminal term in box; playing() says whether a game
-// is on the page (the notice that typing goes nowhere is for one).
-export function makeKeyboard({ term, box, unfocused, heard, playing }) {
+// is on the page (the notice that typing goes nowhere is for one), and
+// pending() whether it has keys typed that it has not yet taken (it says
+// its line once it has); columnsOf counts a character's columns.
+export function makeKeyboard({ term, box, unfocused, heard, playing, pending, columnsOf }) {
   const input = term.textarea;
   // On a touch screen, the how-to speaks of tapping and the one-letter moves.
   const touch = window.matchMedia("(pointer: coarse)").matches || "ontouchstart" in window;
@@ -63,7 +67,12 @@ export function makeKeyboard({ term, box, unfocused, heard, playing }) {
       e.preventDefault();
       return false;
     }
-    return gameTakes(e, mac);
+    const takes = gameTakes(e, mac);
+    // A key the terminal sends from its keypress (a space, a capital, a
+    // character of AltGr or Option) would also go into the input, and
+    // come back as an edit of it: the terminal has sent it already.
+    if (takes && e.type === "keypress") e.preventDefault();
+    return takes;
   });
 
   function label(what) {
@@ -72,21 +81,69 @@ export function makeKeyboard({ term, box, unfocused, heard, playing }) {
   }
   label(0);
 
-  // The line being typed, in the terminal's hidden input too, with its
-  // cursor, so that a screen reader reads it as it is edited and recalled.
-  // Not with a touch screen's keyboard: it edits the input's text itself,
-  // and its Backspace would no longer reach the game; there a line recalled
-  // with Up or Down is said in a live region instead.
-  const line = { text: "", cursor: 0 };
+  // The line being typed, in the terminal's hidden input, with its cursor:
+  // a screen reader reads it as it is edited and recalled, and a phone's
+  // keyboard edits it, its suggestions and corrections working on the
+  // line. What a keyboard does to the input without keys the game takes
+  // (keydown 229, composition, beforeinput and input events) goes to the
+  // game as the keys that make its line the input's (typing.js). The input
+  // holds only that line: the game says what its line is after every key
+  // it takes, and the input is emptied when the game takes a line or a key
+  // and at every new wait. On a touch screen a line recalled with Up or
+  // Down is said in a live region too.
+  const line = { text: "", cursor: 0 }; // the game's line, as it last said
+  // The input's line as the game will have it once it has taken what was
+  // typed: the keys for an edit are those from here to the input's line.
+  let shown = { text: "", cursor: 0 };
   let recalling = false; // the last key was Up or Down
   let composing = false;
-  input.addEventListener("compositionstart", () => (composing = true));
-  input.addEventListener("compositionend", () => (composing = false));
-  function mirror() {
-    if (touch || composing) return;
+  function mirror(always = false) {
+    if (!always && (composing || pending())) return;
+    composing = false;
     if (input.value !== line.text) input.value = line.text;
-    if (document.activeElement === input) input.setSelectionRange(line.cursor, line.cursor);
+    if (document.activeElement === input && (input.selectionStart !== line.cursor || input.selectionEnd !== line.cursor)) {
+      input.setSelectionRange(line.cursor, line.cursor);
+    }
+    shown = { ...line };
   }
+  // The input as the keyboard left it, to the game.
+  function follow() {
+    const now = { text: input.value, cursor: input.selectionEnd ?? input.value.length };
+    const keys = keysFor(shown, now, columnsOf);
+    shown = now;
+    if (keys !== "") term.input(keys, true);
+  }
+  // The terminal's own handling of these would send the text a second
+  // time, or the input's stale text: they are the page's, before the
+  // terminal's listeners (on the input itself) hear them.
+  const composingKey = (e) => e.isComposing || e.keyCode === 229 || e.key === "Unidentified" || e.key === "Process";
+  box.addEventListener("keydown", (e) => {
+    if (composingKey(e)) e.stopPropagation(); // the keyboard edits the input: its input event follows
+  }, true);
+  box.addEventListener("compositionstart", (e) => {
+    composing = true;
+    e.stopPropagation();
+  }, true);
+  box.addEventListener("compositionupdate", (e) => e.stopPropagation(), true);
+  box.addEventListener("compositionend", (e) => {
+    composing = false;
+    e.stopPropagation();
+    follow();
+    mirror();
+  }, true);
+  box.addEventListener("input", (e) => {
+    e.stopPropagation();
+    follow();
+  }, true);
+  // The terminal sends what is pasted to the game itself; the input keeps
+  // the line, which the game then says.
+  box.addEventListener("paste", (e) => e.preventDefault(), true);
+  // A keyboard that moves the cursor in the input (a swipe along a phone's
+  // space bar) moves the game's.
+  document.addEventListener("selectionchange", () => {
+    if (document.activeElement !== input || composing || input.value !== shown.text) return;
+    if (input.selectionStart === input.selectionEnd) follow();
+  });
 
   return {
     touch,
@@ -98,11 +155,12 @@ export function makeKeyboard({ term, box, unfocused, heard, playing }) {
       line.cursor = cursor;
       mirror();
     },
-    // The game took a line, or begins: the line is empty.
+    // The game took a line or a key, or waits anew, or a game begins: the
+    // line is empty, and so is the input, whatever a keyboard composes.
     clear() {
       line.text = "";
       line.cursor = 0;
-      mirror();
+      mirror(true);
     },
     // No game waits for typing.
     idle() {

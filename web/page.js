@@ -2,10 +2,10 @@
 // keyboard, the games, the kept game and its lock, the controls and the
 // notices, the worker), and the first game begun once the page knows
 // whether it keeps the game.
-import { makeScreen, makeLog } from "./screen.js";
+import { makeScreen, makeLog, columnsOf } from "./screen.js";
 import { makeKeyboard } from "./keyboard.js";
 import { makeKeeping } from "./keeping.js";
-import { makeNotices, makeDiscard, makeEnding, saveFile } from "./controls.js";
+import { makeNotices, makeDiscard, makeEnding, makeHowTo, saveFile } from "./controls.js";
 import { makeGames, check } from "./game.js";
 import { watchVersions } from "./updates.js";
 
@@ -28,6 +28,8 @@ const keyboard = makeKeyboard({
   unfocused: byId("unfocused"),
   heard: byId("heard"),
   playing: () => games !== null && games.playing(),
+  pending: () => games !== null && games.pending(),
+  columnsOf,
 });
 if (keyboard.touch) {
   byId("how").hidden = true;
@@ -42,7 +44,7 @@ const keeping = makeKeeping({
   saveFile,
 });
 const ending = makeEnding({ ending: byId("ending"), text: byId("ending-text"), again: byId("again") });
-games = makeGames({ screen, log, keyboard, notice, ending, keeping });
+games = makeGames({ screen, log, keyboard, notice, ending, keeping, begun: makeHowTo(byId("how-to")) });
 
 byId("save-transcript").addEventListener("click", () => saveFile(games.transcript(), ".txt"));
 byId("save-recording").addEventListener("click", () => {
@@ -72,5 +74,5 @@ recordingFile.addEventListener("change", async () => {
   unlessKept(() => games.start("given", journal));
 });
 
-watchVersions((text) => notice("version", text));
+watchVersions({ notice: (text) => notice("version", text), typed: () => games.typed() });
 keeping.lock({ begin: () => games.start(), unlessKept });

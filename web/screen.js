@@ -6,6 +6,7 @@
 import { Terminal } from "./xterm.js";
 import { FitAddon } from "./addon-fit.js";
 import { settingName } from "./names.js";
+import { columnsIn } from "./widths.js";
 import { stored, store } from "./settings.js";
 
 // The game's texts are 40 columns wide, and a fight's question comes with
@@ -22,17 +23,7 @@ const scrollbar = 16; // the terminal keeps room for its scroll bar
 // The terminal counts the columns of each character as the game does
 // (char_widths.js is the game's own table), so that a line with wide
 // characters or marks is drawn where the game's line editor puts it.
-export function columnsOf(code) {
-  if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return 0;
-  let low = 0, high = torvakWidths.length - 1;
-  while (low <= high) {
-    const mid = (low + high) >> 1;
-    if (code < torvakWidths[mid][0]) high = mid - 1;
-    else if (code > torvakWidths[mid][1]) low = mid + 1;
-    else return torvakWidths[mid][2];
-  }
-  return 1;
-}
+export const columnsOf = columnsIn(torvakWidths);
 
 // The width and the height of the terminal's font per pixel of size.
 function fontRatios() {

@@ -53,7 +53,9 @@ set(site_files
   ${PROJECT_SOURCE_DIR}/web/page.js
   ${PROJECT_SOURCE_DIR}/web/screen.js
   ${PROJECT_SOURCE_DIR}/web/settings.js
+  ${PROJECT_SOURCE_DIR}/web/typing.js
   ${PROJECT_SOURCE_DIR}/web/updates.js
+  ${PROJECT_SOURCE_DIR}/web/widths.js
   ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
   ${PROJECT_SOURCE_DIR}/data/icons/torvak.svg
   ${PROJECT_SOURCE_DIR}/data/icons/torvak-192.png

@@ -290,9 +290,11 @@ group("a phone", "?seed=1&pace=0", [
     await g.waitFor(prompt);
   }],
   ["text that arrives without key events (insertText) reaches the game", async (g) => {
+    // As dictation types: the browser's own insertText, its input events
+    // and no key event at all.
     await g.page.evaluate(() => {
-      const input = document.querySelector("#terminal textarea");
-      input.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "take rope", bubbles: true }));
+      document.querySelector("#terminal textarea").focus();
+      document.execCommand("insertText", false, "take rope");
     });
     await g.waitForScreenLine(prompt + "take rope");
     await g.press("Enter");
@@ -405,6 +407,7 @@ apart("offline (?seed=1&pace=0)", async ({ browser, site, check }) => {
 // The faults found by playing the page as players would, and the page's
 // controls and reading comfort.
 await import("./faults.mjs");
+await import("./phones.mjs");
 await import("./comfort.mjs");
 await import("./keeping.mjs");
 
