@@ -27,9 +27,10 @@ set_target_properties(torvak PROPERTIES SUFFIX .js)
 target_compile_options(torvak PRIVATE ${TORVAK_WEB_EXCEPTIONS})
 target_link_options(torvak PRIVATE
   ${TORVAK_WEB_EXCEPTIONS}
-  # Pauses, key waits and line reads wait on the browser's event loop.
+  # Pauses, key waits, line reads and the storage's writes wait on the
+  # browser's event loop.
   -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['torvak_page_await_typed']"
+  "-sASYNCIFY_IMPORTS=['torvak_page_await_typed','torvak_page_storage_get','torvak_page_storage_set','torvak_page_storage_remove']"
   # A fresh game is a fresh instance, made without reloading the page.
   # An ES module of its own, which the page's game.js imports.
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTorvak
@@ -53,6 +54,7 @@ set(site_files
   ${PROJECT_SOURCE_DIR}/web/page.js
   ${PROJECT_SOURCE_DIR}/web/screen.js
   ${PROJECT_SOURCE_DIR}/web/settings.js
+  ${PROJECT_SOURCE_DIR}/web/stores.js
   ${PROJECT_SOURCE_DIR}/web/typing.js
   ${PROJECT_SOURCE_DIR}/web/updates.js
   ${PROJECT_SOURCE_DIR}/web/widths.js
