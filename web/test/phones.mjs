@@ -156,6 +156,19 @@ group("Gboard's sequences, on a phone, 390x844", "?seed=1&pace=0", [
     await showsLine(g, "take rope");
     await enters(g, "take rope", nothingThere);
   }],
+  ["the cursor moved along the space bar, and a letter typed there", async (g) => {
+    const kb = await keyboardOf(g);
+    await kb.letters("take rpe");
+    await showsLine(g, "take rpe");
+    // Gboard moves the input's cursor itself, with no key.
+    await g.page.evaluate(() => document.querySelector("#terminal textarea").setSelectionRange(6, 6));
+    await sleep(100);
+    await kb.letters("o");
+    await showsLine(g, "take rope");
+    const caret = await g.page.evaluate(() => document.querySelector("#terminal textarea").selectionStart);
+    expect(caret === 7, `the input's cursor is at ${caret}, not after the letter typed`);
+    await enters(g, "take rope", nothingThere);
+  }],
   ["autocorrect's replacement of a word (insertReplacementText)", async (g) => {
     const kb = await keyboardOf(g);
     await kb.letters("tkae");
