@@ -45,7 +45,12 @@ export function openDatabase(indexedDB = globalThis.indexedDB) {
       return;
     }
     opening.onupgradeneeded = () => opening.result.createObjectStore(values);
-    opening.onsuccess = () => resolve(opening.result);
+    opening.onsuccess = () => {
+      // A later version of the page that changes the database waits for
+      // no one: this page's writes then fail, and say so.
+      opening.result.onversionchange = () => opening.result.close();
+      resolve(opening.result);
+    };
     opening.onerror = () => reject(opening.error);
     opening.onblocked = () => reject(new DOMException("The page's database is held by another version", "InvalidStateError"));
   });
