@@ -6,7 +6,10 @@ each character, from Unicode's data files (Debian's unicode-data package):
      soft hyphen and the prepended concatenation marks, and the Hangul
      vowels and final consonants that join a syllable (U+1160-U+11FF,
      U+D7B0-U+D7FF): they stand in the cell of the character before them
-  2  East Asian Wide and Fullwidth (W, F in EastAsianWidth.txt)
+  2  East Asian Wide and Fullwidth (W, F in EastAsianWidth.txt), and the
+     characters that Unicode 16.0 made Wide where the data is older
+     (DRAWN_WIDE below): glibc's wcwidth, and so tmux and xterm, draw them
+     in two columns already
   1  every other character
 
 The game's build does not run this; the tables it writes are committed.
@@ -43,6 +46,15 @@ def ranges_of(path, keep):
 width = {}
 for first, last, w in ranges_of(f"{folder}/EastAsianWidth.txt",
                                 lambda f: 2 if f[1] in ("W", "F") else None):
+    for c in range(first, last + 1):
+        width[c] = 2
+
+# Unicode 16.0 made these Wide: the circled numbers on black squares
+# (U+3248-U+324F, Ambiguous before) and the Yijing hexagrams (U+4DC0-U+4DFF,
+# Neutral before). The terminals draw them in two columns, whatever data
+# the files here are of; from 16.0 on the files say so themselves.
+DRAWN_WIDE = [(0x3248, 0x324F), (0x4DC0, 0x4DFF)]
+for first, last in DRAWN_WIDE:
     for c in range(first, last + 1):
         width[c] = 2
 
