@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include "console/shown_text.h"
+#include "system/program_session.h"
 
 namespace torvak {
 
@@ -227,15 +228,8 @@ std::string usageText() {
            "      --transcript FILE add the plain text of the game to the end of FILE\n"
            "  -h, -?, --help        show this help\n"
            "  -V, --version         show the version\n"
-           "\n"
-           "At a terminal the game is kept as it is played, and the next start on the same\n"
-           "world file goes on where it stopped (see FILES in torvak(6)).\n"
-           "\n"
-           "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
-           "game cannot start or standard input cannot be read, 3 when the output cannot\n"
-           "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
-           "pipe it writes to is closed); --check gives 0 for a clean world, 1 when it\n"
-           "reports something, 2 when the file cannot be read.\n";
+           "\n" +
+           std::string(helpClosingText);
 }
 
 std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }
