@@ -100,12 +100,20 @@ done
 # flags.
 grep -E '(c\+\+|g\+\+).* -c .*/src/[a-z]+/[a-z_]+\.cpp' "$scratch/package.log" > "$scratch/compiles"
 test -s "$scratch/compiles"
-for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2; do
-  if grep -v -e " $flag " "$scratch/compiles" | head -3 | grep .; then
-    echo "the packages are built without $flag" >&2
-    exit 1
-  fi
-done
+if grep -v -e " -fstack-protector-strong " "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built without -fstack-protector-strong" >&2
+  exit 1
+fi
+# A level of _FORTIFY_SOURCE, 2 or more, and one alone: the project's never
+# lowers the distribution's.
+if grep -v -E -e '_FORTIFY_SOURCE=[2-9]( |,|$)' "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built without _FORTIFY_SOURCE" >&2
+  exit 1
+fi
+if grep -P '_FORTIFY_SOURCE=(\d).*_FORTIFY_SOURCE=(?!\1)\d' "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built with two levels of _FORTIFY_SOURCE" >&2
+  exit 1
+fi
 
 echo "== what the packages hold"
 # Folders 0755, files 0644 or 0755, all of root, whatever the umask.
