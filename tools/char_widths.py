@@ -89,13 +89,19 @@ for c in sorted(width):
         runs.append([c, c, w])
 
 with open(f"{folder}/EastAsianWidth.txt", encoding="utf-8") as f:
-    version = f.readline().strip("# \n").replace("EastAsianWidth-", "").replace(".txt", "")
+    head = [f.readline() for _ in range(3)]
+version = head[0].strip("# \n").replace("EastAsianWidth-", "").replace(".txt", "")
+# "# © 2022 Unicode®, Inc.": the year of the data, for its notice.
+year = head[2].split()[2]
+notice = (f"// The data is Unicode's, copyright 1991-{year} Unicode, Inc., under its\n"
+          "// licence (packaging/debian/copyright).")
 
 if as_js:
     print(f"""// The columns of the characters that do not take one, as ranges of code
 // points in order [first, last, columns]: written by tools/char_widths.py
 // from Unicode {version}'s data files, the same table as the game's
 // (src/console/char_width_table.h), for the page's terminal.
+{notice}
 const torvakWidths = [""")
     for first, last, w in runs:
         print(f"  [0x{first:04X}, 0x{last:04X}, {w}],")
@@ -106,6 +112,7 @@ print(f"""// The columns of the characters that do not take one, as ranges of co
 // points in order: written by tools/char_widths.py from Unicode {version}'s
 // data files; see there for the rules. Every other character takes one
 // column.
+{notice}
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // points in order [first, last, columns]: written by tools/char_widths.py
 // from Unicode 15.0.0's data files, the same table as the game's
 // (src/console/char_width_table.h), for the page's terminal.
+// The data is Unicode's, copyright 1991-2022 Unicode, Inc., under its
+// licence (packaging/debian/copyright).
 const torvakWidths = [
   [0x0300, 0x036F, 0],
   [0x0483, 0x0489, 0],

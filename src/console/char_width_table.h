@@ -2,6 +2,8 @@
 // points in order: written by tools/char_widths.py from Unicode 15.0.0's
 // data files; see there for the rules. Every other character takes one
 // column.
+// The data is Unicode's, copyright 1991-2022 Unicode, Inc., under its
+// licence (packaging/debian/copyright).
 #pragma once
 
 #include <cstdint>
