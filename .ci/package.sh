@@ -4,8 +4,8 @@
 # the program holds no path of the build machine; the packages, built by
 # make package from the dist tarball under a private umask (the Debian
 # source package and .deb, the RPM and SRPM, the relocatable .tar.gz), pass
-# lintian (source and binary) and rpmlint, are hardened, hold folders 0755
-# and files 0644 or 0755 owned by root, name the paths of their own layout
+# lintian (source and binary) and rpmlint, pass their autopkgtest, are
+# hardened, hold folders 0755 and files 0644 or 0755 owned by root, name the paths of their own layout
 # in the manual pages and NEWS.md's versions in their changelogs, and
 # unpacked and moved elsewhere play a short game from another folder with
 # the source tree out of reach; the desktop entry and the AppStream metainfo
@@ -19,7 +19,7 @@ source_tree=$PWD
 
 .ci/install-missing cmake make g++ graphviz groff mandoc git file binutils libgtest-dev \
   dpkg-dev debhelper fakeroot lintian rpm rpm2cpio rpmlint cpio desktop-file-utils appstream \
-  bash-completion zsh
+  bash-completion zsh autopkgtest
 
 echo "== manual pages"
 for page in doc/torvak.6 doc/zelkdata.5; do
@@ -73,6 +73,16 @@ echo "== lintian and rpmlint"
 # of the source package as of the binary one.
 lintian --info --display-info --pedantic --fail-on error,warning "$changes"
 rpmlint -c packaging/rpmlint.toml "$rpm" "$srpm"
+
+echo "== the autopkgtest"
+# On this machine: autopkgtest's null testbed installs the package here and
+# runs debian/tests against it; it is taken out again unless it was here
+# before.
+dsc=$(ls build-package/deb/torvak_*.dsc)
+installed_before=$(dpkg-query -W -f='${Status}' torvak 2>/dev/null || true)
+autopkgtest "$deb" "$dsc" -- null 2>&1 | tee "$scratch/autopkgtest.log"
+grep -q '^installed-game *PASS' "$scratch/autopkgtest.log"
+case $installed_before in *"install ok installed"*) ;; *) dpkg -r torvak >/dev/null ;; esac
 
 echo "== hardening"
 dpkg-deb -x "$deb" "$scratch/unpacked"
