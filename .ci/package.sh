@@ -5,8 +5,9 @@
 # make package from the dist tarball under a private umask (the Debian
 # source package and .deb, the RPM and SRPM, the relocatable .tar.gz), pass
 # lintian (source and binary) and rpmlint, pass their autopkgtest, are
-# hardened, hold folders 0755 and files 0644 or 0755 owned by root, name the paths of their own layout
-# in the manual pages and NEWS.md's versions in their changelogs, and
+# hardened, hold folders 0755 and files 0644 or 0755 owned by root, name
+# the paths of their own layout in the manual pages and NEWS.md's versions
+# in their changelogs, and
 # unpacked and moved elsewhere play a short game from another folder with
 # the source tree out of reach; the desktop entry and the AppStream metainfo
 # validate; the bash completion completes; `make install` and `make
