@@ -2,7 +2,7 @@
 // program at a terminal in each state it waits in: the terminal is given back
 // as the player had it, and the program ends by that very signal. SIGXFSZ
 // is the one the program ignores: a file at its size limit is a write fault,
-// as a full disk is, and the game goes on.
+// as a full disk is, and the game goes on (test_size_limit_posix).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -122,26 +122,6 @@ TEST_P(SignalAtTheTerminal, GivesTheTerminalBackAndEndsByTheSignal) {
     ::kill(game.pid(), c.signal.number);
     EXPECT_TRUE(killedBy(game.finish(), c.signal.number)) << game.screen();
     EXPECT_TRUE(sameSettings(game.settings(), game.before())) << "the terminal was not given back";
-}
-
-// SIGXFSZ, even at its default when the program starts, does not end the
-// game: the command typed after it is carried out.
-TEST(SignalAtTheTerminal, SIGXFSZIsIgnoredAndTheGameGoesOn) {
-    auto program = testing::theProgram(shipped, {"--seed", "1", "--pace", "0"});
-    PtyChild game([program] {
-        ::signal(SIGXFSZ, SIG_DFL);
-        return program();
-    });
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
-    game.type("k");
-    ASSERT_TRUE(game.waitFor(prompt)) << game.screen();
-    ::kill(game.pid(), SIGXFSZ);
-    const std::size_t at = game.screen().size();
-    game.type("help\r");
-    ASSERT_TRUE(game.waitFor("NO HELP FOR MORTALS IN THIS GAME!", at)) << game.screen();
-    game.type("\x04");
-    EXPECT_TRUE(testing::exitedWith(game.finish(), 0)) << game.screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, SignalAtTheTerminal, ::testing::ValuesIn(allCases()), caseName);

@@ -1,6 +1,7 @@
 // A file size limit (ulimit -f) on the real program at a terminal: the kept
 // game's journal grows past it, and that is a write fault like a full disk,
-// said on standard error; it never ends the game by SIGXFSZ.
+// said on standard error; it never ends the game by SIGXFSZ, which the
+// program ignores even when sent.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -45,6 +46,7 @@ TEST(SizeLimit, AJournalThatGrowsPastTheLimitIsAWriteFaultAndTheGameGoesOn) {
     ASSERT_TRUE(game.waitFor("(press any key)\r\n")) << game.screen();
     game.type("k");
     ASSERT_TRUE(game.waitFor(prompt)) << game.screen();
+    ::kill(game.pid(), SIGXFSZ);
     // Far more answers than the limit holds.
     for (int i = 0; i < 40; ++i) {
         const std::size_t at = game.screen().size();
