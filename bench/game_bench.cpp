@@ -24,7 +24,7 @@
 #include "console/line_input.h"
 #include "support/scripted_console.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "console/journal.h"
 #include "console/line_input.h"
 #include "console/session.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/shipped_world.h"
 #include "system/kept_game.h"
 

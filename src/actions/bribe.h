@@ -7,6 +7,6 @@
 namespace torvak {
 
 // bribe, pay: the dwarf takes the amulet, or a gift, or the player's life.
-void bribeCommand(GameState& game, Session& con);
+void bribeCommand(GameState& game, Session& session);
 
 }  // namespace torvak

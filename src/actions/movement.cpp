@@ -24,11 +24,11 @@ constexpr std::array<Direction, 6> directions = {{
 
 }  // namespace
 
-void moveCommand(GameState& game, Session& con) {
+void moveCommand(GameState& game, Session& session) {
     if (game.currentRoom == dwarfRoom && game.roomTable[dwarfRoom].monster == dwarf) {
-        con.write("\n");
-        con.write("The dwarf refuses to let you proceed...\n");
-        con.pause(500);
+        session.write("\n");
+        session.write("The dwarf refuses to let you proceed...\n");
+        session.pause(500);
         return;
     }
     // Only the character right after the first space counts.
@@ -49,7 +49,7 @@ void moveCommand(GameState& game, Session& con) {
         if (to != 0) {
             game.currentRoom = to;
         } else {
-            con.write(d.noExit);
+            session.write(d.noExit);
         }
         return;
     }

@@ -8,6 +8,6 @@ namespace torvak {
 
 // go, move, climb, run, walk: follow the exit named by the letter after the
 // first space of the command line.
-void moveCommand(GameState& game, Session& con);
+void moveCommand(GameState& game, Session& session);
 
 }  // namespace torvak

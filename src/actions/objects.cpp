@@ -49,33 +49,33 @@ bool carrying(const GameState& game, int object) {
 
 }  // namespace
 
-void listRoomObjects(GameState& game, Session& con) {
-    con.write("\n");
-    con.write("   You can see ");
+void listRoomObjects(GameState& game, Session& session) {
+    session.write("\n");
+    session.write("   You can see ");
     for (int* slot : roomSlots(game.room())) {
-        if (*slot != 0 && !isDoorMarker(*slot)) con.write({objectName(game, *slot), "\n"});
+        if (*slot != 0 && !isDoorMarker(*slot)) session.write({objectName(game, *slot), "\n"});
     }
-    con.write("\n");
+    session.write("\n");
 }
 
-void takeCommand(GameState& game, Session& con) {
+void takeCommand(GameState& game, Session& session) {
     int freeSlot = 0;
     for (int slot = inventorySlots; slot >= 1; --slot) {
         if (game.inventory[slot] == 0) freeSlot = slot;
     }
     if (freeSlot == 0) {
-        con.write("You are already carrying your\n");
-        con.write("maximum ");
-        con.write("of five objects\n");
+        session.write("You are already carrying your\n");
+        session.write("maximum ");
+        session.write("of five objects\n");
         return;
     }
     if (game.noun == chestWord) {
-        con.write("It is far too heavy to lift\n");
+        session.write("It is far too heavy to lift\n");
         return;
     }
     std::array<int*, 3> slots = roomSlots(game.room());
     if (*slots[0] == 0 && *slots[1] == 0 && *slots[2] == 0) {
-        con.write("I see nothing to pick up\n");
+        session.write("I see nothing to pick up\n");
         return;
     }
     // When two of the room's objects answer to the noun, the last one is
@@ -88,23 +88,23 @@ void takeCommand(GameState& game, Session& con) {
     int object = *found;
     *found = 0;
     game.inventory[freeSlot] = object;
-    con.write({"      >->YOU NOW HAVE THE ", objectName(game, object), "\n"});
+    session.write({"      >->YOU NOW HAVE THE ", objectName(game, object), "\n"});
 }
 
-void dropCommand(GameState& game, Session& con) {
+void dropCommand(GameState& game, Session& session) {
     bool emptyHanded = true;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         if (game.inventory[slot] != 0) emptyHanded = false;
     }
     if (emptyHanded) {
-        con.write("You are not carrying anything\n");
+        session.write("You are not carrying anything\n");
         return;
     }
     std::array<int*, 3> slots = roomSlots(game.room());
     if (*slots[0] != 0 && *slots[1] != 0 && *slots[2] != 0) {
-        con.write("This");
-        con.write(" room already holds its\n");
-        con.write("      maximum objects\n");
+        session.write("This");
+        session.write(" room already holds its\n");
+        session.write("      maximum objects\n");
         return;
     }
     int object = 0;
@@ -114,9 +114,9 @@ void dropCommand(GameState& game, Session& con) {
         if (nounNames(game, candidate)) object = candidate;
     }
     if (object == 0 || !carrying(game, object)) {
-        con.write("How can you when you're\n");
-        con.write("     not ");
-        con.write("holding it?\n");
+        session.write("How can you when you're\n");
+        session.write("     not ");
+        session.write("holding it?\n");
         return;
     }
     for (int slot = 1; slot <= inventorySlots; ++slot) {
@@ -130,7 +130,7 @@ void dropCommand(GameState& game, Session& con) {
     }
     for (const DropMessage& m : dropMessages) {
         if (m.verb == game.verb) {
-            con.write({m.before, objectName(game, object), m.after});
+            session.write({m.before, objectName(game, object), m.after});
             return;
         }
     }

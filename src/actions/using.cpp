@@ -27,11 +27,11 @@ int lastSlotHolding(const GameState& game, int object) {
 
 }  // namespace
 
-void unlockCommand(GameState& game, Session& con) {
+void unlockCommand(GameState& game, Session& session) {
     const LockedDoor* door = lockedDoorOf(game.currentRoom);
     if (door == nullptr || !isDoorMarker(game.room().object1)) {
-        con.write("There is no locked ");
-        con.write("door in this room\n");
+        session.write("There is no locked ");
+        session.write("door in this room\n");
         return;
     }
     // The key in the highest slot is the one tried.
@@ -40,71 +40,71 @@ void unlockCommand(GameState& game, Session& con) {
         if (isKey(game.inventory[slot])) keySlot = slot;
     }
     if (keySlot == 0) {
-        con.write("You do not have a key!\n");
+        session.write("You do not have a key!\n");
         return;
     }
     if (game.inventory[keySlot] != door->key) {
-        con.write("That key does ");
-        con.write("not fit this door\n");
+        session.write("That key does ");
+        session.write("not fit this door\n");
         return;
     }
-    con.write("There is a creak as the key turns\n");
-    con.pause(1300);
+    session.write("There is a creak as the key turns\n");
+    session.pause(1300);
     game.room().object1 = 0;
-    con.write(".....The door is now unlocked...\n");
+    session.write(".....The door is now unlocked...\n");
     game.inventory[keySlot] = 0;
 }
 
-void openCommand(GameState& game, Session& con) {
+void openCommand(GameState& game, Session& session) {
     if (game.noun != chestWord) {
-        con.write("That would not be wise\n");
+        session.write("That would not be wise\n");
         return;
     }
     const Chest* chest = chestIn(game.currentRoom);
     if (chest == nullptr) {
-        con.write("I cannot see anything to open here\n");
+        session.write("I cannot see anything to open here\n");
         return;
     }
     if (game.chestSearched == 1) {
-        if (con.random() % 10 >= 6) {
-            con.write("It holds nothing but ");
-            con.write("dust...\n");
+        if (session.random() % 10 >= 6) {
+            session.write("It holds nothing but ");
+            session.write("dust...\n");
         } else {
-            con.write("It is empty!\n");
+            session.write("It is empty!\n");
         }
         return;
     }
     if (!chest->holdsHint) {
-        con.write("It is empty!\n");
+        session.write("It is empty!\n");
         return;
     }
-    con.write("Inside you find a scroll, with the\n");
-    con.write("following message:\n");
-    con.write("A little man can be bound by gold\n");
+    session.write("Inside you find a scroll, with the\n");
+    session.write("following message:\n");
+    session.write("A little man can be bound by gold\n");
     game.chestSearched = 1;
 }
 
-void readCommand(GameState& game, Session& con) {
+void readCommand(GameState& game, Session& session) {
     if (lastSlotHolding(game, scroll) == 0) {
-        con.write("You are not holding anything\n");
-        con.write("which you can r");
-        con.write("ead\n");
+        session.write("You are not holding anything\n");
+        session.write("which you can r");
+        session.write("ead\n");
         return;
     }
-    con.write(scrollHints[static_cast<std::size_t>(con.random() % 3)]);
+    session.write(scrollHints[static_cast<std::size_t>(session.random() % 3)]);
 }
 
-void drinkCommand(GameState& game, Session& con) {
+void drinkCommand(GameState& game, Session& session) {
     int slot = lastSlotHolding(game, potion);
     if (slot == 0) {
-        con.write({"YOU CAN'T DRINK ", shownCutText(game.noun), "\n"});
+        session.write({"YOU CAN'T DRINK ", shownCutText(game.noun), "\n"});
         return;
     }
-    con.write("You are instantly filled with\n");
-    con.write("healing,and your strength is");
-    con.write(" restored\n");
-    con.write("The bottle holding the potion\n");
-    con.write("magically fades from view...\n");
+    session.write("You are instantly filled with\n");
+    session.write("healing,and your strength is");
+    session.write(" restored\n");
+    session.write("The bottle holding the potion\n");
+    session.write("magically fades from view...\n");
     game.attributes[Strength] = 20;
     game.inventory[slot] = 0;
 }

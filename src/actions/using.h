@@ -6,9 +6,9 @@
 
 namespace torvak {
 
-void unlockCommand(GameState& game, Session& con);
-void openCommand(GameState& game, Session& con);
-void readCommand(GameState& game, Session& con);
-void drinkCommand(GameState& game, Session& con);
+void unlockCommand(GameState& game, Session& session);
+void openCommand(GameState& game, Session& session);
+void readCommand(GameState& game, Session& session);
+void drinkCommand(GameState& game, Session& session);
 
 }  // namespace torvak

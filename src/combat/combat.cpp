@@ -86,29 +86,29 @@ std::string objectName(const GameState& game, int n) {
     return shownText(game.objectTable[static_cast<std::size_t>(n)].name);
 }
 
-void rollOpponent(Fight& fight, Session& con) {
+void rollOpponent(Fight& fight, Session& session) {
     for (int a = Strength; a <= Constitution; ++a) {
         int sum = 0;
-        for (int throwNo = 0; throwNo < 3; ++throwNo) sum += con.random() % 6;
+        for (int throwNo = 0; throwNo < 3; ++throwNo) sum += session.random() % 6;
         fight.opponent[static_cast<std::size_t>(a)] = sum + 6;
     }
 }
 
-void announceWeapons(Fight& fight, const GameState& game, Session& con) {
+void announceWeapons(Fight& fight, const GameState& game, Session& session) {
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         auto s = static_cast<std::size_t>(slot);
         fight.weaponInSlot[s] = 0;
         int object = game.inventory[s];
         if (object < firstWeapon || object > lastWeapon) continue;
         const WeaponRemark& r = weaponRemarks[static_cast<std::size_t>(object)];
-        con.write(r.first);
-        con.write(r.beforeName);
-        if (r.namesOpponent) con.write({fight.opponentName, r.afterName});
+        session.write(r.first);
+        session.write(r.beforeName);
+        if (r.namesOpponent) session.write({fight.opponentName, r.afterName});
         fight.weaponInSlot[s] = object;
     }
 }
 
-void chooseWeapon(Fight& fight, GameState& game, Session& con) {
+void chooseWeapon(Fight& fight, GameState& game, Session& session) {
     int carried = 0, onlySlot = 0;
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         if (fight.weaponInSlot[static_cast<std::size_t>(slot)] != 0) {
@@ -117,41 +117,41 @@ void chooseWeapon(Fight& fight, GameState& game, Session& con) {
         }
     }
     if (carried == 0) {
-        con.write("You must fight with your bare hands\n");
+        session.write("You must fight with your bare hands\n");
         return;
     }
     if (carried == 1) {
-        con.write({"You must fight with your ",
+        session.write({"You must fight with your ",
                    objectName(game, fight.weaponInSlot[static_cast<std::size_t>(onlySlot)]),
                    "\n"});
         return;
     }
-    con.write("Choose your weapon:\n");
+    session.write("Choose your weapon:\n");
     for (int slot = 1; slot <= inventorySlots; ++slot) {
         int weapon = fight.weaponInSlot[static_cast<std::size_t>(slot)];
-        if (weapon != 0) con.write({std::to_string(slot), " - ", objectName(game, weapon), "\n"});
+        if (weapon != 0) session.write({std::to_string(slot), " - ", objectName(game, weapon), "\n"});
     }
     for (;;) {
-        con.write("Enter the number to choose? ");
-        con.flushKeys();
-        game.answerLine = con.readLine(LineUse::answer);
+        session.write("Enter the number to choose? ");
+        session.flushKeys();
+        game.answerLine = session.readLine(LineUse::answer);
         int n = leadingNumber(game.answerLine);
         if (n >= 1 && n <= inventorySlots && fight.weaponInSlot[static_cast<std::size_t>(n)] != 0) {
-            con.write("Right, so you choose to fight with\n");
-            con.write({"the ", objectName(game, fight.weaponInSlot[static_cast<std::size_t>(n)]),
+            session.write("Right, so you choose to fight with\n");
+            session.write({"the ", objectName(game, fight.weaponInSlot[static_cast<std::size_t>(n)]),
                        "\n"});
             return;
         }
-        con.write({"You do not have the ", objectName(game, n), "\n"});
+        session.write({"You do not have the ", objectName(game, n), "\n"});
     }
 }
 
-void showAttributes(const Attributes& a, Session& con) {
+void showAttributes(const Attributes& a, Session& session) {
     auto v = [&a](int n) { return std::to_string(a[static_cast<std::size_t>(n)]); };
-    con.write({"1 - Strength ", v(Strength), "  2 - Charisma ", v(Charisma), "\n"});
-    con.write({"3 - Dexterity ", v(Dexterity), "  4 - Intelligence ", v(Intelligence), "\n"});
-    con.write({"5 - Wisdom ", v(Wisdom), "  6 - Constitution ", v(Constitution), "\n"});
-    con.write("\n");
+    session.write({"1 - Strength ", v(Strength), "  2 - Charisma ", v(Charisma), "\n"});
+    session.write({"3 - Dexterity ", v(Dexterity), "  4 - Intelligence ", v(Intelligence), "\n"});
+    session.write({"5 - Wisdom ", v(Wisdom), "  6 - Constitution ", v(Constitution), "\n"});
+    session.write("\n");
 }
 
 struct Choice {
@@ -161,12 +161,12 @@ struct Choice {
 
 // The two attributes to fight with: the number before the line's first blank
 // and the number in everything after it.
-Choice chooseAttributes(const Fight& fight, GameState& game, Session& con) {
-    con.write("Which attributes with you fight\n");
-    con.write("with (2)? ");
+Choice chooseAttributes(const Fight& fight, GameState& game, Session& session) {
+    session.write("Which attributes with you fight\n");
+    session.write("with (2)? ");
     for (;;) {
-        con.flushKeys();
-        game.answerLine = con.readLine(LineUse::answer);
+        session.flushKeys();
+        game.answerLine = session.readLine(LineUse::answer);
         std::string_view line = game.answerLine;
         std::size_t blank = line.find(' ');
         std::string numberText(line.substr(0, blank));
@@ -176,98 +176,98 @@ Choice chooseAttributes(const Fight& fight, GameState& game, Session& con) {
         c.second = leadingNumber(numberText);
         auto valid = [](int n) { return n >= Strength && n <= Constitution; };
         if (valid(c.first) && valid(c.second) && c.first != c.second) return c;
-        con.write("Do not fool around\n");
-        con.write({"when a ", fight.opponentName, " is in the room with you!\n"});
+        session.write("Do not fool around\n");
+        session.write({"when a ", fight.opponentName, " is in the room with you!\n"});
     }
 }
 
-void exchangeBlows(Fight& fight, GameState& game, Session& con) {
+void exchangeBlows(Fight& fight, GameState& game, Session& session) {
     for (;;) {
-        int outcome = con.random() % 8;
-        con.pause(700);
-        if (con.random() % 10 == 9 && softened[static_cast<std::size_t>(outcome)]) --outcome;
-        con.write({"The ", fight.opponentName, " - ", std::to_string(fight.opponentPower), "\n"});
-        con.write({"You - ", std::to_string(fight.playerPower), "\n"});
-        con.write("\n");
+        int outcome = session.random() % 8;
+        session.pause(700);
+        if (session.random() % 10 == 9 && softened[static_cast<std::size_t>(outcome)]) --outcome;
+        session.write({"The ", fight.opponentName, " - ", std::to_string(fight.opponentPower), "\n"});
+        session.write({"You - ", std::to_string(fight.playerPower), "\n"});
+        session.write("\n");
 
         const Outcome& o = outcomes[static_cast<std::size_t>(outcome)];
-        con.write(o.beforeName);
-        if (o.namesOpponent) con.write({fight.opponentName, o.afterName});
+        session.write(o.beforeName);
+        if (o.namesOpponent) session.write({fight.opponentName, o.afterName});
         fight.opponentPower -= o.opponentLoss;
-        fight.playerPower -= o.playerLoss == randomLoss ? con.random() % 3 : o.playerLoss;
+        fight.playerPower -= o.playerLoss == randomLoss ? session.random() % 3 : o.playerLoss;
         game.attributes[Strength] -= o.strengthLoss;
         game.attributes[Charisma] -= o.charismaLoss;
         game.attributes[Dexterity] -= o.dexterityLoss;
 
-        bool again = con.random() % 4 > 0;
+        bool again = session.random() % 4 > 0;
         if (!again || fight.playerPower <= 0 || fight.opponentPower <= 0) return;
     }
 }
 
 }  // namespace
 
-void fightCommand(GameState& game, Session& con) {
+void fightCommand(GameState& game, Session& session) {
     int monster = game.room().monster;
     if (monster == dwarf) {
-        con.write("The dwarf refuses to fight\n");
-        con.write("and his ");
-        con.write("amulet protects him\n");
+        session.write("The dwarf refuses to fight\n");
+        session.write("and his ");
+        session.write("amulet protects him\n");
         return;
     }
     if (monster == 0) {
-        if (con.random() % 10 < 5)
-            con.write("There is nothing to fight here\n");
+        if (session.random() % 10 < 5)
+            session.write("There is nothing to fight here\n");
         else
-            con.write("You can't fight empty air!\n");
+            session.write("You can't fight empty air!\n");
         return;
     }
 
     Fight fight;
     if (monster >= 1 && monster <= monsterCount)
         fight.opponentName = shownText(game.monsterTable[static_cast<std::size_t>(monster)]);
-    rollOpponent(fight, con);
+    rollOpponent(fight, session);
 
-    con.write(banner);
-    con.write({"Your opponent is a ", fight.opponentName, "\n"});
-    con.write("\n");
-    con.write(banner);
-    con.pause(1500);
+    session.write(banner);
+    session.write({"Your opponent is a ", fight.opponentName, "\n"});
+    session.write("\n");
+    session.write(banner);
+    session.pause(1500);
 
-    announceWeapons(fight, game, con);
-    chooseWeapon(fight, game, con);
-    con.pause(1500);
+    announceWeapons(fight, game, session);
+    chooseWeapon(fight, game, session);
+    session.pause(1500);
 
-    con.write({"The ", fight.opponentName, " has the following \n"});
-    con.write("attributes:\n");
-    showAttributes(fight.opponent, con);
-    con.write("Your attributes are:\n");
-    showAttributes(game.attributes, con);
+    session.write({"The ", fight.opponentName, " has the following \n"});
+    session.write("attributes:\n");
+    showAttributes(fight.opponent, session);
+    session.write("Your attributes are:\n");
+    showAttributes(game.attributes, session);
 
-    Choice choice = chooseAttributes(fight, game, con);
+    Choice choice = chooseAttributes(fight, game, session);
     auto first = static_cast<std::size_t>(choice.first);
     auto second = static_cast<std::size_t>(choice.second);
     fight.opponentPower = fight.opponent[first] + fight.opponent[second];
     fight.playerPower = game.attributes[first] + game.attributes[second];
 
     if (fight.playerPower == fight.opponentPower) {
-        con.write("You are evenly matched!\n");
+        session.write("You are evenly matched!\n");
     } else {
-        con.write("It looks like the odds\n");
-        con.write("are in favor of ");
+        session.write("It looks like the odds\n");
+        session.write("are in favor of ");
         if (fight.opponentPower > fight.playerPower)
-            con.write({"the ", fight.opponentName, "\n"});
+            session.write({"the ", fight.opponentName, "\n"});
         else
-            con.write("you\n");
+            session.write("you\n");
     }
 
-    exchangeBlows(fight, game, con);
+    exchangeBlows(fight, game, session);
 
     if (fight.playerPower > fight.opponentPower) {
-        con.write({"You have slain the ", fight.opponentName, "!\n"});
+        session.write({"You have slain the ", fight.opponentName, "!\n"});
         ++game.monstersKilled;
     } else {
-        con.write({"The ", fight.opponentName, " got the better of\n"});
-        con.write("you that time...\n");
+        session.write({"The ", fight.opponentName, " got the better of\n"});
+        session.write("you that time...\n");
         for (std::size_t a : {first, second}) {
             const LossFraction& f = lossFractions[a];
             game.attributes[a] = (game.lossBase / f.divisor) * f.multiplier;

@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/session_settings.h"
 #include "console/edited_line.h"
 #include "console/page_screen.h"
 
@@ -58,17 +57,6 @@ public:
     // page shows while a command or an answer is read is the line's echo.
     virtual void expecting(PageInput) {}
 };
-
-// The settings in a page address's query ("?seed=7&pace=0", the "?"
-// optional):
-//   seed=N    adventure k is seeded with N+k-1 (the calendar time otherwise)
-//   pace=P    pauses last P percent of their length (0 to 400; 100 otherwise)
-// Unknown names are ignored; a value that is not a number in range is not
-// taken, and of a setting given more than once the last value taken holds.
-// For each setting with a value not taken or given more than once, a line
-// for the player in notices says so and what the game uses. The page sets
-// no world file: its world is built in.
-SessionSettings parsePageOptions(std::string_view query, std::string* notices = nullptr);
 
 // Text for the terminal: every line feed becomes a carriage return and a
 // line feed, as a terminal's output processing would make it.
@@ -133,9 +121,5 @@ private:
     PageScreen screen_;
     bool inLine_ = false;  // a line is being read
 };
-
-// The world of a page: the text built into the program, as a world file
-// named zelkdata.txt.
-WorldFile builtInWorld(std::string_view text);
 
 }  // namespace torvak

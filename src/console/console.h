@@ -29,22 +29,6 @@ struct ProgramEnd {
 inline constexpr int exitInputFault = 2;
 inline constexpr int exitWriteFault = 3;
 
-// The world file as the console found it.
-struct WorldFile {
-    bool found = false;    // read, and contents holds it
-    std::string name;      // where it was found, for messages
-    std::string contents;  // at most maxWorldFileBytes of it
-    bool cut = false;      // the file is longer: what lies past contents was not read
-    std::string looked;    // the places looked, for the message when none was found, each
-                           // in the form a message shows a file name (shown_text.h)
-    std::string fault;     // why the file called name exists but cannot be read
-    std::string advice;    // when none was found: what to do about it, a line of its own, or empty
-};
-
-// Lines of the world file are at most 200 bytes with their line end, and
-// nothing after line 500 is read, so nothing past this size matters.
-inline constexpr std::size_t maxWorldFileBytes = 128 * 1024;
-
 // The longest typed line kept, in bytes (a text buffer of 200 with its
 // terminating zero); the rest of a longer line is thrown away.
 inline constexpr std::size_t maxLineLength = 199;

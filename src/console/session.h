@@ -34,6 +34,7 @@
 #include "console/journal.h"
 #include "console/random.h"
 #include "console/session_settings.h"
+#include "console/world_file.h"
 
 namespace torvak {
 
@@ -134,8 +135,6 @@ public:
     // End the program with this exit status (a screen held back by a
     // playback is drawn first).
     [[noreturn]] void endProgram(int status);
-
-    Console& console() { return console_; }
 
 private:
     // The next record of the playback, when the game wants one of kind (and

@@ -8,28 +8,28 @@ namespace torvak {
 namespace {
 
 // The world file cannot be used: say why on standard error and stop.
-[[noreturn]] void worldUnusable(Session& con, const std::string& message) {
-    con.flush();
-    con.reportError("torvak: " + message + "\n");
-    con.endProgram(exitNoWorld);
+[[noreturn]] void worldUnusable(Session& session, const std::string& message) {
+    session.flush();
+    session.reportError("torvak: " + message + "\n");
+    session.endProgram(exitNoWorld);
 }
 
-int rollAttribute(Session& con) {
+int rollAttribute(Session& session) {
     int sum = 0;
-    for (int i = 0; i < 3; ++i) sum += con.random() % 6;
+    for (int i = 0; i < 3; ++i) sum += session.random() % 6;
     return sum + 3;
 }
 
 }  // namespace
 
-void startAdventure(GameState& game, Session& con) {
-    con.seedRandom();
-    con.clearScreen();
-    con.flushKeys();
-    con.write("\n");
-    con.write("Please stand by...\n");
+void startAdventure(GameState& game, Session& session) {
+    session.seedRandom();
+    session.clearScreen();
+    session.flushKeys();
+    session.write("\n");
+    session.write("Please stand by...\n");
 
-    for (int a = Strength; a <= Constitution; ++a) game.attributes[a] = rollAttribute(con);
+    for (int a = Strength; a <= Constitution; ++a) game.attributes[a] = rollAttribute(session);
     game.treasureTotal = 0;
     game.currentRoom = startRoom;
     game.fate = alive;
@@ -38,18 +38,18 @@ void startAdventure(GameState& game, Session& con) {
 
     World world;
     std::string fault;
-    if (!readWorld(con.loadWorld(), world, fault)) worldUnusable(con, fault);
+    if (!readWorld(session.loadWorld(), world, fault)) worldUnusable(session, fault);
 
     game.roomTable = world.roomTable;
     game.objectTable = world.objectTable;
     for (int object = placedObjects.first; object <= placedObjects.last; ++object) {
-        game.roomTable[placementRoom(game.roomTable, &RoomRecord::object1, con)].object1 = object;
+        game.roomTable[placementRoom(game.roomTable, &RoomRecord::object1, session)].object1 = object;
     }
-    con.write("   Just a few more moments...\n");
+    session.write("   Just a few more moments...\n");
 
     game.monsterTable = world.monsterTable;
     for (int monster = placedMonsters.first; monster <= placedMonsters.last; ++monster) {
-        game.roomTable[placementRoom(game.roomTable, &RoomRecord::monster, con)].monster = monster;
+        game.roomTable[placementRoom(game.roomTable, &RoomRecord::monster, session)].monster = monster;
     }
 }
 

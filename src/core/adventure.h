@@ -1,5 +1,5 @@
 // The start of an adventure, and the statuses with which the program ends.
-// The turns are in core/turn.h, the end of an adventure in core/ending.h.
+// The turns are in play/turn.h, the end of an adventure in core/ending.h.
 #pragma once
 
 #include "console/session.h"
@@ -11,7 +11,7 @@ namespace torvak {
 // objects and monsters scattered, the player in room 27. The inventory, the
 // score and the last command carry over. A missing or faulty world file ends
 // the program with status 2.
-void startAdventure(GameState& game, Session& con);
+void startAdventure(GameState& game, Session& session);
 
 // Exit statuses of the program.
 inline constexpr int exitInputEnded = 0;

@@ -17,49 +17,49 @@ int finalScore(const GameState& game) {
     return wrapped / game.fate;
 }
 
-void finishAdventure(GameState& game, Session& con) {
+void finishAdventure(GameState& game, Session& session) {
     if (game.endCode == quitGame) {
         game.score = 0;
         if (game.fate == quitter) {
-            con.write("I did not imagine you would turn out to\n");
-            con.write("be a quitter!\n");
+            session.write("I did not imagine you would turn out to\n");
+            session.write("be a quitter!\n");
         }
     }
     if (game.endCode == escaped) {
-        con.write("You have now completed a very hard game\n");
-        con.write("and I must reward you.\n");
-        con.write("           BRAVO!\n");
-        con.endProgram(exitEscaped);
+        session.write("You have now completed a very hard game\n");
+        session.write("and I must reward you.\n");
+        session.write("           BRAVO!\n");
+        session.endProgram(exitEscaped);
     }
     if (game.endCode == slain) {
         game.score = 100;
-        con.write("\n");
-        con.write("\n");
+        session.write("\n");
+        session.write("\n");
     }
     if (game.fate != alive && game.fate != quitter) {
-        con.write("You shall not return...\n");
-        con.write("The Citadel has claimed another\n");
-        con.write("victim...\n");
+        session.write("You shall not return...\n");
+        session.write("The Citadel has claimed another\n");
+        session.write("victim...\n");
     }
     game.score = finalScore(game);
-    if (game.monstersKilled > 0) con.write({"You killed ", std::to_string(game.monstersKilled), " monsters\n"});
-    if (game.monstersKilled > 0 && game.treasureTotal > 0) con.write("and ");
-    con.write("\n");
-    con.write({"You found $", std::to_string(game.treasureTotal), " worth\n"});
-    con.write("        of treasure\n");
-    con.write("\n");
-    con.write({"Your score for this adventure is ", std::to_string(game.score), "\n"});
-    con.write("play again?(y/n)");
+    if (game.monstersKilled > 0) session.write({"You killed ", std::to_string(game.monstersKilled), " monsters\n"});
+    if (game.monstersKilled > 0 && game.treasureTotal > 0) session.write("and ");
+    session.write("\n");
+    session.write({"You found $", std::to_string(game.treasureTotal), " worth\n"});
+    session.write("        of treasure\n");
+    session.write("\n");
+    session.write({"Your score for this adventure is ", std::to_string(game.score), "\n"});
+    session.write("play again?(y/n)");
 
     if (game.answerLine.empty()) game.answerLine.resize(1);
     game.answerLine[0] = '\0';
     while (game.answerLine[0] != 'y') {
-        con.waitForKey();
-        game.answerLine[0] = con.readKey();
-        if (game.answerLine[0] == 'n') con.write("please?\n");
+        session.waitForKey();
+        game.answerLine[0] = session.readKey();
+        if (game.answerLine[0] == 'n') session.write("please?\n");
     }
-    con.write("Thanks, I knew you would.\n");
-    con.flushKeys();
+    session.write("Thanks, I knew you would.\n");
+    session.flushKeys();
     game.endCode = playing;
 }
 

@@ -10,9 +10,9 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field) {
     return count;
 }
 
-int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& con) {
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& session) {
     for (;;) {
-        int room = con.random() % roomCount + 1;
+        int room = session.random() % roomCount + 1;
         if (!neverPlacedIn(room) && rooms[room].*field == 0) return room;
     }
 }

@@ -27,6 +27,6 @@ int freeRooms(const RoomTable& rooms, int RoomRecord::*field);
 
 // Draw rooms until one outside the excluded rooms has the field at 0, and
 // return it. There must be such a room.
-int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& con);
+int placementRoom(const RoomTable& rooms, int RoomRecord::*field, Session& session);
 
 }  // namespace torvak

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/world_file.h"
 
 #include "core/game_state.h"
 

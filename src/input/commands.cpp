@@ -76,30 +76,30 @@ bool twoWords(GameState& game) {
     return line.substr(0, paddedLength).find(' ') != std::string::npos;
 }
 
-void oneWordReply(GameState& game, Session& con) {
-    if (con.random() % 10 <= 5) {
-        con.write({shownText(game.commandLine), " IS JUST ONE WORD\n"});
-        con.write("I NEED TWO\n");
+void oneWordReply(GameState& game, Session& session) {
+    if (session.random() % 10 <= 5) {
+        session.write({shownText(game.commandLine), " IS JUST ONE WORD\n"});
+        session.write("I NEED TWO\n");
     } else {
-        con.write({"      BY ITSELF, ", shownText(game.commandLine), "\n"});
-        con.write("      CAN'T BE ACHIEVED\n");
+        session.write({"      BY ITSELF, ", shownText(game.commandLine), "\n"});
+        session.write("      CAN'T BE ACHIEVED\n");
     }
 }
 
 }  // namespace
 
-void getCommandLine(GameState& game, Session& con) {
+void getCommandLine(GameState& game, Session& session) {
     game.commandLine.clear();
     while (game.commandLine.empty()) {
-        con.write("What do you want to do? ");
-        con.flushKeys();
-        game.commandLine = con.readLine();
+        session.write("What do you want to do? ");
+        session.flushKeys();
+        game.commandLine = session.readLine();
     }
 }
 
-void promptForCommand(GameState& game, Session& con) {
+void promptForCommand(GameState& game, Session& session) {
     for (;;) {
-        getCommandLine(game, con);
+        getCommandLine(game, session);
         std::string& line = game.commandLine;
         for (const Abbreviation& a : abbreviations) {
             if (line == a.typed) {
@@ -111,9 +111,9 @@ void promptForCommand(GameState& game, Session& con) {
         game.verb = line.substr(0, 3);
 
         if (game.verb == "hel") {
-            con.write("NO HELP FOR MORTALS IN THIS GAME!\n");
-            con.write("...although reading and drinking\n");
-            con.write("may help...\n");
+            session.write("NO HELP FOR MORTALS IN THIS GAME!\n");
+            session.write("...although reading and drinking\n");
+            session.write("may help...\n");
             continue;
         }
         if (game.verb == "qui") {
@@ -122,33 +122,33 @@ void promptForCommand(GameState& game, Session& con) {
             return;
         }
         if (!twoWords(game)) {
-            oneWordReply(game, con);
+            oneWordReply(game, session);
             continue;
         }
-        dispatchCommand(game, con);
+        dispatchCommand(game, session);
         return;
     }
 }
 
-void dispatchCommand(GameState& game, Session& con) {
+void dispatchCommand(GameState& game, Session& session) {
     if (lockedDoorOf(game.currentRoom) != nullptr && isDoorMarker(game.room().object1) &&
         !holds(doorVerbs, game.verb)) {
         game.commandHandled = 1;
-        con.write("    ** The doors are locked **\n");
+        session.write("    ** The doors are locked **\n");
     }
     for (const DispatchRow& row : dispatchTable) {
         if (holds(row.verbs, game.verb)) {
             game.commandHandled = 1;
-            row.handler(game, con);
+            row.handler(game, session);
             break;
         }
     }
     if (game.commandHandled != 1) {
         static constexpr std::array<std::string_view, 3> refusals = {
             "IT WOULD NOT BE WISE TO ", "ONLY A FOOL WOULD TRY TO ", "I DON'T UNDERSTAND "};
-        con.write({refusals[static_cast<std::size_t>(con.random() % 3)], shownText(game.commandLine), "\n"});
+        session.write({refusals[static_cast<std::size_t>(session.random() % 3)], shownText(game.commandLine), "\n"});
     }
-    con.pause(500);
+    session.pause(500);
 }
 
 }  // namespace torvak

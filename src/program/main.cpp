@@ -9,7 +9,7 @@
 #include "system/recording.h"
 #include "system/world_finder.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "program/options.h"
 #include "core/world_check.h"
 #include "core/world_parser.h"

@@ -10,7 +10,8 @@
 #include "console/shown_text.h"
 #include "system/web_page.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
+#include "program/page_options.h"
 
 #include <memory>
 #include <optional>

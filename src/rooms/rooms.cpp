@@ -10,45 +10,45 @@ namespace torvak {
 
 namespace {
 
-void writeLine(Session& con, std::string_view text) { con.write({text, "\n"}); }
+void writeLine(Session& session, std::string_view text) { session.write({text, "\n"}); }
 
 // The spider's poison takes ten seconds: the count stands one column further
 // left at every number, with an empty line after each.
-void spiderCountdown(Session& con) {
+void spiderCountdown(Session& session) {
     for (int n = 10; n >= 1; --n) {
-        con.write(std::string(static_cast<std::size_t>(n), ' '));
-        con.write({std::to_string(n), "\n"});
-        con.pause(300);
-        con.write("\n");
+        session.write(std::string(static_cast<std::size_t>(n), ' '));
+        session.write({std::to_string(n), "\n"});
+        session.pause(300);
+        session.write("\n");
     }
 }
 
-void runStep(const Step& step, Session& con) {
+void runStep(const Step& step, Session& session) {
     switch (step.kind) {
         case StepKind::line:
-            writeLine(con, step.text);
+            writeLine(session, step.text);
             break;
         case StepKind::blank:
-            con.write("\n");
+            session.write("\n");
             break;
         case StepKind::pause:
-            con.pause(step.ms);
+            session.pause(step.ms);
             break;
         case StepKind::either:
-            writeLine(con, con.random() % 10 < 5 ? step.text : step.other);
+            writeLine(session, session.random() % 10 < 5 ? step.text : step.other);
             break;
         case StepKind::waitKey:
-            con.waitForKey();
+            session.waitForKey();
             break;
         case StepKind::flushKeys:
-            con.flushKeys();
+            session.flushKeys();
             break;
         case StepKind::countdown:
-            spiderCountdown(con);
+            spiderCountdown(session);
             break;
         case StepKind::flames:
-            writeLine(con, step.text);
-            while (con.random() % 10 >= 7) writeLine(con, step.text);
+            writeLine(session, step.text);
+            while (session.random() % 10 >= 7) writeLine(session, step.text);
             break;
     }
 }
@@ -62,10 +62,10 @@ void apply(const RoomOutcome& outcome, GameState& game) {
 
 }  // namespace
 
-void describeRoom(GameState& game, Session& con) {
+void describeRoom(GameState& game, Session& session) {
     const RoomText* room = findRoomText(game.currentRoom);
     if (room == nullptr) return;
-    for (const Step& step : room->steps) runStep(step, con);
+    for (const Step& step : room->steps) runStep(step, session);
     apply(room->outcome, game);
 }
 

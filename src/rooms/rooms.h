@@ -8,6 +8,6 @@ namespace torvak {
 
 // Print the current room's text and run its event (the welcome, the mirror,
 // the traps, the exit). A room number outside 1..44 prints nothing.
-void describeRoom(GameState& game, Session& con);
+void describeRoom(GameState& game, Session& session);
 
 }  // namespace torvak

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/world_file.h"
 
 namespace torvak {
 

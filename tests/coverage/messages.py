@@ -2,10 +2,10 @@
 """Which texts of the game do the tests show?
 
 Reads every string literal of the game code (the core, the command reader,
-the rooms, the actions and combat) and looks for it in the screen logs that
-the scripted console writes when TORVAK_SCREEN_LOG_DIR is set. Prints the
-texts that no test's output holds, and a count. A map of what is untested,
-not a gate: it always exits 0 unless it cannot read its input.
+the rooms, the actions, combat and the turns) and looks for it in the screen
+logs that the scripted console writes when TORVAK_SCREEN_LOG_DIR is set.
+Prints the texts that no test's output holds, and a count. A map of what is
+untested, not a gate: it always exits 0 unless it cannot read its input.
 
 usage: messages.py SOURCE_ROOT LOG_DIR
 """
@@ -25,7 +25,7 @@ NOT_SHOWN = {
     "north", "south", "east", "west", "up", "down", "object1", "monster", "object2", "object3",
     "aeiou",
 }
-FOLDERS = ["core", "input", "rooms", "actions", "combat", "program"]
+FOLDERS = ["core", "input", "rooms", "actions", "combat", "play", "program"]
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 

@@ -13,7 +13,7 @@
 
 #include "console/journal.h"
 #include "console/session.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "fuzz_console.h"
 #include "support/shipped_world.h"
 

@@ -17,7 +17,7 @@
 
 #include "console/shown_text.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "fuzz_console.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "console/shown_text.h"
 #include "core/adventure.h"
 #include "core/placement.h"
-#include "core/turn.h"
 #include "core/world_parser.h"
+#include "play/turn.h"
 #include "fuzz_console.h"
 
 namespace {

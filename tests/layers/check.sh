@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# The layers of the source tree, checked from its includes:
-#  - console/ and the game's folders (core, input, rooms, actions, combat)
-#    touch no operating system or page: no system or platform header;
-#  - none of them includes system/ or program/;
-#  - system/ does not include program/.
-# Prints every include that breaks a rule and exits with 1; 0 when none does.
+# The layers of the source tree (doc/design.md), checked from its includes:
+#  - the folders stand on floors, lowest first; a file includes its own
+#    folder and the floors below it, never a floor above nor a folder beside
+#    it on its own floor, so no include runs back up;
+#  - console/ and the game's folders are portable: of the headers in angle
+#    brackets they include only the standard library's, and of it nothing
+#    that reaches the system (files and the standard channels, threads,
+#    signals, clocks); no POSIX, Windows, page or other library's header;
+#  - every quoted include names a folder of src/, and every folder of src/
+#    stands on a floor.
+# Prints every include that breaks a rule, under the rule, and exits with 1;
+# 0 when none does.
 #
 #   tests/layers/check.sh [SRC]    (SRC: the source folder, src/ by default)
 set -euo pipefail
@@ -15,38 +21,92 @@ if [ ! -d "$src/console" ]; then
   exit 2
 fi
 
-# The headers of POSIX, Linux, Windows and the web page that the portable
-# layers may not include: <unistd.h>, <sys/...>, <windows.h>, <emscripten.h>...
-os_headers='(unistd|termios|fcntl|poll|signal|csignal|dirent|dlfcn|pwd|grp|spawn|pthread|sched|getopt|io|conio|direct|process|windows|winbase|wincon|winnt|winsock2?|ws2tcpip|shellapi|shlobj|libloaderapi|emscripten)\.h|csignal|(sys|linux|asm|bits|arpa|netinet|net|emscripten)/[^>]*'
+# The floors, lowest first; the folders of one floor stand side by side.
+floors=(
+  "console"               # the session and the console's policy
+  "core"                  # the game's floor: its state, the world, the castle's facts
+  "actions combat rooms"  # the commands, the fights, the rooms
+  "input"                 # the command reader, which dispatches to actions/ and combat/
+  "play"                  # the turns, which call all of the game
+  "system"                # what each platform provides
+  "program"               # the entries and the command line
+)
+portable="console core actions combat rooms input play"
 
-found=0
-report() {  # rule, files...
-  local rule=$1 pattern=$2
-  shift 2
-  local hits
-  hits=$(grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*$pattern" "$@" 2>/dev/null || true)
-  if [ -n "$hits" ]; then
-    echo "$rule:"
-    echo "$hits" | sed 's/^/  /'
-    found=1
-  fi
+# The standard library's headers (C++20, and C++23's), and those of them that
+# reach the system.
+standard="algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
+  cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp csignal
+  cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception execution expected
+  filesystem flat_map flat_set format forward_list fstream functional future generator initializer_list iomanip
+  ios iosfwd iostream istream iterator latch limits list locale map mdspan memory memory_resource mutex new
+  numbers numeric optional ostream print queue random ranges ratio regex scoped_allocator semaphore set
+  shared_mutex source_location span spanstream sstream stack stacktrace stdexcept stdfloat stop_token streambuf
+  string string_view strstream syncstream system_error thread tuple type_traits typeindex typeinfo
+  unordered_map unordered_set utility valarray variant vector version"
+reaching="fstream filesystem iostream cstdio print syncstream thread mutex shared_mutex condition_variable future
+  stop_token semaphore latch barrier csignal chrono ctime"
+
+declare -A floorOf=() isStandard=() isReaching=() isPortable=()
+for ((n = 0; n < ${#floors[@]}; ++n)); do
+  for folder in ${floors[n]}; do floorOf[$folder]=$n; done
+done
+for h in $standard; do isStandard[$h]=1; done
+for h in $reaching; do isReaching[$h]=1; done
+for folder in $portable; do isPortable[$folder]=1; done
+
+rules=(
+  "a header from outside the standard library in console/ or the game"
+  "a part of the standard library that reaches the system in console/ or the game"
+  "an include of a floor above, or of a folder beside on the same floor"
+  "an include that names no folder of src/"
+  "a folder of src/ on no floor"
+)
+declare -A hits=()
+hit() {  # rule number, text
+  hits[$1]+="  $2"$'\n'
 }
 
-portable=()
-for folder in console core input rooms actions combat; do
-  [ -d "$src/$folder" ] || continue
-  while IFS= read -r -d '' f; do portable+=("$f"); done < <(find "$src/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+for dir in "$src"/*/; do
+  folder=$(basename "$dir")
+  if [ -z "${floorOf[$folder]+set}" ]; then
+    hit 4 "$folder/"
+    continue
+  fi
+  while IFS= read -r -d '' file; do
+    name=${file#"$src"/}
+    while IFS= read -r line; do
+      at=${line%%:*}
+      text=${line#*:}
+      where="$name:$at: $text"
+      if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]*)\> ]]; then
+        header=${BASH_REMATCH[1]}
+        [ -n "${isPortable[$folder]+set}" ] || continue
+        if [ -z "${isStandard[$header]+set}" ]; then
+          hit 0 "$where"
+        elif [ -n "${isReaching[$header]+set}" ]; then
+          hit 1 "$where"
+        fi
+      elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^/\"]+)/[^\"]*\" ]]; then
+        target=${BASH_REMATCH[1]}
+        if [ -z "${floorOf[$target]+set}" ]; then
+          hit 3 "$where"
+        elif [ "$target" != "$folder" ] && ((floorOf[$target] >= floorOf[$folder])); then
+          hit 2 "$where"
+        fi
+      else
+        # A quoted name without a folder, or a name the preprocessor makes.
+        hit 3 "$where"
+      fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+  done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 done
-system=()
-if [ -d "$src/system" ]; then
-  while IFS= read -r -d '' f; do system+=("$f"); done < <(find "$src/system" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
-fi
 
-if [ ${#portable[@]} -gt 0 ]; then
-  report "an operating-system or platform header outside system/ and program/" "<($os_headers)>" "${portable[@]}"
-  report "system/ or program/ included below them" '"(system|program)/' "${portable[@]}"
-fi
-if [ ${#system[@]} -gt 0 ]; then
-  report "program/ included in system/" '"program/' "${system[@]}"
-fi
+found=0
+for ((r = 0; r < ${#rules[@]}; ++r)); do
+  [ -n "${hits[$r]+set}" ] || continue
+  echo "${rules[r]}:"
+  printf '%s' "${hits[$r]}"
+  found=1
+done
 exit "$found"

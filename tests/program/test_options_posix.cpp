@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "support/scripted_console.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "program/options.h"
 #include "support/pty_child.h"
 #include "support/run_program.h"

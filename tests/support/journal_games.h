@@ -12,7 +12,7 @@
 
 #include "console/journal.h"
 #include "console/session.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/moves.h"
 #include "support/scripted_console.h"
 

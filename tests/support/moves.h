@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/scripted_console.h"
 
 namespace torvak::testing {

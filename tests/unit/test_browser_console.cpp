@@ -1,8 +1,8 @@
 // The console of the game in a web page, on a page of scripted keys: the
-// address's settings, the terminal's line ends and clearing, pauses scaled by
-// the pace, keys typed during a pause and after a prompt, key waits and
-// reads, edited and recalled lines, the end of input, the seeds of the
-// adventures, the world built in, and a whole winning game.
+// terminal's line ends and clearing, pauses scaled by the pace, keys typed
+// during a pause and after a prompt, key waits and reads, edited and
+// recalled lines, the end of input, the seeds of the adventures, the world
+// built in, and a whole winning game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include "console/browser_console.h"
 #include "support/scripted_console.h"
 #include "core/adventure.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/paced_settings.h"
 #include "support/model_screen.h"
 #include "support/program_end.h"
@@ -89,91 +89,6 @@ public:
     std::int64_t calendarSeconds() override { return seconds; }
     void reportError(std::string_view message) override { log.push_back("error " + std::string(message)); }
 };
-
-// ---------------------------------------------------------------------------
-// The address's settings.
-
-struct OptionsCase {
-    const char* query;
-    std::optional<std::uint32_t> seed;
-    int pace;
-    int notices = 0;  // lines saying a value was not taken or a setting given twice
-};
-
-class PageOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
-
-TEST_P(PageOptionsTest, ReadsSeedAndPace) {
-    const OptionsCase& c = GetParam();
-    std::string notices;
-    SessionSettings options = parsePageOptions(c.query, &notices);
-    EXPECT_EQ(options.seed, c.seed) << c.query;
-    EXPECT_EQ(options.pacePercent, c.pace) << c.query;
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), c.notices) << notices;
-}
-
-TEST(PageOptions, AValueNotTakenIsNamedWithItsRange) {
-    std::string notices;
-    parsePageOptions("?seed=abc&pace=900&view=big", &notices);
-    EXPECT_EQ(notices,
-              "seed=abc was not taken: the seed is a whole number from 0 to 4294967295; the clock seeds the game.\n"
-              "pace=900 was not taken: the pace is a whole number from 0 to 400 (percent); the game keeps its own "
-              "pace.\n");
-    notices.clear();
-    parsePageOptions("?seed=" + std::string(100, '9'), &notices);
-    EXPECT_EQ(notices.substr(0, notices.find(' ')), "seed=" + std::string(35, '9') + "...") << "a long value is cut";
-    // A value as typed is shown in its safe form, one notice a line, and is
-    // cut between two characters.
-    notices.clear();
-    parsePageOptions("?pace=1\n2\x1b[2J&seed=" + std::string(34, '9') + "\xc3\xa9", &notices);
-    EXPECT_EQ(notices,
-              "pace=1^J2^[[2J was not taken: the pace is a whole number from 0 to 400 (percent); the game keeps its "
-              "own pace.\n"
-              "seed=" + std::string(34, '9') + "... was not taken: the seed is a whole number from 0 to 4294967295; the "
-              "clock seeds the game.\n");
-}
-
-// Of a setting given more than once the last value taken holds, and the
-// notice says so, and which values were not taken.
-TEST(PageOptions, ASettingGivenTwiceIsNamedAndTheNoticeSaysWhatIsUsed) {
-    struct Case {
-        const char* query;
-        const char* notices;
-    } cases[] = {
-        {"?seed=abc&seed=5",
-         "seed is given 2 times: seed=5 is used. seed=abc was not taken: the seed is a whole number from 0 to "
-         "4294967295.\n"},
-        {"?pace=0&pace=900",
-         "pace is given 2 times: pace=0 is used. pace=900 was not taken: the pace is a whole number from 0 to 400 "
-         "(percent).\n"},
-        {"?seed=3&seed=4&seed=9", "seed is given 3 times: seed=9 is used.\n"},
-        {"?pace=900&pace=x&seed=1",
-         "pace is given 2 times: the game keeps its own pace. pace=900 and pace=x were not taken: the pace is a "
-         "whole number from 0 to 400 (percent).\n"},
-        {"?seed=1&pace=5&seed", ""},
-    };
-    for (const Case& c : cases) {
-        std::string notices;
-        parsePageOptions(c.query, &notices);
-        EXPECT_EQ(notices, c.notices) << c.query;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Queries, PageOptionsTest,
-    ::testing::Values(OptionsCase{"", std::nullopt, 100}, OptionsCase{"?", std::nullopt, 100},
-                      OptionsCase{"?seed=7", 7u, 100}, OptionsCase{"seed=7", 7u, 100},
-                      OptionsCase{"?seed=0", 0u, 100}, OptionsCase{"?seed=7&pace=0", 7u, 0},
-                      OptionsCase{"?pace=250&seed=4294967295", 4294967295u, 250},
-                      OptionsCase{"?view=big&seed=3", 3u, 100}, OptionsCase{"?seed=1&seed=2", 2u, 100, 1},
-                      OptionsCase{"?seed=abc&seed=5", 5u, 100, 1}, OptionsCase{"?pace=0&pace=900", std::nullopt, 0, 1},
-                      OptionsCase{"?pace=400", std::nullopt, 400},
-                      // Not a number in range: the setting stays as it was, and a
-                      // notice says so.
-                      OptionsCase{"?seed=4294967296", std::nullopt, 100, 1}, OptionsCase{"?seed=-1", std::nullopt, 100, 1},
-                      OptionsCase{"?seed=+5", std::nullopt, 100, 1}, OptionsCase{"?seed=12x", std::nullopt, 100, 1},
-                      OptionsCase{"?seed=", std::nullopt, 100, 1}, OptionsCase{"?seed", std::nullopt, 100},
-                      OptionsCase{"?pace=401", std::nullopt, 100, 1}, OptionsCase{"?pace=-5", std::nullopt, 100, 1},
-                      OptionsCase{"?pace=50%25", std::nullopt, 100, 1}));
 
 // ---------------------------------------------------------------------------
 // The screen.

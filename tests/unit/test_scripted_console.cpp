@@ -12,9 +12,9 @@
 namespace torvak {
 namespace {
 
-std::vector<int> draws(Session& con, int n) {
+std::vector<int> draws(Session& session, int n) {
     std::vector<int> out;
-    for (int i = 0; i < n; ++i) out.push_back(con.random());
+    for (int i = 0; i < n; ++i) out.push_back(session.random());
     return out;
 }
 

@@ -10,7 +10,7 @@
 
 #include "console/journal.h"
 #include "console/session.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "support/journal_games.h"
 #include "support/program_end.h"
 

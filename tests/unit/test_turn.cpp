@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_console.h"
-#include "core/turn.h"
+#include "play/turn.h"
 #include "rooms/rooms.h"
 
 namespace torvak {
