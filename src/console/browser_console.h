@@ -3,25 +3,25 @@
 // key wait, a line read) hands control back to the browser until a timer
 // fires or a key arrives, so the page stays idle and responsive meanwhile.
 //
-// The console itself holds no browser calls: it talks to a BrowserPage,
-// which the web build implements on the page's terminal and timers, and the
-// tests implement with a script of keys.
+// It is the interactive console (interactive_console.h) on the page's port,
+// which the console lays out (page_screen.h). The port holds no browser
+// calls either: it talks to a BrowserPage, which the web build implements
+// on the page's terminal and timers, and the tests implement with a script
+// of keys.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/edited_line.h"
-#include "console/page_screen.h"
+#include "console/interactive_console.h"
 
 namespace torvak {
 
 // What the game waits for from the player, so that the page can say what
 // its input is for and tell the game's own text from the echo of a line.
-enum class PageInput { none, command, answer, key };
+using PageInput = Awaited;
 
 // What the page offers the game.
 class BrowserPage {
@@ -58,68 +58,15 @@ public:
     virtual void expecting(PageInput) {}
 };
 
-// Text for the terminal: every line feed becomes a carriage return and a
-// line feed, as a terminal's output processing would make it.
-std::string terminalLineEnds(std::string_view text);
-
-class BrowserConsole : public Console, private KeySource {
+// The interactive console on a page. A pause is a timer of the page; keys
+// typed meanwhile wait for the game to take or discard them. Ctrl-D at a
+// key wait or a key read ends the input, as at a terminal; Ctrl-L draws
+// prompt and line again. The page hands over a key's whole sequence at
+// once, so an ESC with nothing after it is the Escape key alone.
+class BrowserConsole : public InteractiveConsole {
 public:
     // The game on page.
     explicit BrowserConsole(BrowserPage& page);
-    ~BrowserConsole() override;
-    BrowserConsole(const BrowserConsole&) = delete;
-    BrowserConsole& operator=(const BrowserConsole&) = delete;
-
-    // The console's clear sequence, which the page's screen makes its own
-    // (page_screen.h).
-    void clearScreen() override;
-    // A timer of ms milliseconds; keys typed meanwhile wait for the game to
-    // take or discard them.
-    void pause(long long ms) override;
-    bool keyPending() override;
-    void flushKeys() override;
-    // Ctrl-D at a key wait or a key read ends the input, as at a terminal.
-    void waitForKey() override;
-    // Enter gives a line feed, as at a terminal.
-    char readKey() override;
-    // A line with echo and the line editor's keys; commands go into the
-    // history that Up and Down walk through. Ctrl-D on an empty line ends
-    // the input.
-    std::string readLine(LineUse use) override;
-    using Console::readLine;
-    void remember(std::string_view line) override { reading_.remember(line); }
-
-    std::int64_t calendarSeconds() override { return page_.calendarSeconds(); }
-    void reportError(std::string_view message) override;
-
-protected:
-    void emit(std::string_view text) override;
-
-private:
-    // Move what the page has typed into the console's own queue.
-    void gather();
-    // Wait until at least one byte is queued; the end of the page's input
-    // ends the game's input.
-    void awaitByte();
-
-    // The page's side of the line editor's loop: every byte typed so far
-    // (the page hands over a key's whole sequence at once, so an ESC with
-    // nothing after it is the Escape key alone), the terminal's columns,
-    // the echo shown at once, and the page told of the line as it now is.
-    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
-    std::size_t columns() override { return page_.columns(); }
-    void show(std::string_view bytes) override;
-    void keep(std::string_view rest) override { typed_.insert(typed_.begin(), rest.begin(), rest.end()); }
-
-    // When the terminal is no longer as wide as the screen was drawn, draw
-    // the screen again at its width, and the line being read after it.
-    void followWidth();
-
-    BrowserPage& page_;
-    std::deque<char> typed_;
-    EditedLineInput reading_;
-    PageScreen screen_;
-    bool inLine_ = false;  // a line is being read
 };
 
 }  // namespace torvak

@@ -32,6 +32,16 @@ bool isMark(std::string_view piece) {
 
 }  // namespace
 
+std::string terminalLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 void PageScreen::newRow() {
     atBreak_ = false;
     row_.clear();

@@ -28,6 +28,10 @@ namespace torvak {
 // erase what scrolled off it.
 inline constexpr std::string_view pageClearSequence = "\x1b[H\x1b[2J\x1b[3J";
 
+// Text for the terminal: every line feed becomes a carriage return and a
+// line feed, as a terminal's output processing would make it.
+std::string terminalLineEnds(std::string_view text);
+
 class PageScreen {
 public:
     // The current screen keeps at most this much text; whole lines go from

@@ -8,23 +8,50 @@
 
 namespace torvak {
 
-namespace {
-
-// Whether the screen on fd understands the clearing sequence: a terminal,
-// and not one that says it is dumb.
-bool screenClears(int fd) { return sys::isTerminal(fd) && !dumbTerminal(); }
-
-}  // namespace
-
 // An unset TERM says nothing: the terminal is taken to be like any other.
 bool dumbTerminal() {
     const char* term = std::getenv("TERM");
     return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-// The clock starts now; whether the screen can be cleared is settled now.
+bool screenClears(int fd) { return sys::isTerminal(fd) && !dumbTerminal(); }
+
+// --- SystemScreen ----------------------------------------------------------
+
+SystemScreen::SystemScreen(int outFd) : outFd_(outFd), startNs_(sys::monotonicNs()) {}
+
+void SystemScreen::send(std::string_view text) {
+    if (writeFailed_ || text.empty()) return;
+    std::string fault = sys::writeAll(outFd_, text);
+    if (fault.empty()) return;
+    writeFailed_ = true;
+    // A terminal that hung up: nobody is left to tell, and the game is over
+    // as when a read finds it gone.
+    if (sys::terminalGone(outFd_)) throw ProgramEnd{0};
+    (void)sys::writeAll(2, "torvak: write error: " + fault + "\n");
+    throw ProgramEnd{exitWriteFault};
+}
+
+// Milliseconds on the monotonic clock since the screen was made, rounded
+// down.
+long long SystemScreen::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
+
+void SystemScreen::sleep(long long ms) const {
+    if (ms <= 0) return;
+    sys::sleepUntilNs(startNs_ + (elapsedMs() + ms) * 1000000);
+}
+
+std::int64_t SystemScreen::calendarSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void SystemScreen::reportError(std::string_view message) const {
+    (void)sys::writeAll(2, message);  // where standard error fails, nothing can be told
+}
+
+// --- SystemConsole ---------------------------------------------------------
+
+// Whether the screen can be cleared is settled now.
 SystemConsole::SystemConsole(int outFd, bool plain)
-    : outFd_(outFd), plain_(plain), clearsScreen_(!plain && screenClears(outFd)), startNs_(sys::monotonicNs()) {}
+    : screen_(outFd), plain_(plain), clearsScreen_(!plain && screenClears(outFd)) {}
 
 // What is still queued reaches the screen.
 SystemConsole::~SystemConsole() { flushAtEnd(); }
@@ -38,26 +65,10 @@ void SystemConsole::flushAtEnd() {
     }
 }
 
-// Milliseconds on the monotonic clock since the console was made, rounded
-// down.
-long long SystemConsole::elapsedMs() const { return (sys::monotonicNs() - startNs_) / 1000000; }
-
 // One write of everything queued.
 void SystemConsole::emit(std::string_view text) {
     if (!text.empty()) atRowStart_ = text.back() == '\n';
-    send(text);
-}
-
-void SystemConsole::send(std::string_view text) {
-    if (writeFailed_ || text.empty()) return;
-    std::string fault = sys::writeAll(outFd_, text);
-    if (fault.empty()) return;
-    writeFailed_ = true;
-    // A terminal that hung up: nobody is left to tell, and the game is over
-    // as when a read finds it gone.
-    if (sys::terminalGone(outFd_)) throw ProgramEnd{0};
-    (void)sys::writeAll(2, "torvak: write error: " + fault + "\n");
-    throw ProgramEnd{exitWriteFault};
+    screen_.send(text);
 }
 
 void SystemConsole::inputFailed(const std::string& reason) {
@@ -85,17 +96,14 @@ void SystemConsole::markScreen() {
 // ms.
 void SystemConsole::pause(long long ms) {
     flush();
-    if (ms <= 0) return;
-    sys::sleepUntilNs(startNs_ + (elapsedMs() + ms) * 1000000);
+    screen_.sleep(ms);
 }
-
-std::int64_t SystemConsole::calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // Straight to standard error, after the game's own queued text so that the
 // two appear in order.
 void SystemConsole::reportError(std::string_view message) {
     flush();
-    (void)sys::writeAll(2, message);  // where standard error fails, nothing can be told
+    screen_.reportError(message);
 }
 
 }  // namespace torvak

@@ -1,8 +1,9 @@
-// What every real console shares: the screen on a file descriptor, the
-// program's clock and its pauses, the calendar and the messages for the
-// player's shell. The consoles built on it add the keys and the lines:
-// piped input (piped_console.h), a terminal (terminal_console.h), a Windows
-// console window (windows_console.h).
+// What every console of a real run shares: the screen on a file
+// descriptor, the program's clock and its pauses, the calendar and the
+// messages for the player's shell. SystemScreen holds them; the piped
+// console is a SystemConsole on it (piped_console.h), and the ports of the
+// interactive consoles are SystemPorts on it: a terminal
+// (terminal_console.h), a Windows console window (windows_console.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_port.h"
 
 namespace torvak {
 
@@ -17,9 +19,35 @@ namespace torvak {
 // ("dumb"): no clearing, no cursor movement.
 bool dumbTerminal();
 
-// The line that stands where the screen would clear in a plain run
-// (--plain), so that a listener knows that a new screen began.
-inline constexpr std::string_view plainScreenMark = "-- new screen --\n";
+// Whether the screen on fd understands the clearing sequence: a terminal,
+// and not one that says it is dumb.
+bool screenClears(int fd);
+
+class SystemScreen {
+public:
+    // The screen on outFd; the clock starts now.
+    explicit SystemScreen(int outFd);
+
+    // Write to the screen at once. A write that fails says why on standard
+    // error and ends the program with exitWriteFault (a terminal that hung
+    // up ends it with 0: nobody is left to tell); nothing more reaches the
+    // screen after it.
+    void send(std::string_view text);
+    // Sleep until the program's clock reaches its reading now plus ms;
+    // nothing for 0 or less.
+    void sleep(long long ms) const;
+    // Milliseconds on the monotonic clock since the screen was made.
+    long long elapsedMs() const;
+    std::int64_t calendarSeconds() const;
+    // Straight to standard error.
+    void reportError(std::string_view message) const;
+    int outFd() const { return outFd_; }
+
+private:
+    int outFd_;
+    bool writeFailed_ = false;
+    std::int64_t startNs_;  // the monotonic clock when the screen was made
+};
 
 class SystemConsole : public virtual Console {
 public:
@@ -36,22 +64,18 @@ public:
     // Sleeps until the program's clock reaches its reading now plus ms; for
     // 0 or less it only sends the queued text.
     void pause(long long ms) override;
-    std::int64_t calendarSeconds() override;
+    std::int64_t calendarSeconds() override { return screen_.calendarSeconds(); }
     void reportError(std::string_view message) override;
 
     // Milliseconds on the monotonic clock since the console was made.
-    long long elapsedMs() const;
+    long long elapsedMs() const { return screen_.elapsedMs(); }
 
 protected:
     void emit(std::string_view text) override;
-    int outFd() const { return outFd_; }
+    int outFd() const { return screen_.outFd(); }
     bool plain() const { return plain_; }
     // Write plainScreenMark on a line of its own.
     void markScreen();
-    // Write to the screen at once, past the queue (the echo of a line being
-    // edited). A write that fails says why on standard error and ends the
-    // program with exitWriteFault; nothing more reaches the screen after it.
-    void send(std::string_view text);
     // The input cannot be read: the screen's last line is finished, the
     // reason goes to standard error, and the program ends with
     // exitInputFault.
@@ -61,12 +85,28 @@ protected:
     void flushAtEnd();
 
 private:
-    int outFd_;
-    bool writeFailed_ = false;
+    SystemScreen screen_;
     bool plain_;
     bool clearsScreen_;
     bool atRowStart_ = true;  // the last byte on the screen ended a line, or none was written
-    std::int64_t startNs_;  // the monotonic clock when the console was made
+};
+
+// The part of an interactive console's port that every real one shares:
+// the screen, the clock, the calendar and standard error of SystemScreen.
+class SystemPort : public ConsolePort {
+public:
+    explicit SystemPort(int outFd) : screen_(outFd) {}
+
+    void send(std::string_view bytes) override { screen_.send(bytes); }
+    void sleep(long long ms) override { screen_.sleep(ms); }
+    std::int64_t calendarSeconds() override { return screen_.calendarSeconds(); }
+    void reportError(std::string_view message) override { screen_.reportError(message); }
+
+    long long elapsedMs() const { return screen_.elapsedMs(); }
+    int outFd() const { return screen_.outFd(); }
+
+private:
+    SystemScreen screen_;
 };
 
 }  // namespace torvak

@@ -1,16 +1,22 @@
 #include "system/terminal_console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "system/leaving_notice.h"
+#include "system/piped_console.h"
 #include "system/sys_calls.h"
+#include "system/system_console.h"
 
 namespace torvak {
 
@@ -124,7 +130,7 @@ bool leaveTheLine() {
 }
 
 // What leaveTheLine writes from now on (nothing: no line is edited).
-void noteLeave(std::string_view bytes) {
+void noteLeaving(std::string_view bytes) {
     const int next = 1 - modes.leaveIn;
     const std::size_t n = bytes.size() < TerminalModes::leaveCapacity ? bytes.size() : 0;
     for (std::size_t i = 0; i < n; ++i) modes.leave[next][i] = bytes[i];
@@ -219,87 +225,12 @@ void removeHandlers() {
     ::sigaction(SIGWINCH, &previous.resize, nullptr);
 }
 
-}  // namespace
+// How long the bytes of a key sequence may lag behind its ESC before the ESC
+// counts as the Escape key alone.
+constexpr long long escapeWaitMs = 100;
 
-// Read the player's settings, derive the two game modes from them, arm the
-// handlers, then enter key mode.
-TerminalConsole::TerminalConsole(int fd, int outFd, bool plain)
-    : SystemConsole(outFd, plain), fd_(fd), editing_(!plain && !dumbTerminal() && sys::isTerminal(outFd)), lines_(fd) {
-    if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
-    termios original{};
-    if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
-
-    modes.fd = fd;
-    modes.outFd = outFd;
-    noteLeave({});
-    modes.original = original;
-    modes.keys = original;
-    modes.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL);
-    modes.keys.c_lflag |= ISIG;
-    modes.keys.c_cc[VMIN] = 1;
-    modes.keys.c_cc[VTIME] = 0;
-    modes.lines = original;
-    modes.lines.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
-    modes.readingLine = 0;
-
-    if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
-    installHandlers();
-    modes.active = 1;
-    setTerminal(modes.keys);
-}
-
-// The last output, the player's settings, then the old signal dispositions.
-TerminalConsole::~TerminalConsole() {
-    flushAtEnd();
-    setTerminal(modes.original);
-    removeHandlers();
-    modes.active = 0;
-}
-
-// A key is waiting when one was taken and not used, or when a read would
-// not block (a hangup counts: the read that follows ends the game).
-bool TerminalConsole::keyPending() {
-    flush();
-    if (!unread_.empty()) return true;
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    while ((ready = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
-    }
-    return ready > 0 && p.revents != 0;
-}
-
-// Discard every key typed and not yet read (tcflush), and only then send
-// the queued text: a prompt among it is on the screen only once the keys
-// before it are gone, so no key typed in answer to it is thrown away.
-void TerminalConsole::flushKeys() {
-    unread_.clear();
-    reading_.forgetPartialKey();
-    ::tcflush(fd_, TCIFLUSH);
-    flush();
-}
-
-namespace {
-
-// SIGCONT and SIGWINCH are held back while a key is waited for or an
-// edited line is read, except while waiting for keys: so the wait wakes at
-// every continue and resize, and none slips in between the look at the
-// flags and the wait.
-class HoldContinue {
-public:
-    HoldContinue() {
-        sigset_t cont;
-        sigemptyset(&cont);
-        sigaddset(&cont, SIGCONT);
-        sigaddset(&cont, SIGWINCH);
-        ::sigprocmask(SIG_BLOCK, &cont, &before_);
-    }
-    ~HoldContinue() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    HoldContinue(const HoldContinue&) = delete;
-    HoldContinue& operator=(const HoldContinue&) = delete;
-
-private:
-    sigset_t before_;
-};
+// How long a terminal may take to say where its cursor is.
+constexpr long long cursorReportWaitMs = 300;
 
 // The signals held back now, but for the two that wake a wait.
 sigset_t maskWhileWaiting() {
@@ -309,216 +240,6 @@ sigset_t maskWhileWaiting() {
     sigdelset(&mask, SIGWINCH);
     return mask;
 }
-
-}  // namespace
-
-// Sleep in ppoll until a key waits; it stays pending for readKey or
-// flushKeys. The key is taken from the terminal to see whether it is Ctrl-D,
-// which ends the input here as at a key read; a terminal that went away is
-// the end of input too. Continued in the wait (fg), the game shows its
-// question again: the cursor's row, or the line before it when the row is
-// empty ("(press any key)").
-void TerminalConsole::waitForKey() {
-    // Held back from before the question is shown: a continue once it is on
-    // the screen shows it again.
-    HoldContinue hold;
-    modes.continued = 0;
-    flush();
-    if (!unread_.empty()) {
-        checkEndOfFile(static_cast<unsigned char>(unread_[0]));
-        return;
-    }
-    for (;;) {
-        if (modes.continued) {
-            modes.continued = 0;
-            if (inForeground()) send(prompt_.empty() ? lastLine_ : prompt_);
-        }
-        pollfd p{fd_, POLLIN, 0};
-        const sigset_t mask = maskWhileWaiting();
-        int ready = ::ppoll(&p, 1, nullptr, &mask);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            inputEnded();
-        }
-        if (p.revents & POLLIN) {
-            unsigned char key = 0;
-            ssize_t got = ::read(fd_, &key, 1);
-            if (got == 1) {
-                checkEndOfFile(key);
-                unread_.assign(1, static_cast<char>(key));
-                return;
-            }
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            inputEnded();
-        }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputEnded();
-    }
-}
-
-void TerminalConsole::checkEndOfFile(unsigned char key) {
-    cc_t eof = modes.original.c_cc[VEOF];
-    if (eof != _POSIX_VDISABLE && key == eof) inputEnded();
-}
-
-// One byte from the terminal in key mode, no Enter needed. Ctrl-D (the
-// terminal's end-of-file key), end of file and read errors end the input.
-char TerminalConsole::readKey() {
-    flush();
-    unsigned char key = 0;
-    if (!unread_.empty()) {
-        key = static_cast<unsigned char>(unread_[0]);
-        unread_.erase(0, 1);
-        checkEndOfFile(key);
-        return static_cast<char>(key);
-    }
-    for (;;) {
-        ssize_t got = ::read(fd_, &key, 1);
-        if (got == 1) break;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            waitForKey();
-            return readKey();
-        }
-        inputEnded();
-    }
-    checkEndOfFile(key);
-    return static_cast<char>(key);
-}
-
-// The line editor's loop, in key mode throughout; a continue from here on
-// draws the line again, the prompt included.
-std::string TerminalConsole::readLine(LineUse use) {
-    std::string line;
-    if (editing_) {
-        HoldContinue hold;
-        modes.continued = 0;
-        modes.resized = 0;
-        flush();
-        std::optional<std::string> read = reading_.read(use, prompt_, *this);
-        noteLeave({});
-        if (!read) inputEnded();
-        line = std::move(*read);
-        shown_ = screenAfter(shown_, line + "\n");
-    } else {
-        line = readPlainLine();
-    }
-    prompt_.clear();  // the line end of the line leaves the cursor on a new row
-    return line;
-}
-
-// What the cursor's row shows: the text after the last line end (or screen
-// clear) that went out.
-void TerminalConsole::emit(std::string_view text) {
-    // The line that the last line end finished.
-    const std::size_t lineEnd = text.rfind('\n');
-    if (lineEnd != std::string_view::npos) lastLine_ = rowAfter(prompt_, text.substr(0, lineEnd)) + "\n";
-    prompt_ = rowAfter(prompt_, text);
-    shown_ = screenAfter(shown_, text);
-    SystemConsole::emit(text);
-}
-
-// One line with the terminal's own editing and echo (backspace works), then
-// back to key mode. In line mode a read returns at most one line, so nothing
-// typed after it is taken early. Ctrl-D on an empty line ends the input.
-std::string TerminalConsole::readPlainLine() {
-    // Keys that a key wait left pending begin the line (the game throws
-    // such keys away before it asks for a line, so this is for completeness).
-    std::string first;
-    if (!unread_.empty()) {
-        std::size_t end = unread_.find_first_of("\r\n");
-        if (end != std::string::npos) {
-            std::string line = unread_.substr(0, end);
-            unread_.erase(0, end + 1);
-            write(line + "\n");
-            flush();
-            cutLine(line);
-            return line;
-        }
-        first.swap(unread_);
-        write(first);
-    }
-    flush();
-    modes.readingLine = 1;
-    setTerminal(modes.lines);
-    std::string line;
-    bool got = lines_.next(line);
-    modes.readingLine = 0;
-    setTerminal(modes.keys);
-    if (!got) inputEnded();
-    if (!first.empty()) {
-        line.insert(0, first);
-        cutLine(line);
-    }
-    return line;
-}
-
-// How long the bytes of a key sequence may lag behind its ESC before the ESC
-// counts as the Escape key alone.
-constexpr long escapeWaitMs = 100;
-
-void TerminalConsole::show(std::string_view bytes) {
-    noteLeave(reading_.leave());
-    send(bytes);
-}
-
-// Bytes taken and not used first; then a wait in ppoll for the terminal, a
-// continue or a resize (the two signals are let through only while it
-// waits, so each wakes it), or the end of the escape wait.
-KeyBatch TerminalConsole::awaitKeys(bool escapeWait, std::string_view) {
-    KeyBatch batch;
-    noteLeave(reading_.leave());
-    if (!unread_.empty()) {
-        batch.bytes.swap(unread_);
-        return batch;
-    }
-    for (;;) {
-        if (modes.continued) {
-            modes.continued = 0;
-            batch.redraw = inForeground();
-            if (batch.redraw) return batch;
-        }
-        if (modes.resized) {
-            modes.resized = 0;
-            batch.cursorColumn = askCursorColumn(batch.bytes);
-            return batch;
-        }
-        pollfd p{fd_, POLLIN, 0};
-        timespec lag{0, escapeWaitMs * 1000000L};
-        const sigset_t mask = maskWhileWaiting();
-        int ready = ::ppoll(&p, 1, escapeWait ? &lag : nullptr, &mask);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            batch.ended = true;
-            return batch;
-        }
-        if (ready == 0) {
-            batch.lateEscape = true;
-            return batch;
-        }
-        if (p.revents & POLLIN) {
-            char chunk[256];
-            ssize_t got = ::read(fd_, chunk, sizeof chunk);
-            if (got > 0) {
-                batch.bytes.assign(chunk, static_cast<std::size_t>(got));
-                return batch;
-            }
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            batch.ended = true;
-            return batch;
-        }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            batch.ended = true;
-            return batch;
-        }
-    }
-}
-
-std::size_t TerminalConsole::columns() { return sys::screenColumns(outFd()); }
-
-namespace {
-
-// How long a terminal may take to say where its cursor is.
-constexpr long cursorReportWaitMs = 300;
 
 // The cursor's column (from 0) in the first report of its place in bytes
 // (ESC [ row ; column R), which is taken out of them.
@@ -548,27 +269,190 @@ std::optional<std::size_t> takeCursorReport(std::string& bytes) {
 
 }  // namespace
 
+// The terminal's mechanics: its modes and signals (above), its one wait,
+// the echo and the game's text written to the screen at once, the window's
+// width, the cursor's report, tcflush, and the terminal's own line editing
+// where the game's is not drawn.
+class TerminalPort : public SystemPort {
+public:
+    TerminalPort(int fd, int outFd, bool plain);
+    ~TerminalPort() override;
+    TerminalPort(const TerminalPort&) = delete;
+    TerminalPort& operator=(const TerminalPort&) = delete;
+
+    PortFacts facts() const override;
+    PortInput wait(std::optional<long long> ms, std::string_view) override { return await(ms, true); }
+    std::size_t columns() override { return sys::screenColumns(outFd()); }
+    std::optional<std::size_t> cursorColumn(std::string& typed) override;
+    // Discard every key typed and not yet read.
+    void discardTyped() override { ::tcflush(fd_, TCIFLUSH); }
+    std::optional<std::string> readPlainLine() override;
+    void noteLeave(std::string_view bytes) override;
+    void awaiting(Awaited what) override;
+
+private:
+    // The one wait: ppoll until the terminal has bytes, ms milliseconds have
+    // passed (none: as long as it takes), or, with wakes, the game is
+    // continued in the foreground or the window resized. Any other signal
+    // that interrupts it sends it back to sleep for what is left; a
+    // terminal that went away is the end of the input.
+    PortInput await(std::optional<long long> ms, bool wakes);
+
+    int fd_;
+    bool plain_;
+    bool editing_;
+    // Lines with the terminal's own editing.
+    DescriptorLines lines_;
+    // The signal mask before SIGCONT and SIGWINCH were held back, while
+    // they are.
+    std::optional<sigset_t> heldFrom_;
+};
+
+// Read the player's settings, derive the two game modes from them, arm the
+// handlers, then enter key mode.
+TerminalPort::TerminalPort(int fd, int outFd, bool plain)
+    : SystemPort(outFd), fd_(fd), plain_(plain), editing_(!plain && !dumbTerminal() && sys::isTerminal(outFd)),
+      lines_(fd) {
+    if (modes.active) throw std::runtime_error("the terminal is already in use by a console");
+    termios original{};
+    if (::tcgetattr(fd, &original) != 0) throw std::runtime_error("standard input is not a terminal");
+
+    modes.fd = fd;
+    modes.outFd = outFd;
+    noteLeave({});
+    modes.original = original;
+    modes.keys = original;
+    modes.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL);
+    modes.keys.c_lflag |= ISIG;
+    modes.keys.c_cc[VMIN] = 1;
+    modes.keys.c_cc[VTIME] = 0;
+    modes.lines = original;
+    modes.lines.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
+    modes.readingLine = 0;
+
+    if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
+    installHandlers();
+    modes.active = 1;
+    setTerminal(modes.keys);
+}
+
+// The player's settings, then the old signal dispositions (the console's
+// last text went out before).
+TerminalPort::~TerminalPort() {
+    awaiting(Awaited::none);
+    setTerminal(modes.original);
+    removeHandlers();
+    modes.active = 0;
+}
+
+// The terminal's end-of-file key (Ctrl-D unless the player set another);
+// the game's line editor where the screen is a terminal that knows the
+// cursor's moves.
+PortFacts TerminalPort::facts() const {
+    PortFacts facts;
+    const cc_t eof = modes.original.c_cc[VEOF];
+    if (eof != _POSIX_VDISABLE) facts.endOfFileKey = static_cast<char>(eof);
+    facts.editsLines = editing_;
+    facts.escapeWaitMs = escapeWaitMs;
+    facts.clearing = plain_ ? Clearing::mark : screenClears(outFd()) ? Clearing::sequence : Clearing::none;
+    return facts;
+}
+
+// SIGCONT and SIGWINCH are held back from the start of a key wait or a line
+// read to its end, except while waiting for keys: so the wait wakes at every
+// continue and resize from its start on, and none slips in between the look
+// at the flags and the wait. One that came before the start is forgotten.
+void TerminalPort::awaiting(Awaited what) {
+    if (what == Awaited::none) {
+        if (heldFrom_) ::sigprocmask(SIG_SETMASK, &*heldFrom_, nullptr);
+        heldFrom_.reset();
+        return;
+    }
+    if (!heldFrom_) {
+        sigset_t cont, before;
+        sigemptyset(&cont);
+        sigaddset(&cont, SIGCONT);
+        sigaddset(&cont, SIGWINCH);
+        ::sigprocmask(SIG_BLOCK, &cont, &before);
+        heldFrom_ = before;
+    }
+    modes.continued = 0;
+    modes.resized = 0;
+}
+
+PortInput TerminalPort::await(std::optional<long long> ms, bool wakes) {
+    using Kind = PortInput::Kind;
+    const std::int64_t deadline = ms ? sys::monotonicNs() + *ms * 1000000 : 0;
+    for (;;) {
+        if (wakes && modes.continued) {
+            modes.continued = 0;
+            if (inForeground()) return PortInput::of(Kind::continued);
+        }
+        if (wakes && modes.resized) {
+            modes.resized = 0;
+            return PortInput::of(Kind::resized);
+        }
+        timespec left{};
+        if (ms) {
+            const std::int64_t ns = std::max<std::int64_t>(deadline - sys::monotonicNs(), 0);
+            left = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        }
+        pollfd p{fd_, POLLIN, 0};
+        const sigset_t mask = maskWhileWaiting();
+        const int ready = ::ppoll(&p, 1, ms ? &left : nullptr, &mask);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return PortInput::of(Kind::ended);
+        }
+        if (ready == 0) return PortInput::of(Kind::timedOut);
+        if (p.revents & POLLIN) {
+            char chunk[256];
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got > 0) return PortInput::typedBytes(std::string(chunk, static_cast<std::size_t>(got)));
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            return PortInput::of(Kind::ended);
+        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return PortInput::of(Kind::ended);
+    }
+}
+
 // Ask the terminal where its cursor is (CSI 6 n) and wait a little for the
 // answer; the keys typed meanwhile go into typed. Nothing when no answer
-// came in time.
-std::optional<std::size_t> TerminalConsole::askCursorColumn(std::string& typed) {
+// came in time. A continue or a resize meanwhile waits for the next wait.
+std::optional<std::size_t> TerminalPort::cursorColumn(std::string& typed) {
     send("\x1b[6n");
     const std::int64_t deadline = sys::monotonicNs() + cursorReportWaitMs * 1000000;
     for (;;) {
         if (std::optional<std::size_t> column = takeCursorReport(typed)) return column;
         const std::int64_t left = deadline - sys::monotonicNs();
         if (left <= 0) return std::nullopt;
-        pollfd p{fd_, POLLIN, 0};
-        timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        const sigset_t mask = maskWhileWaiting();
-        int ready = ::ppoll(&p, 1, &wait, &mask);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || !(p.revents & POLLIN)) return std::nullopt;
-        char chunk[256];
-        ssize_t got = ::read(fd_, chunk, sizeof chunk);
-        if (got <= 0) return std::nullopt;
-        typed.append(chunk, static_cast<std::size_t>(got));
+        PortInput input = await((left + 999999) / 1000000, false);
+        if (input.kind != PortInput::Kind::typed) return std::nullopt;
+        typed += input.bytes;
     }
 }
+
+// One line with the terminal's own editing and echo (backspace works), then
+// back to key mode. In line mode a read returns at most one line, so nothing
+// typed after it is taken early. Ctrl-D on an empty line ends the input.
+std::optional<std::string> TerminalPort::readPlainLine() {
+    modes.readingLine = 1;
+    setTerminal(modes.lines);
+    std::string line;
+    const bool got = lines_.next(line);
+    modes.readingLine = 0;
+    setTerminal(modes.keys);
+    if (!got) return std::nullopt;
+    return line;
+}
+
+void TerminalPort::noteLeave(std::string_view bytes) { noteLeaving(bytes); }
+
+TerminalConsole::TerminalConsole(int fd, int outFd, bool plain) : TerminalConsole(new TerminalPort(fd, outFd, plain)) {}
+
+TerminalConsole::TerminalConsole(TerminalPort* port)
+    : InteractiveConsole(std::unique_ptr<ConsolePort>(port)), port_(*port) {}
+
+long long TerminalConsole::elapsedMs() const { return port_.elapsedMs(); }
 
 }  // namespace torvak

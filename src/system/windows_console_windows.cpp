@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "console/utf8.h"
 #include "system/leaving_notice.h"
@@ -54,7 +57,7 @@ void restoreModes() {
 }
 
 // What onControl writes before the process ends (nothing: no line is edited).
-void noteLeave(std::string_view bytes) {
+void noteLeaving(std::string_view bytes) {
     const LONG next = 1 - modes.leaveIn;
     const std::size_t n = bytes.size() < sizeof modes.leave[0] ? bytes.size() : 0;
     for (std::size_t i = 0; i < n; ++i) modes.leave[next][i] = bytes[i];
@@ -124,16 +127,8 @@ void giveBack() {
     modes.active = 0;
 }
 
-// Clear a console screen: the sequence, queued with the text before it, or
-// the screen-buffer functions once that text is out. A screen that is not a
-// console is left alone.
-void clearConsole(Console& con) {
-    if (modes.output == INVALID_HANDLE_VALUE) return;
-    if (modes.virtualTerminal) {
-        con.write(clearScreenSequence);
-        return;
-    }
-    con.flush();
+// Fill the console's screen buffer with blanks and home the cursor.
+void fillConsole() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!::GetConsoleScreenBufferInfo(modes.output, &info)) return;
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -144,119 +139,176 @@ void clearConsole(Console& con) {
     ::SetConsoleCursorPosition(modes.output, home);
 }
 
-// A key press the game counts: a key going down that carries a character.
-bool isKey(const INPUT_RECORD& r) {
-    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.AsciiChar != 0;
+// How a console screen is cleared: the sequence, queued with the text
+// before it, or the screen-buffer functions once that text is out. A
+// screen that is not a console is left alone.
+Clearing consoleClearing() {
+    if (modes.output == INVALID_HANDLE_VALUE) return Clearing::none;
+    return modes.virtualTerminal ? Clearing::sequence : Clearing::own;
 }
 
 constexpr char endOfFileKey = 0x1a;  // Ctrl-Z
 
-enum : int { noKey = -1, consoleGone = -2 };
+// The byte that a key read takes for a key event's character, as the
+// console's own byte functions give it: the character in the console's
+// input code page, 0 for an event without one.
+char keyByte(wchar_t unit) {
+    if (unit == 0) return 0;
+    if (unit < 0x80) return static_cast<char>(unit);
+    char c = 0;
+    if (::WideCharToMultiByte(::GetConsoleCP(), 0, &unit, 1, &c, 1, nullptr, nullptr) != 1 || c == 0) return '?';
+    return c;
+}
 
-// The first pending key, left pending; the events before it that are not
-// keys are taken away. noKey when none waits, consoleGone when the console
-// cannot be read.
-int peekKey(HANDLE input) {
+// The console window's mechanics: its modes and the Ctrl handler (above),
+// its key events, the width of its screen buffer and its cursor, its input
+// buffer flushed, its own line input and its own clearing where the screen
+// takes no virtual-terminal sequences.
+class WindowsPort : public SystemPort {
+public:
+    WindowsPort(int inFd, int outFd, bool plain)
+        : SystemPort(outFd), input_(handleOf(inFd)), plain_(plain), lines_(inFd) {
+        takeOver(input_, handleOf(outFd));
+    }
+    ~WindowsPort() override { giveBack(); }
+    WindowsPort(const WindowsPort&) = delete;
+    WindowsPort& operator=(const WindowsPort&) = delete;
+
+    PortFacts facts() const override {
+        PortFacts facts;
+        facts.endOfFileKey = endOfFileKey;
+        facts.editsLines = modes.virtualTerminal && !plain_;
+        facts.clearing = plain_ ? Clearing::mark : consoleClearing();
+        return facts;
+    }
+    PortInput wait(std::optional<long long> ms, std::string_view line) override;
+    // The screen buffer's width: where the console wraps its lines.
+    std::size_t columns() override { return sys::screenColumns(outFd()); }
+    // The window's cursor, after a change of the screen buffer's size.
+    std::optional<std::size_t> cursorColumn(std::string&) override {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (modes.output == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(modes.output, &info))
+            return std::nullopt;
+        return static_cast<std::size_t>(info.dwCursorPosition.X);
+    }
+    void discardTyped() override { ::FlushConsoleInputBuffer(input_); }
+    std::optional<std::string> readPlainLine() override;
+    void clearOwnWay() override { fillConsole(); }
+    void noteLeave(std::string_view bytes) override { noteLeaving(bytes); }
+    // A line read begins with no ^Z shown; Ctrl-Z is the end of a line only
+    // while one is read.
+    void awaiting(Awaited what) override {
+        readingLine_ = what == Awaited::command || what == Awaited::answer;
+        if (readingLine_) endOfFileShown_ = false;
+    }
+
+private:
+    // The keys of a key event going down, with its repeats, into input.
+    void take(const KEY_EVENT_RECORD& event, std::string_view line, PortInput& input);
+
+    HANDLE input_;  // the console's input handle
+    bool plain_;
+    // Lines with the console's own line input.
+    DescriptorLines lines_;
+    bool readingLine_ = false;
+    // Ctrl-Z was typed on an empty line and shows as ^Z, at this width.
+    bool endOfFileShown_ = false;
+    std::size_t endOfFileWidth_ = 0;
+    // The first half of a character beyond U+FFFF, whose second half is the
+    // next key event's.
+    wchar_t highSurrogate_ = 0;
+};
+
+// The key events of one key (with its repeats), or a change of the screen
+// buffer's size; a console that cannot be read is the end of the input.
+// Every other event is skipped.
+PortInput WindowsPort::wait(std::optional<long long> ms, std::string_view line) {
+    using Kind = PortInput::Kind;
+    const std::int64_t deadline = ms ? sys::monotonicNs() + *ms * 1000000 : 0;
+    PortInput input;
     for (;;) {
         INPUT_RECORD r;
         DWORD n = 0;
-        if (!::PeekConsoleInputA(input, &r, 1, &n)) return consoleGone;
-        if (n == 0) return noKey;
-        if (isKey(r)) return static_cast<unsigned char>(r.Event.KeyEvent.uChar.AsciiChar);
-        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) return consoleGone;
+        if (!::PeekConsoleInputW(input_, &r, 1, &n)) return PortInput::of(Kind::ended);
+        if (n == 0) {
+            DWORD timeout = INFINITE;
+            if (ms) {
+                const std::int64_t left = deadline - sys::monotonicNs();
+                if (left <= 0) return PortInput::of(Kind::timedOut);
+                timeout = static_cast<DWORD>((left + 999999) / 1000000);
+            }
+            const DWORD woke = ::WaitForSingleObject(input_, timeout);
+            if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT) return PortInput::of(Kind::ended);
+            continue;
+        }
+        if (!::ReadConsoleInputW(input_, &r, 1, &n) || n == 0) return PortInput::of(Kind::ended);
+        if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            // A new width draws prompt and line again, without the ^Z.
+            endOfFileShown_ = endOfFileShown_ && columns() == endOfFileWidth_;
+            return PortInput::of(Kind::resized);
+        }
+        if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
+        take(r.Event.KeyEvent, line, input);
+        if (input.kind == Kind::ended || !input.keys.empty()) return input;
     }
+}
+
+// Ctrl-Z at the start of an empty line shows as ^Z: Enter after it is the
+// end of the input, Backspace takes it back, and every other key is ignored
+// until one of the two.
+void WindowsPort::take(const KEY_EVENT_RECORD& event, std::string_view line, PortInput& input) {
+    // A character beyond U+FFFF comes in two events, a surrogate each.
+    const wchar_t unit = event.uChar.UnicodeChar;
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+        highSurrogate_ = unit;
+        return;
+    }
+    char32_t character = unit;
+    if (unit >= 0xdc00 && unit <= 0xdfff && highSurrogate_ != 0)
+        character = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
+    highSurrogate_ = 0;
+    const PortKey key{editKeyOf(event.wVirtualKeyCode, character, event.dwControlKeyState), keyByte(unit)};
+    const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
+    for (WORD i = 0; i < repeats; ++i) {
+        if (readingLine_ && endOfFileShown_) {
+            if (key.edit.kind == EditKey::Kind::enter) {
+                input.kind = PortInput::Kind::ended;
+                return;
+            }
+            if (key.edit.kind == EditKey::Kind::backspace) {
+                send("\b\b  \b\b");
+                endOfFileShown_ = false;
+            }
+            continue;
+        }
+        if (readingLine_ && unit == endOfFileKey && line.empty() && input.keys.empty()) {
+            send("^Z");
+            endOfFileShown_ = true;
+            endOfFileWidth_ = columns();
+            continue;
+        }
+        input.keys.push_back(key);
+    }
+}
+
+// One line with the console's own line input and echo, then back to key
+// mode. In line mode a read returns at most one line, so nothing typed after
+// it is taken early; the line reader cuts it and drops its CR LF. A line
+// that begins with Ctrl-Z (Enter after it) is the end of the input, and so
+// is a console that went away.
+std::optional<std::string> WindowsPort::readPlainLine() {
+    ::SetConsoleMode(input_, modes.lines);
+    std::string line;
+    const bool got = lines_.next(line);
+    ::SetConsoleMode(input_, modes.keys);
+    if (!got || (!line.empty() && line[0] == endOfFileKey)) return std::nullopt;
+    return line;
 }
 
 }  // namespace
 
 WindowsConsole::WindowsConsole(int inFd, int outFd, bool plain)
-    : SystemConsole(outFd, plain), input_(handleOf(inFd)), lines_(inFd) {
-    takeOver(static_cast<HANDLE>(input_), handleOf(outFd));
-}
-
-// The last output, then the player's modes.
-WindowsConsole::~WindowsConsole() {
-    flushAtEnd();
-    giveBack();
-}
-
-void WindowsConsole::clearScreen() {
-    if (plain()) {
-        markScreen();
-    } else {
-        clearConsole(*this);
-    }
-}
-
-// A console that cannot be read counts as a pending key: the read that
-// follows ends the game.
-bool WindowsConsole::keyPending() {
-    flush();
-    return peekKey(static_cast<HANDLE>(input_)) != noKey;
-}
-
-// The keys go before the queued text (a prompt) goes out, so that no key
-// typed after the player sees it is lost.
-void WindowsConsole::flushKeys() {
-    ::FlushConsoleInputBuffer(static_cast<HANDLE>(input_));
-    flush();
-}
-
-// Sleep on the console handle until a key waits; it stays pending for
-// readKey or flushKeys. Ctrl-Z is taken and ends the input here as at a key
-// read; so does a console that went away.
-void WindowsConsole::waitForKey() {
-    flush();
-    HANDLE input = static_cast<HANDLE>(input_);
-    for (;;) {
-        int key = peekKey(input);
-        if (key == consoleGone) inputEnded();
-        if (key == endOfFileKey) {
-            INPUT_RECORD r;
-            DWORD n = 0;
-            ::ReadConsoleInputA(input, &r, 1, &n);
-            inputEnded();
-        }
-        if (key != noKey) return;
-        if (::WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) inputEnded();
-    }
-}
-
-// One key, no Enter needed. Enter is a line end, as a terminal gives it.
-// Ctrl-Z and a console that went away end the input.
-char WindowsConsole::readKey() {
-    flush();
-    HANDLE input = static_cast<HANDLE>(input_);
-    for (;;) {
-        INPUT_RECORD r;
-        DWORD n = 0;
-        if (!::ReadConsoleInputA(input, &r, 1, &n) || n == 0) inputEnded();
-        if (!isKey(r)) continue;
-        char key = r.Event.KeyEvent.uChar.AsciiChar;
-        if (key == endOfFileKey) inputEnded();
-        return enterAsLineFeed(key);
-    }
-}
-
-// The line editor where the screen takes its sequences, the console's own
-// line input otherwise.
-std::string WindowsConsole::readLine(LineUse use) {
-    if (!modes.virtualTerminal || plain()) return readPlainLine();
-    flush();
-    endOfFileShown_ = false;
-    std::optional<std::string> line = reading_.read(use, prompt_, *this);
-    noteLeave({});
-    prompt_.clear();  // the line end of the line leaves the cursor on a new row
-    if (!line) inputEnded();
-    shown_ = screenAfter(shown_, *line + "\n");
-    return std::move(*line);
-}
-
-void WindowsConsole::emit(std::string_view text) {
-    prompt_ = rowAfter(prompt_, text);
-    shown_ = screenAfter(shown_, text);
-    SystemConsole::emit(text);
-}
+    : InteractiveConsole(std::make_unique<WindowsPort>(inFd, outFd, plain)) {}
 
 namespace {
 
@@ -291,90 +343,6 @@ EditKey editKeyOf(unsigned short virtualKey, char32_t character, unsigned long c
     return EditKey::character(utf8::encode(character));
 }
 
-void WindowsConsole::show(std::string_view bytes) {
-    noteLeave(reading_.leave());
-    send(bytes);
-}
-
-// The key events of one key (with its repeats), or a change of the screen
-// buffer's size. Ctrl-Z at the start of an empty line shows as ^Z: Enter
-// after it is the end of the input, Backspace takes it back, and every
-// other key is ignored until one of the two.
-KeyBatch WindowsConsole::awaitKeys(bool, std::string_view line) {
-    HANDLE input = static_cast<HANDLE>(input_);
-    KeyBatch batch;
-    noteLeave(reading_.leave());
-    for (;;) {
-        INPUT_RECORD r;
-        DWORD n = 0;
-        if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) {
-            batch.ended = true;
-            return batch;
-        }
-        if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            // A new width draws prompt and line again, without the ^Z, from
-            // the row where the window's cursor now is.
-            endOfFileShown_ = endOfFileShown_ && columns() == reading_.width();
-            CONSOLE_SCREEN_BUFFER_INFO info;
-            if (modes.output != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(modes.output, &info))
-                batch.cursorColumn = static_cast<std::size_t>(info.dwCursorPosition.X);
-            return batch;
-        }
-        if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
-        const KEY_EVENT_RECORD& event = r.Event.KeyEvent;
-        // A character beyond U+FFFF comes in two events, a surrogate each.
-        const wchar_t unit = event.uChar.UnicodeChar;
-        if (unit >= 0xd800 && unit <= 0xdbff) {
-            highSurrogate_ = unit;
-            continue;
-        }
-        char32_t character = unit;
-        if (unit >= 0xdc00 && unit <= 0xdfff && highSurrogate_ != 0)
-            character = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
-        highSurrogate_ = 0;
-        const EditKey key = editKeyOf(event.wVirtualKeyCode, character, event.dwControlKeyState);
-        const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
-        for (WORD i = 0; i < repeats; ++i) {
-            if (endOfFileShown_) {
-                if (key.kind == EditKey::Kind::enter) {
-                    batch.ended = true;
-                    return batch;
-                }
-                if (key.kind == EditKey::Kind::backspace) {
-                    send("\b\b  \b\b");
-                    endOfFileShown_ = false;
-                }
-                continue;
-            }
-            if (event.uChar.UnicodeChar == endOfFileKey && line.empty() && batch.keys.empty()) {
-                send("^Z");
-                endOfFileShown_ = true;
-                continue;
-            }
-            batch.keys.push_back(key);
-        }
-        if (!batch.keys.empty()) return batch;
-    }
-}
-
-std::size_t WindowsConsole::columns() { return sys::screenColumns(outFd()); }
-
-// One line with the console's own line input and echo, then back to key
-// mode. In line mode a read returns at most one line, so nothing typed after
-// it is taken early; the line reader cuts it and drops its CR LF. A line
-// that begins with Ctrl-Z (Enter after it) is the end of the input, and so
-// is a console that went away.
-std::string WindowsConsole::readPlainLine() {
-    flush();
-    HANDLE input = static_cast<HANDLE>(input_);
-    ::SetConsoleMode(input, modes.lines);
-    std::string line;
-    bool got = lines_.next(line);
-    ::SetConsoleMode(input, modes.keys);
-    if (!got || (!line.empty() && line[0] == endOfFileKey)) inputEnded();
-    return line;
-}
-
 PipedWindowsConsole::PipedWindowsConsole(int inFd, int outFd, bool plain) : PipedConsole(inFd, outFd, plain) {
     takeOver(INVALID_HANDLE_VALUE, handleOf(outFd));
 }
@@ -387,8 +355,18 @@ PipedWindowsConsole::~PipedWindowsConsole() {
 void PipedWindowsConsole::clearScreen() {
     if (plain()) {
         markScreen();
-    } else {
-        clearConsole(*this);
+        return;
+    }
+    switch (consoleClearing()) {
+    case Clearing::sequence:
+        write(clearScreenSequence);
+        return;
+    case Clearing::own:
+        flush();
+        fillConsole();
+        return;
+    default:
+        return;
     }
 }
 

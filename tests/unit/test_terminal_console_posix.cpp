@@ -408,7 +408,7 @@ using testing::jobOf;
 using testing::PtyChild;
 using testing::sameSettings;
 
-const std::string left = "\x1b[D", up = "\x1b[A";
+const std::string left = "\x1b[D";
 
 // A child that reads lines on a terminal that is not dumb: for each use, the
 // prompt "N? ", the keys thrown away, a line read, and "[LINE]" shown.
@@ -440,50 +440,6 @@ TEST(LineEditing, AnEditInTheMiddleOfTheLineEchoesOnlyWhatChanged) {
     EXPECT_TRUE(sameSettings(child.settings(), child.before()));
 }
 
-// Ctrl-L draws the screen again: cleared, then everything since the last
-// clear, the lines typed included, and the line being typed.
-TEST(LineEditing, CtrlLDrawsTheScreenAgain) {
-    PtyChild child = readingLines({LineUse::command, LineUse::command});
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
-    child.type("take sword\r");
-    ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
-    child.type("look\x0c");
-    ASSERT_TRUE(child.waitFor("\x1b[H\x1b[2J")) << child.screen();
-    child.type("\r");
-    EXPECT_TRUE(exitedWith(child.finish(), 0));
-    const std::string& screen = child.screen();
-    const std::size_t clear = screen.find("\x1b[H\x1b[2J");
-    ASSERT_NE(clear, std::string::npos);
-    EXPECT_EQ(screen.substr(clear), "\x1b[H\x1b[2Jready\r\n1? take sword\r\n[take sword]\r\n\r\x1b[K2? look\r\n[look]\r\n");
-}
-
-TEST(LineEditing, UpRecallsCommandsButNotAnswers) {
-    PtyChild child = readingLines({LineUse::command, LineUse::answer, LineUse::command, LineUse::answer});
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
-    child.type("take sword\r");
-    ASSERT_TRUE(child.waitFor("2? ")) << child.screen();
-    child.type("3 4\r");
-    ASSERT_TRUE(child.waitFor("3? ")) << child.screen();
-    child.type(up + "\r");
-    ASSERT_TRUE(child.waitFor("4? ")) << child.screen();
-    child.type(up + "5\r");  // an answer has no history: Up only rings
-    EXPECT_TRUE(exitedWith(child.finish(), 0));
-    EXPECT_NE(child.screen().find("3? take sword\r\n[take sword]\r\n"), std::string::npos) << child.screen();
-    EXPECT_NE(child.screen().find("4? \a5\r\n[5]\r\n"), std::string::npos) << child.screen();
-}
-
-TEST(LineEditing, FunctionKeysAndAltCombinationsAreNotInserted) {
-    PtyChild child = readingLines({LineUse::command});
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
-    // F5, Page Up, Alt-x, F1, Ctrl-Right.
-    child.type("go\x1b[15~ \x1b[5~n\x1bxor\x1bOPth\x1b[1;5C\r");
-    EXPECT_TRUE(exitedWith(child.finish(), 0));
-    EXPECT_EQ(child.screen(), "ready\r\n1? go north\r\n[go north]\r\n");
-}
-
 TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     PtyChild child = readingLines({LineUse::command, LineUse::command});
     ASSERT_TRUE(child.started());
@@ -506,33 +462,6 @@ TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     const std::string expected =
         "1? " + typed + "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
     EXPECT_NE(screen.find(expected), std::string::npos) << child.screen();
-}
-
-TEST(LineEditing, CtrlDInALineDeletesAndDoesNotEndTheInput) {
-    PtyChild child = readingLines({LineUse::command});
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
-    child.type("abc" + left + left + "\x04\r");
-    EXPECT_TRUE(exitedWith(child.finish(), 0));
-    EXPECT_NE(child.screen().find("[ac]\r\n"), std::string::npos) << child.screen();
-}
-
-TEST(LineEditing, LinesTypedAheadInOneGoAreReadOneByOne) {
-    PtyChild child([] {
-        ::setenv("TERM", "xterm", 1);
-        TerminalConsole con;
-        say(con, "ready\n");
-        std::string first = con.readLine();
-        std::string second = con.readLine();
-        char key = con.readKey();
-        say(con, "[" + first + "][" + second + "] key=" + key + "\n");
-        return 0;
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitFor("ready\r\n")) << child.screen();
-    child.type("first\rsecond\ry");
-    EXPECT_TRUE(exitedWith(child.finish(), 0));
-    EXPECT_NE(child.screen().find("[first][second] key=y\r\n"), std::string::npos) << child.screen();
 }
 
 // Keys typed before the prompt are thrown away; every key typed once the

@@ -1,0 +1,521 @@
+// The interactive console's policy, on a scripted port: the screen it keeps
+// and clears, the keys it queues, waits for, reads and throws away, the
+// end-of-file keys and the end of the input, the lines it edits (type-ahead,
+// bells, the history, Ctrl-L, the escape wait, a continue, a new width) and
+// the lines a port reads itself, and what the port is told on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/interactive_console.h"
+#include "support/keys.h"
+#include "support/model_screen.h"
+#include "support/program_end.h"
+#include "support/scripted_port.h"
+
+namespace torvak {
+namespace {
+
+using testing::endStatus;
+using testing::ScriptedPort;
+using testing::terminalFacts;
+
+// The status with which the end of the input ends the program.
+constexpr int inputEnded = 0;
+
+void say(Console& con, const std::string& text) {
+    con.write(text);
+    con.flush();
+}
+
+// The entries of the port's log that begin with prefix.
+std::vector<std::string> logged(const ScriptedPort& port, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& entry : port.log)
+        if (entry.rfind(prefix, 0) == 0) out.push_back(entry);
+    return out;
+}
+
+std::size_t bells(const std::string& screen) { return static_cast<std::size_t>(std::count(screen.begin(), screen.end(), '\a')); }
+
+// ---------------------------------------------------------------------------
+// The screen.
+
+// Each way of clearing, after a last line with no line end: the clear
+// sequence goes with the text before it, the mark begins a line of its own,
+// a screen that cannot be cleared gets nothing, and the port's own clear
+// comes once the text before it is out.
+TEST(InteractiveScreen, EachWayOfClearingInItsPlace) {
+    struct Case {
+        Clearing clearing;
+        const char* screen;
+        std::vector<std::string> sends;  // the port's sends and own clears, in order
+    } cases[] = {
+        {Clearing::sequence, "go on?\x1b[H\x1b[2Jnext\n", {"send go on?\x1b[H\x1b[2Jnext\n"}},
+        {Clearing::mark, "go on?\n-- new screen --\nnext\n", {"send go on?", "send \n-- new screen --\nnext\n"}},
+        {Clearing::none, "go on?next\n", {"send go on?next\n"}},
+        {Clearing::own, "go on?next\n", {"send go on?", "clear", "send next\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.clearing));
+        PortFacts facts = terminalFacts();
+        facts.clearing = c.clearing;
+        ScriptedPort port(facts);
+        InteractiveConsole con(port);
+        con.write("go on?");
+        con.clearScreen();
+        say(con, "next\n");
+        EXPECT_EQ(port.screen, c.screen);
+        std::vector<std::string> order;
+        for (const std::string& entry : port.log)
+            if (entry.rfind("send ", 0) == 0 || entry == "clear") order.push_back(entry);
+        EXPECT_EQ(order, c.sends);
+    }
+    // At the start of a row the mark needs no line end before it.
+    PortFacts facts = terminalFacts();
+    facts.clearing = Clearing::mark;
+    ScriptedPort port(facts);
+    InteractiveConsole con(port);
+    say(con, "done\n");
+    con.clearScreen();
+    con.flush();
+    EXPECT_EQ(port.screen, "done\n-- new screen --\n");
+}
+
+// Ctrl-L draws the screen again: cleared, then everything since the last
+// clear, the lines typed included, and the line being typed.
+TEST(InteractiveScreen, CtrlLDrawsTheScreenSinceItsLastClearAgain) {
+    ScriptedPort port;
+    port.type("older\r");
+    port.type("take sword\r");
+    port.type("look\x0c");
+    port.type("\r");
+    InteractiveConsole con(port);
+    con.write("gone\n");
+    con.readLine();
+    con.clearScreen();
+    con.write("ready\n1? ");
+    EXPECT_EQ(con.readLine(), "take sword");
+    say(con, "[take sword]\n2? ");
+    const std::size_t before = port.screen.size();
+    EXPECT_EQ(con.readLine(), "look");
+    EXPECT_EQ(port.screen.substr(before),
+              "look\x1b[H\x1b[2Jready\n1? take sword\n[take sword]\n\r\x1b[K2? look\n");
+}
+
+// What the game wrote reaches the port as it wrote it, apart from the echo.
+TEST(InteractiveScreen, ThePortHearsTheGamesTextApartFromTheEcho) {
+    ScriptedPort port;
+    port.type("north\r");
+    InteractiveConsole con(port);
+    con.write("Where? ");
+    con.clearScreen();
+    con.write("What? ");
+    EXPECT_EQ(con.readLine(), "north");
+    EXPECT_EQ(port.said, "Where? \x1b[H\x1b[2JWhat? ");
+    EXPECT_EQ(port.entered, std::vector<std::string>{"north"});
+    EXPECT_EQ(port.screen, "Where? \x1b[H\x1b[2JWhat? north\n");
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+// Keys typed during a pause wait, unseen, until a prompt throws them away:
+// the console's queue and the port's input go first, then the prompt, and
+// what is typed once it is out is kept.
+TEST(InteractiveKeys, KeysTypedDuringAPauseAreThrownAwayBeforeThePromptGoesOut) {
+    ScriptedPort port;
+    port.inPause = {"xyz"};
+    port.type("late\r");
+    InteractiveConsole con(port);
+    con.pause(1500);
+    EXPECT_EQ(port.now, 1500);
+    EXPECT_TRUE(con.keyPending());
+    con.write("1? ");
+    con.flushKeys();
+    EXPECT_FALSE(con.keyPending());
+    const std::vector<std::string> order(port.log.end() - 3, port.log.end());
+    EXPECT_EQ(order[0], "discard");
+    EXPECT_EQ(order[1], "send 1? ");
+    EXPECT_EQ(con.readLine(), "late");
+    EXPECT_EQ(port.screen, "1? late\n") << "no echo of the keys thrown away";
+}
+
+// A key wait leaves its key waiting; a key read takes one byte, without
+// echo, and Enter as a line feed; the bytes of one batch are keys one by
+// one.
+TEST(InteractiveKeys, AKeyWaitLeavesTheKeyAndAKeyReadTakesOneByteOfIt) {
+    ScriptedPort port;
+    port.type("ny\r");
+    InteractiveConsole con(port);
+    con.write("play again?(y/n)");
+    con.waitForKey();
+    EXPECT_TRUE(con.keyPending());
+    EXPECT_EQ(con.readKey(), 'n');
+    EXPECT_EQ(con.readKey(), 'y');
+    EXPECT_EQ(con.readKey(), '\n');
+    EXPECT_FALSE(con.keyPending());
+    EXPECT_EQ(port.screen, "play again?(y/n)");
+    EXPECT_EQ(logged(port, "wait"), (std::vector<std::string>{"wait", "wait 0"})) << "one wait for the batch";
+}
+
+// The end-of-file key ends the input at a key wait and at a key read, the
+// last line finished; where the port has none, or another one, Ctrl-D is a
+// key like any other.
+TEST(InteractiveKeys, TheEndOfFileKeyEndsTheInputAtAKeyWaitOrRead) {
+    struct Case {
+        const char* what;
+        std::optional<char> endOfFileKey;
+        const char* typed;
+        bool wait;
+        bool ends;
+    } cases[] = {
+        {"Ctrl-D at a key wait", '\x04', "\x04", true, true},
+        {"Ctrl-D at a key read", '\x04', "\x04", false, true},
+        {"Ctrl-Z where it is the key", '\x1a', "\x1a", true, true},
+        {"Ctrl-D where Ctrl-Z is the key", '\x1a', "\x04", false, false},
+        {"Ctrl-D where no key ends the input", std::nullopt, "\x04", true, false},
+        {"a key before Ctrl-D", '\x04', "k\x04", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortFacts facts = terminalFacts();
+        facts.endOfFileKey = c.endOfFileKey;
+        ScriptedPort port(facts);
+        port.type(c.typed);
+        InteractiveConsole con(port);
+        con.write("(press any key)");
+        const int status = endStatus([&] {
+            if (c.wait) con.waitForKey();
+            else con.readKey();
+        });
+        EXPECT_EQ(status, c.ends ? inputEnded : -1);
+        EXPECT_EQ(port.screen, c.ends ? "(press any key)\n" : "(press any key)");
+    }
+}
+
+// When the port's input ends, every read ends the game, and a look counts
+// it as a key waiting, for the read that follows to end it.
+TEST(InteractiveKeys, TheEndOfThePortsInputEndsEveryRead) {
+    struct Case {
+        const char* what;
+        void (*read)(InteractiveConsole&);
+    } cases[] = {
+        {"a key wait", [](InteractiveConsole& c) { c.waitForKey(); }},
+        {"a key read", [](InteractiveConsole& c) { c.readKey(); }},
+        {"a line read", [](InteractiveConsole& c) { c.readLine(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPort port;
+        port.endInput();
+        InteractiveConsole con(port);
+        con.write("What? ");
+        EXPECT_EQ(endStatus([&] { c.read(con); }), inputEnded);
+        EXPECT_EQ(port.screen, "What? \n");
+    }
+    // Half a line typed, then the end: the echo, then the last line finished.
+    ScriptedPort port;
+    port.type("tak");
+    port.endInput();
+    InteractiveConsole con(port);
+    con.write("What? ");
+    EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
+    EXPECT_EQ(port.screen, "What? tak\n");
+    EXPECT_TRUE(port.entered.empty());
+
+    ScriptedPort looked;
+    looked.endInput();
+    InteractiveConsole seen(looked);
+    EXPECT_EQ(endStatus([&] { seen.readKey(); }), inputEnded);
+    EXPECT_TRUE(seen.keyPending()) << "the end stays the end";
+}
+
+// A port of key events: what is no key (an arrow, Shift alone) is skipped
+// at a key wait; the key events make the line; the end-of-file key is a key
+// event too.
+TEST(InteractiveKeys, KeyEventsMakeKeysAndLines) {
+    using Kind = EditKey::Kind;
+    PortFacts facts = terminalFacts();
+    facts.endOfFileKey = '\x1a';
+    facts.escapeWaitMs = 0;
+    ScriptedPort port(facts);
+    port.press({{EditKey::of(Kind::left), 0}, {EditKey::of(Kind::ignored), 0}});
+    port.press({{EditKey::character("y"), 'y'}});
+    port.press({{EditKey::character("e"), 'e'}, {EditKey::character("s"), 's'}, {EditKey::of(Kind::left), 0},
+                {EditKey::character("a"), 'a'}, {EditKey::of(Kind::enter), '\r'}});
+    port.press({{EditKey::of(Kind::ignored), 0x1a}});
+    InteractiveConsole con(port);
+    con.waitForKey();
+    EXPECT_EQ(con.readKey(), 'y');
+    EXPECT_EQ(con.readLine(), "eas");
+    EXPECT_EQ(endStatus([&] { con.waitForKey(); }), inputEnded);
+}
+
+// A continue at a key wait shows the question again: the cursor's row, or
+// the line before it when the row is empty; a key read shows nothing again.
+TEST(InteractiveKeys, AContinueAtAKeyWaitShowsTheQuestionAgain) {
+    struct Case {
+        const char* question;
+        const char* again;
+    } cases[] = {{"play again?(y/n)", "play again?(y/n)"}, {"(press any key)\n", "(press any key)\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        ScriptedPort port;
+        port.continueGame();
+        port.type("y");
+        InteractiveConsole con(port);
+        con.write(std::string("Your score is 0\n") + c.question);
+        con.waitForKey();
+        EXPECT_EQ(port.screen, std::string("Your score is 0\n") + c.question + c.again);
+    }
+    ScriptedPort port;
+    port.continueGame();
+    port.type("q");
+    InteractiveConsole con(port);
+    say(con, "ready\n");
+    EXPECT_EQ(con.readKey(), 'q');
+    EXPECT_EQ(port.screen, "ready\n");
+}
+
+// ---------------------------------------------------------------------------
+// Lines.
+
+// Lines typed ahead in one go are read one by one, and a key after them.
+TEST(InteractiveLines, LinesTypedAheadInOneGoAreReadOneByOne) {
+    ScriptedPort port;
+    port.type("first\rsecond\ry");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readLine(), "first");
+    EXPECT_EQ(con.readLine(), "second");
+    EXPECT_EQ(con.readKey(), 'y');
+    EXPECT_EQ(logged(port, "wait"), std::vector<std::string>{"wait"});
+}
+
+// Keys past the line's limit are refused, with one bell for each batch that
+// brought refused keys, however many it brought.
+TEST(InteractiveLines, OneBellForEachBatchThatBroughtRefusedKeys) {
+    struct Case {
+        std::vector<std::size_t> batches;  // how many letters each batch brings
+        std::size_t bells;
+    } cases[] = {
+        {{250}, 1}, {{199}, 0}, {{210, 10}, 2}, {{100, 99, 20}, 1}, {{100, 100, 50}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.batches));
+        ScriptedPort port;
+        for (std::size_t n : c.batches) port.type(std::string(n, 'a'));
+        port.type("\r");
+        InteractiveConsole con(port);
+        con.write("1? ");
+        EXPECT_EQ(con.readLine(), std::string(maxLineLength, 'a'));
+        EXPECT_EQ(bells(port.screen), c.bells);
+        // At 80 columns the line wraps twice; the editor blanks the first
+        // cell of each new row and comes back to it.
+        std::string screen = port.screen;
+        std::erase(screen, '\a');
+        EXPECT_EQ(screen, "1? " + std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
+                              std::string(maxLineLength - 157, 'a') + "\n");
+    }
+}
+
+// Commands go into the history that Up walks through, and so do the ones a
+// kept game played back; answers do not, and have none.
+TEST(InteractiveLines, UpRecallsCommandsButNotAnswers) {
+    const std::string up = testing::up;
+    ScriptedPort port;
+    port.type("take sword\r");
+    port.type("3 4\r");
+    port.type(up + "\r");
+    port.type(up + "5\r");
+    port.type(up + up + up + "\r");
+    InteractiveConsole con(port);
+    con.remember("go north");
+    EXPECT_EQ(con.readLine(LineUse::command), "take sword");
+    EXPECT_EQ(con.readLine(LineUse::answer), "3 4");
+    EXPECT_EQ(con.readLine(LineUse::command), "take sword");
+    const std::size_t before = port.screen.size();
+    EXPECT_EQ(con.readLine(LineUse::answer), "5");
+    EXPECT_EQ(port.screen.substr(before), "\a5\n") << "an answer's Up only rings";
+    EXPECT_EQ(con.readLine(LineUse::command), "go north");
+}
+
+// Keys that are not the editor's are not inserted: function keys, Page Up,
+// Alt with a letter, an SS3 key, Ctrl-Right with nothing to its right.
+TEST(InteractiveLines, FunctionKeysAndAltCombinationsAreNotInserted) {
+    ScriptedPort port;
+    port.type("go\x1b[15~ \x1b[5~n\x1bxor\x1bOPth\x1b[1;5C\r");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readLine(), "go north");
+    EXPECT_EQ(port.screen, "go north\n");
+}
+
+// Ctrl-D deletes in a line and ends the input only on an empty one, also
+// once a typed line was erased.
+TEST(InteractiveLines, CtrlDDeletesInALineAndEndsTheInputOnAnEmptyOne) {
+    const std::string left = testing::left;
+    struct Case {
+        std::string typed;
+        int status;  // -1: the line is read
+        const char* screen;
+    } cases[] = {
+        {"abc" + left + left + "\x04\r", -1, "1? abc\b\bc \b\b\n"},
+        {"\x04", inputEnded, "1? \n"},
+        {"ab\x15\x04", inputEnded, "1? ab\b\b\x1b[K\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedPort port;
+        port.type(c.typed);
+        InteractiveConsole con(port);
+        con.write("1? ");
+        std::string line;
+        EXPECT_EQ(endStatus([&] { line = con.readLine(); }), c.status);
+        if (c.status == -1) {
+            EXPECT_EQ(line, "ac");
+        }
+        EXPECT_EQ(port.screen, c.screen);
+    }
+}
+
+// After an ESC the console waits the port's escape wait for the rest of a
+// key's sequence: an arrow whose bytes lag behind is the arrow, an ESC with
+// nothing after it the Escape key alone. A port whose keys come whole only
+// looks.
+TEST(InteractiveLines, AfterAnEscTheConsoleWaitsForTheRestOfTheSequence) {
+    const std::string left = testing::left;
+    struct Case {
+        const char* what;
+        long long escapeWaitMs;
+        long long lag;  // how long after the ESC its next bytes come
+        const char* next;
+        const char* line;
+        long long clock;  // where the clock stands after the line
+    } cases[] = {
+        {"the arrow's bytes within the wait", 100, 30, "[Dx\r", "gxo", 30},
+        {"the Escape key alone, then keys", 100, 500, "[Dx\r", "go[Dx", 600},
+        {"a page that only looks", 0, 500, "[Dx\r", "go[Dx", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortFacts facts = terminalFacts();
+        facts.escapeWaitMs = c.escapeWaitMs;
+        ScriptedPort port(facts);
+        port.type("go\x1b");
+        port.type(c.next, c.lag);
+        InteractiveConsole con(port);
+        EXPECT_EQ(con.readLine(), c.line);
+        EXPECT_EQ(port.now, c.clock);
+        EXPECT_EQ(logged(port, "wait ").front(), "wait " + std::to_string(c.escapeWaitMs));
+    }
+}
+
+// A continue in the middle of a line draws prompt and line again, with the
+// cursor back in place, and the line goes on.
+TEST(InteractiveLines, AContinueDrawsThePromptAndTheLineAgain) {
+    const std::string left = testing::left;
+    ScriptedPort port;
+    port.type("go nrth" + left + left);
+    port.continueGame();
+    port.type(left + "o\r");
+    InteractiveConsole con(port);
+    con.write("\n1? ");
+    EXPECT_EQ(con.readLine(), "go north");
+    EXPECT_EQ(port.screen, "\n1? go nrth\b\b\r\x1b[K1? go nrth\b\b\borth\b\b\b\n");
+}
+
+// A new width in the middle of a line: the console asks where the cursor
+// is, keeps what is typed meanwhile, and draws prompt and line again at the
+// new width from the row where the screen has put the prompt.
+TEST(InteractiveLines, ANewWidthDrawsPromptAndLineAgainWhereTheScreenSaysItsCursorIs) {
+    const std::string prompt = "What do you want to do? ";
+    const std::string line = "take the pearl necklace please";
+    for (bool rewraps : {true, false}) {
+        SCOPED_TRACE(rewraps ? "a screen that rewraps" : "one that does not");
+        ScriptedPort port;
+        port.width = 40;
+        port.type(line);
+        port.resize(25);
+        port.type("\r");
+        // Where a screen that rewraps puts the cursor after the line, and
+        // where one that does not leaves it: on the line's second row.
+        const std::size_t cells = prompt.size() + line.size();
+        port.reported = rewraps ? cells % 25 : cells - 40;
+        port.typedDuringReport = "!";
+        InteractiveConsole con(port);
+        con.write(prompt);
+        EXPECT_EQ(con.readLine(), line + "!");
+        ASSERT_EQ(port.shownAtReport.size(), 1u);
+        const std::size_t resizedAt = port.shownAtReport[0];
+        testing::ModelScreen screen(40);
+        ASSERT_TRUE(screen.play(port.screen.substr(0, resizedAt))) << screen.why();
+        screen.resize(25, rewraps);
+        ASSERT_TRUE(screen.play(port.screen.substr(resizedAt))) << screen.why() << port.screen;
+        EXPECT_EQ(screen.joined(screen.row() - 3, screen.row() - 1), prompt + line + "!") << screen.text();
+        EXPECT_EQ(screen.col(), 0u);
+    }
+}
+
+// What takes the cursor below the line is noted before each echo goes out,
+// for a signal that ends the program in the middle of it, and forgotten
+// once the line is read.
+TEST(InteractiveLines, TheBytesThatLeaveTheLineAreNotedBeforeEachEcho) {
+    ScriptedPort port;
+    port.type(std::string(100, 'w'));
+    port.type("\x01");
+    port.type("\r");
+    InteractiveConsole con(port);
+    con.write("1? ");
+    con.flush();
+    con.readLine();
+    ASSERT_EQ(port.leaveAtSend.size(), 4u);  // the prompt, and the echo of each batch
+    EXPECT_EQ(port.leaveAtSend[0], "");
+    EXPECT_EQ(port.leaveAtSend[1], "\n") << "the cursor at the end of the line's second row";
+    EXPECT_EQ(port.leaveAtSend[2], "\x1b[B\n") << "Home put the cursor on the first of two rows";
+    EXPECT_EQ(port.leave, "") << "no line is edited now";
+}
+
+// The port hears what the console waits for from the start of each wait or
+// read to its end, on every way out.
+TEST(InteractiveLines, ThePortHearsWhatTheConsoleWaitsFor) {
+    ScriptedPort port;
+    port.type("n\r");
+    port.type("3\r");
+    port.type("k");
+    InteractiveConsole con(port);
+    con.readLine(LineUse::command);
+    con.readLine(LineUse::answer);
+    con.waitForKey();
+    con.readKey();
+    EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
+    EXPECT_EQ(logged(port, "awaiting "),
+              (std::vector<std::string>{"awaiting command", "awaiting none", "awaiting answer", "awaiting none",
+                                        "awaiting key", "awaiting none", "awaiting key", "awaiting none",
+                                        "awaiting command", "awaiting none"}));
+}
+
+// On a screen that takes no cursor moves the port reads the line itself;
+// keys typed ahead of it begin it, and a line end among them ends it.
+TEST(InteractiveLines, APortThatEditsNoLinesReadsThemItself) {
+    PortFacts facts = terminalFacts();
+    facts.editsLines = false;
+    ScriptedPort port(facts);
+    port.plainLines = {"sword", "north"};
+    port.type("k");
+    port.type("up\rget");
+    InteractiveConsole con(port);
+    con.write("What? ");
+    con.waitForKey();
+    EXPECT_EQ(con.readLine(), "ksword");
+    EXPECT_EQ(con.readKey(), 'u');
+    EXPECT_EQ(con.readLine(), "p");
+    EXPECT_EQ(con.readLine(), "getnorth");
+    EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
+    EXPECT_EQ(port.screen, "What? kp\nget\n");
+    EXPECT_EQ(logged(port, "plain").size(), 3u);
+}
+
+}  // namespace
+}  // namespace torvak
