@@ -102,6 +102,9 @@ void InteractiveConsole::clearScreen() {
     case Clearing::own:
         flush();
         port_.clearOwnWay();
+        // What the screen shows begins anew, as after the clear sequence.
+        shown_.clear();
+        prompt_.clear();
         return;
     case Clearing::none:
         return;

@@ -87,22 +87,29 @@ TEST(InteractiveScreen, EachWayOfClearingInItsPlace) {
 // Ctrl-L draws the screen again: cleared, then everything since the last
 // clear, the lines typed included, and the line being typed.
 TEST(InteractiveScreen, CtrlLDrawsTheScreenSinceItsLastClearAgain) {
-    ScriptedPort port;
-    port.type("older\r");
-    port.type("take sword\r");
-    port.type("look\x0c");
-    port.type("\r");
-    InteractiveConsole con(port);
-    con.write("gone\n");
-    con.readLine();
-    con.clearScreen();
-    con.write("ready\n1? ");
-    EXPECT_EQ(con.readLine(), "take sword");
-    say(con, "[take sword]\n2? ");
-    const std::size_t before = port.screen.size();
-    EXPECT_EQ(con.readLine(), "look");
-    EXPECT_EQ(port.screen.substr(before),
-              "look\x1b[H\x1b[2Jready\n1? take sword\n[take sword]\n\r\x1b[K2? look\n");
+    // The same after a clear with the port's own calls (a console window
+    // that draws no sequences), whose screen too begins anew there.
+    for (Clearing clearing : {Clearing::sequence, Clearing::own}) {
+        SCOPED_TRACE(static_cast<int>(clearing));
+        PortFacts facts = terminalFacts();
+        facts.clearing = clearing;
+        ScriptedPort port(facts);
+        port.type("older\r");
+        port.type("take sword\r");
+        port.type("look\x0c");
+        port.type("\r");
+        InteractiveConsole con(port);
+        con.write("gone\n");
+        con.readLine();
+        con.clearScreen();
+        con.write("ready\n1? ");
+        EXPECT_EQ(con.readLine(), "take sword");
+        say(con, "[take sword]\n2? ");
+        const std::size_t before = port.screen.size();
+        EXPECT_EQ(con.readLine(), "look");
+        EXPECT_EQ(port.screen.substr(before),
+                  "look\x1b[H\x1b[2Jready\n1? take sword\n[take sword]\n\r\x1b[K2? look\n");
+    }
 }
 
 // What the game wrote reaches the port as it wrote it, apart from the echo.
