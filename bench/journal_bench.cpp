@@ -23,7 +23,9 @@
 #include "console/session.h"
 #include "play/turn.h"
 #include "support/shipped_world.h"
-#include "system/kept_game.h"
+#include "console/kept_game.h"
+#include "system/file_store.h"
+#include "system/journal_file.h"
 
 namespace {
 
@@ -38,6 +40,15 @@ void freshStateFolder() {
     std::filesystem::create_directories(folder);
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
 }
+
+// The kept game of the world at worldPath, as the program opens one: in the
+// folder of kept games.
+struct Kept {
+    std::string fault;
+    std::string folder = stateFolder(fault);
+    FileJournalStore store{folder, fault};
+    KeptGame game{store, keptGameName(worldPath), {}, KeptGame::Start::goOn, {}, [](const KeepingNews&) {}};
+};
 
 // A console of lines that draws nothing, on the shipped world.
 class LineScreen : public Console {
@@ -88,11 +99,11 @@ WorldFile shipped() {
 
 void BM_KeepAnswer(benchmark::State& state) {
     freshStateFolder();
-    KeptGame kept(worldPath, false, {});
-    kept.keep(journal::recordLine(journal::Record::ofSeed(1)), false);
+    Kept kept;
+    kept.game.keep(journal::recordLine(journal::Record::ofSeed(1)), false);
     const std::string line = journal::recordLine(journal::Record::ofLine("go north", LineUse::command));
-    for (auto _ : state) kept.keep(line, true);
-    if (kept.failed()) state.SkipWithError(kept.fault().c_str());
+    for (auto _ : state) kept.game.keep(line, true);
+    if (kept.game.failed()) state.SkipWithError(kept.game.fault().c_str());
 }
 BENCHMARK(BM_KeepAnswer)->Iterations(1)->Repetitions(1000)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
@@ -133,11 +144,12 @@ void BM_GoOn10000(benchmark::State& state) {
         state.PauseTiming();
         freshStateFolder();
         {
-            KeptGame writer(worldPath, false, {});
-            writer.keep(text.substr(text.find('\n') + 1), true);
+            Kept writer;
+            writer.game.keep(text.substr(text.find('\n') + 1), true);
         }
         state.ResumeTiming();
-        KeptGame kept(worldPath, false, {});
+        Kept opened;
+        KeptGame& kept = opened.game;
         LineScreen screen;
         Session session(screen, {}, shipped);
         session.recordTo(kept);

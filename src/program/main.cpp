@@ -1,15 +1,17 @@
 // torvak: a text adventure in a haunted castle.
-#include "console/journal.h"
+#include "console/kept_game.h"
 #include "console/shown_text.h"
+#include "program/game_run.h"
+#include "program/keeping_words.h"
 #include "program/program_output.h"
 #include "system/program_session.h"
 #include "system/console_choice.h"
-#include "system/kept_game.h"
+#include "system/file_store.h"
+#include "system/journal_file.h"
 #include "system/leaving_notice.h"
 #include "system/recording.h"
 #include "system/world_finder.h"
 #include "core/adventure.h"
-#include "play/turn.h"
 #include "program/options.h"
 #include "core/world_check.h"
 #include "core/world_parser.h"
@@ -35,64 +37,81 @@ int examine(const Options& options) {
     return printOut(worldMap(world)) ? 0 : exitWriteFault;
 }
 
-// The exit status of a game that cannot start or go on for its journal: a
-// kept game that is refused, busy or does not fit, a recording that cannot
-// be read or written. It cannot start, as without a world.
-constexpr int exitJournalFault = exitNoWorld;
+// The words of the command line for what becomes of a kept game: on
+// standard error, or prepared for the end of a game that stops unfinished
+// (system/leaving_notice.h), which a signal's handler may write; and the
+// files the player named, made as the game begins.
+class CommandLineFront : public GameFront {
+public:
+    CommandLineFront(const Options& options, std::string world) : options_(options), world_(std::move(world)) {}
 
-// A recording or a kept journal is far smaller than this.
-constexpr std::size_t maxRecordingBytes = 64 * 1024 * 1024;
-
-// A refused kept game goes aside, never away; the next start begins anew.
-int moveAside(KeptGame& kept, const std::string& why) {
-    const std::string aside = kept.moveAside();
-    if (aside.empty()) {
-        printError("torvak: the kept game " + shownName(kept.path()) + " cannot be used: " + why +
-                   "; nor can it be moved aside: " + kept.fault() + "\n");
-    } else {
-        printError("torvak: the kept game " + shownName(kept.path()) + " cannot be used: " + why +
-                   "; it is moved aside to " + shownName(aside) + ", and the next start begins a new game\n");
+    // Whether the game is kept is said at its end, or by a signal's
+    // handler; the rest at once.
+    void told(const KeepingNews& news) override {
+        using What = KeepingNews::What;
+        const std::string words = commandLineWords(news, world_, options_.replay.value_or(""));
+        if (news.what == What::kept || news.what == What::unkept || news.what == What::gone) {
+            prepareLeavingNotice(words);
+        } else {
+            printError(words);
+        }
     }
-    return exitJournalFault;
-}
 
-// What a playback's fault comes to, once the terminal is given back.
-int playbackFailed(const Session& session, KeptGame* kept, const Options& options) {
-    if (kept == nullptr) {
-        printError("torvak: " + shownName(*options.replay) + " cannot be replayed: " + session.playbackFaultText() +
+    bool begins(std::string_view journal) override {
+        if (options_.record) {
+            recording_.emplace(*options_.record, journal);
+            if (!recording_->opened()) return cannotWrite("recording", *options_.record, recording_);
+        }
+        if (options_.transcript) {
+            transcript_.emplace(*options_.transcript);
+            if (!transcript_->opened()) return cannotWrite("transcript", *options_.transcript, transcript_);
+        }
+        return true;
+    }
+
+    std::unique_ptr<Console> console() override { return makeSystemConsole(options_.plain); }
+
+    void joins(Session& session) override {
+        if (recording_) session.recordTo(*recording_);
+        if (transcript_) session.transcribeTo(*transcript_);
+    }
+
+    // What became of the unfinished game.
+    void ended(int status) override {
+        if (status != exitEscaped) writeLeavingNotice(false);
+    }
+
+    // The files named that could not be written to the end.
+    void saysWhatFailed() const {
+        if (recording_ && !recording_->fault().empty()) {
+            printError("torvak: the recording " + shownName(*options_.record) + " could not be written to the end: " +
+                       recording_->fault() + "\n");
+        }
+        if (transcript_ && !transcript_->fault().empty()) {
+            printError("torvak: the transcript " + shownName(*options_.transcript) +
+                       " could not be written to the end: " + transcript_->fault() + "\n");
+        }
+    }
+
+private:
+    template <typename File>
+    static bool cannotWrite(const char* what, const std::string& path, std::optional<File>& file) {
+        printError(std::string("torvak: cannot write the ") + what + " " + shownName(path) + ": " + file->fault() +
                    "\n");
-        return exitJournalFault;
+        file.reset();
+        return false;
     }
-    if (session.playbackFault() == PlaybackFault::misfit) return moveAside(*kept, session.playbackFaultText());
-    printError("torvak: " + session.playbackFaultText() + "; the game kept in " + shownName(kept->path()) +
-               " stays as it was (--new starts a new game)\n");
-    return exitJournalFault;
-}
 
-// The recording to be shown: a journal with its header, not refused.
-std::optional<journal::Reading> recordingToShow(const std::string& file) {
-    FileRead read = readRegularFile(file, maxRecordingBytes);
-    journal::Reading reading;
-    if (read.fault != FileFault::none) {
-        reading.fault = faultReason(read);
-    } else {
-        reading = journal::read(read.contents);
-        if (!reading.refused() && !reading.header) reading.fault = "it is empty";
-    }
-    if (!reading.refused()) return reading;
-    printError("torvak: " + shownName(file) + " cannot be replayed: " + reading.fault + "\n");
-    return std::nullopt;
-}
-
-// A file the player named cannot be written.
-int cannotWrite(const char* what, const std::string& file, const std::string& fault) {
-    printError(std::string("torvak: cannot write the ") + what + " " + shownName(file) + ": " + fault + "\n");
-    return exitJournalFault;
-}
+    const Options& options_;
+    std::string world_;
+    std::optional<RecordingFile> recording_;
+    std::optional<TranscriptFile> transcript_;
+};
 
 // The game, once its world has been read and checked: a faulty world is
 // reported before the console touches the terminal or the screen, and so
-// is every fault of the kept game and of the files named.
+// is every fault of the kept game and of the files named. A player at the
+// keyboard has the game kept in the folder of kept games.
 int play(const Options& options) {
     World world;
     std::string message;
@@ -101,66 +120,28 @@ int play(const Options& options) {
         printError("torvak: " + message + "\n");
         return exitNoWorld;
     }
-    const journal::Header header{options.session.seed};
-    std::optional<KeptGame> kept;
+    GamePlan plan;
+    plan.settings = options.session;
+    plan.world = [worldFile = options.session.world] { return findWorldFile(worldFile); };
+    std::optional<FileJournalStore> store;
     if (interactiveInput() && !options.noSave && !options.replay) {
-        kept.emplace(fullPath(found.name), options.newGame, header);
-        if (kept->state() == KeptGame::State::busy) {
-            printError("torvak: the game kept for " + shownName(found.name) + " is being played already (" +
-                       shownName(kept->path()) + ")\n");
+        std::string fault;
+        std::string folder = stateFolder(fault);
+        plan.store = &store.emplace(std::move(folder), std::move(fault));
+        plan.name = keptGameName(fullPath(found.name));
+        plan.start = options.newGame ? KeptGame::Start::afresh : KeptGame::Start::goOn;
+    }
+    if (options.replay) {
+        FileRead read = readRegularFile(*options.replay, KeptGame::maxJournalBytes);
+        if (read.fault != FileFault::none) {
+            printError("torvak: " + shownName(*options.replay) + " cannot be replayed: " + faultReason(read) + "\n");
             return exitJournalFault;
         }
-        if (kept->state() == KeptGame::State::refused) return moveAside(*kept, kept->fault());
+        plan.given = std::move(read.contents);
     }
-    const bool goesOn = kept && kept->state() == KeptGame::State::goesOn;
-    std::optional<journal::Reading> shown;
-    if (options.replay && !(shown = recordingToShow(*options.replay))) return exitJournalFault;
-    std::optional<RecordingFile> recording;
-    if (options.record) {
-        recording.emplace(*options.record, goesOn ? std::string(kept->keptText()) : journal::headerLine(header));
-        if (!recording->opened()) return cannotWrite("recording", *options.record, recording->fault());
-    }
-    std::optional<TranscriptFile> transcript;
-    if (options.transcript) {
-        transcript.emplace(*options.transcript);
-        if (!transcript->opened()) return cannotWrite("transcript", *options.transcript, transcript->fault());
-    }
-
-    std::unique_ptr<Console> con = makeSystemConsole(options.plain);
-    const std::optional<std::string> worldFile = options.session.world;
-    int status = exitInputEnded;
-    bool playbackFault = false;
-    {
-        Session session(*con, options.session, [worldFile] { return findWorldFile(worldFile); });
-        if (kept) session.recordTo(*kept);
-        if (recording) session.recordTo(*recording);
-        if (transcript) session.transcribeTo(*transcript);
-        if (goesOn) session.playBack(kept->reading(), Playback::goOn);
-        if (shown) session.playBack(*shown, Playback::show);
-        GameState game;
-        try {
-            playGame(game, session);
-        } catch (const ProgramEnd& end) {
-            status = end.status;
-        }
-        con.reset();  // gives the terminal back as it was
-        playbackFault = session.playbackFault() != PlaybackFault::none;
-        if (playbackFault) status = playbackFailed(session, kept ? &*kept : nullptr, options);
-    }
-    if (!playbackFault && status != exitEscaped) {
-        writeLeavingNotice(false);  // what became of the unfinished game
-    } else if (!playbackFault && kept && !kept->remove()) {
-        printError("torvak: the game kept in " + shownName(kept->path()) + " cannot be removed: " + kept->fault() +
-                   "\n");
-    }
-    if (recording && !recording->fault().empty()) {
-        printError("torvak: the recording " + shownName(*options.record) + " could not be written to the end: " +
-                   recording->fault() + "\n");
-    }
-    if (transcript && !transcript->fault().empty()) {
-        printError("torvak: the transcript " + shownName(*options.transcript) +
-                   " could not be written to the end: " + transcript->fault() + "\n");
-    }
+    CommandLineFront front(options, found.name);
+    const int status = playPlanned(plan, front);
+    front.saysWhatFailed();
     return status;
 }
 

@@ -4,17 +4,14 @@
 // with the kept game, a new one, a recording loaded, or a recording only
 // checked against the game.
 #include "console/browser_console.h"
-#include "console/journal.h"
 #include "console/page_journal.h"
 #include "console/session.h"
-#include "console/shown_text.h"
-#include "system/web_page.h"
-#include "core/adventure.h"
-#include "play/turn.h"
+#include "program/game_run.h"
+#include "program/keeping_words.h"
 #include "program/page_options.h"
+#include "system/web_page.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -22,6 +19,34 @@ namespace {
 using namespace torvak;
 
 WorldFile pageWorld() { return builtInWorld(shippedWorld()); }
+
+// The game on the page's terminal, its journal and transcript to the page
+// as well (which saves them when the player asks), and what becomes of its
+// kept game beside the terminal.
+class PageFront : public GameFront {
+public:
+    explicit PageFront(WebPage& page) : page_(page) {}
+    void told(const KeepingNews& news) override {
+        const std::string words = pageWords(news);
+        if (!words.empty()) page_.keepingNotice(words);
+        if (news.what == KeepingNews::What::setAside) page_.setAside(news.aside);
+    }
+    bool begins(std::string_view journal) override {
+        page_.recordingBegins(journal);
+        return true;
+    }
+    std::unique_ptr<Console> console() override { return std::make_unique<BrowserConsole>(page_); }
+    void joins(Session& session) override {
+        session.recordTo(page_);
+        // A transcript saved after a reload holds the game from its
+        // beginning.
+        session.transcribeTo(page_, true);
+    }
+    void ended(int status) override { page_.ended(status); }
+
+private:
+    WebPage& page_;
+};
 
 // A page that shows nothing and has nothing typed: a recording checked.
 class SilentPage : public BrowserPage {
@@ -34,101 +59,52 @@ public:
     void reportError(std::string_view) override {}
 };
 
-// Why a recording does not fit the page's game, played through unseen;
-// empty when it fits.
-std::string misfit(const std::string& text) {
-    const journal::Reading reading = journal::read(text);
-    if (reading.refused()) return reading.fault;
-    if (!reading.header) return "it is empty";
-    SilentPage silent;
-    BrowserConsole con(silent);
-    Session session(con, {}, pageWorld);
-    session.playBack(reading, Playback::show);
-    auto game = std::make_unique<GameState>();
-    try {
-        playGame(*game, session);
-    } catch (const ProgramEnd&) {
-    }
-    return session.playbackFaultText();
-}
+// A recording checked: played through unseen, it fits, or the page hears
+// why not.
+class CheckFront : public GameFront {
+public:
+    void told(const KeepingNews& news) override { fault = news.why; }
+    std::unique_ptr<Console> console() override { return std::make_unique<BrowserConsole>(silent_); }
+    std::string fault;
 
-// The kept game that the page cannot use goes aside, never away, and the
-// page says so.
-void setAside(WebPage& page, PageJournal& kept, const std::string& why) {
-    const std::string aside = kept.moveAside();
-    if (aside.empty()) {
-        page.keepingNotice("The game kept on this page cannot be used: " + shownText(why) +
-                           "; nor can it be set aside (" + shownText(kept.fault()) +
-                           "), so it stays, and this game is not kept.");
-        return;
-    }
-    page.keepingNotice("The game kept on this page cannot be used: " + shownText(why) +
-                       ". It is set aside, to be downloaded below, and a new game begins.");
-    page.setAside(aside);
-}
+private:
+    SilentPage silent_;
+};
 
 }  // namespace
 
 int main() {
     static WebPage page;
     std::string notices;
-    const SessionSettings settings = parsePageOptions(page.query(), &notices);
+    GamePlan plan;
+    plan.world = pageWorld;
     PageBegin begin = page.begin();
     if (begin.how == PageBegin::How::check) {
-        page.checked(misfit(begin.journal));
+        plan.given = begin.journal;
+        CheckFront check;
+        playPlanned(plan, check);
+        page.checked(check.fault);
         return 0;
     }
+    plan.settings = parsePageOptions(page.query(), &notices);
     if (!notices.empty()) page.notice(notices);
 
-    const journal::Header header{settings.seed};
-    std::optional<PageJournal> kept;
+    // The page's own world never comes back; a game that cannot be used
+    // gives way to a new one.
+    plan.worldComesBack = false;
+    plan.anewAfterMisfit = true;
+    static PageJournalStore store(page);
     if (!begin.key.empty()) {
-        static constexpr PageJournal::Start starts[] = {PageJournal::Start::goOn, PageJournal::Start::afresh,
-                                                        PageJournal::Start::given};
-        kept.emplace(page, begin.key, header, starts[static_cast<int>(begin.how)], begin.journal,
-                     [](const std::string& why) {
-                         page.keepingNotice("The game cannot be kept on this page: " + shownText(why) +
-                                            ". It plays on; Download recording saves it in a file.");
-                     });
-        if (kept->state() == PageJournal::State::refused) setAside(page, *kept, kept->fault());
+        static constexpr KeptGame::Start starts[] = {KeptGame::Start::goOn, KeptGame::Start::afresh,
+                                                     KeptGame::Start::given};
+        plan.store = &store;
+        plan.name = begin.key;
+        plan.start = starts[static_cast<int>(begin.how)];
     }
-    // A recording loaded into a page that does not keep its game.
-    std::optional<journal::Reading> given;
-    if (!kept && begin.how == PageBegin::How::given) given = journal::read(begin.journal);
-
-    for (;;) {
-        const bool goesOn = kept && kept->state() == PageJournal::State::goesOn;
-        std::string recording = journal::headerLine(header);
-        if (kept) recording = kept->text();
-        else if (given) recording = begin.journal.substr(0, given->wholeBytes);
-        page.recordingBegins(recording);
-        BrowserConsole con(page);
-        Session session(con, settings, pageWorld);
-        if (kept) session.recordTo(*kept);
-        session.recordTo(page);
-        session.transcribeTo(page, true);
-        if (goesOn) session.playBack(kept->reading(), Playback::goOn);
-        if (given) session.playBack(*given, Playback::goOn);
-        auto game = std::make_unique<GameState>();
-        int status = exitInputEnded;
-        try {
-            playGame(*game, session);
-        } catch (const ProgramEnd& end) {
-            status = end.status;
-        }
-        if (session.playbackFault() == PlaybackFault::none) {
-            con.flush();
-            if (status == exitEscaped && kept) kept->remove();
-            page.ended(status);
-            return status;
-        }
-        // The game kept does not fit this page's: another version's castle.
-        if (kept) {
-            setAside(page, *kept, session.playbackFaultText());
-        } else {
-            page.keepingNotice("The recording cannot be played: " + shownText(session.playbackFaultText()) +
-                               ". A new game begins.");
-            given.reset();
-        }
+    if (begin.how == PageBegin::How::given) {
+        plan.given = begin.journal;
+        plan.givenHow = Playback::goOn;
     }
+    PageFront front(page);
+    return playPlanned(plan, front);
 }

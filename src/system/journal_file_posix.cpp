@@ -1,6 +1,6 @@
-// Journal files on POSIX systems: write(2) and fdatasync(2) for each
-// append, rename(2) and an fsync(2) of the folder for a new file, and
-// flock(2) on the journal as the kept game's lock.
+// The files the player names on POSIX systems: write(2), and fdatasync(2)
+// for each append of a recording; and the folder of kept games, made with
+// mkdir(2) through the table of file_calls.h.
 #include "system/journal_file.h"
 
 #include <cerrno>
@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/shown_text.h"
+#include "system/file_calls.h"
 #include "system/sys_calls.h"
 #include "system/world_finder.h"
 
@@ -31,21 +31,6 @@ bool syncData(int fd) {
 #else
     return ::fdatasync(fd) == 0;
 #endif
-}
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A rename, a new name or a removal in the folder of path, on the disk.
-bool syncFolderOf(const std::string& path) {
-    int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // a folder that cannot be synced has nothing to sync
-    ::close(fd);
-    return synced;
 }
 
 bool writeAndSync(int fd, std::string_view text, std::string& fault, bool durable = true) {
@@ -76,36 +61,6 @@ void JournalFile::close() {
     handle_ = closed;
 }
 
-JournalFile JournalFile::appendTo(const std::string& path, std::size_t length, std::string& fault) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        fault = lastError();
-        return {};
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || (static_cast<std::size_t>(info.st_size) != length &&
-                                    (::ftruncate(fd, static_cast<off_t>(length)) != 0 || !syncData(fd)))) {
-        fault = lastError();
-        ::close(fd);
-        return {};
-    }
-    return JournalFile(fd);
-}
-
-JournalFile JournalFile::replace(const std::string& path, std::string_view text, std::string& fault) {
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());  // a leftover of a run that stopped before its rename
-    int fd = made(temporary, O_EXCL | O_APPEND, 0600, text, fault);
-    if (fd < 0) return {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0 || !syncFolderOf(path)) {
-        fault = lastError();
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return {};
-    }
-    return JournalFile(fd);
-}
-
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
     int fd = made(path, O_TRUNC | O_APPEND, 0666, text, fault);
     return fd < 0 ? JournalFile() : JournalFile(fd);
@@ -121,85 +76,6 @@ bool JournalFile::append(std::string_view text, std::string& fault, bool durable
     return writeAndSync(fdOf(handle_), text, fault, durable);
 }
 
-// Open (or make) the journal and lock it; a journal that another process
-// put in its place meanwhile (a new game's, renamed over it) is opened
-// afresh, so that the lock is always the one of the file at path.
-LockOutcome GameLock::take(const std::string& path, std::string& fault) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        bool made = true;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno == EEXIST) {
-            made = false;
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-            if (fd < 0 && errno == ENOENT) continue;
-        }
-        if (fd < 0) {
-            fault = lastError();
-            return LockOutcome::failed;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0) {
-            fault = lastError();
-            ::close(fd);
-            return LockOutcome::failed;
-        }
-        if (!S_ISREG(opened.st_mode)) {
-            fault = "it is not a regular file";
-            ::close(fd);
-            return LockOutcome::failed;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK) return LockOutcome::busy;
-            fault = std::strerror(error);
-            return LockOutcome::failed;
-        }
-        struct stat named {};
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-            handle_ = fd;
-            path_ = path;
-            made_ = made;
-            return LockOutcome::taken;
-        }
-        ::close(fd);
-    }
-    fault = "it keeps being replaced";
-    return LockOutcome::failed;
-}
-
-GameLock::~GameLock() {
-    if (handle_ < 0) return;
-    struct stat opened {};
-    struct stat named {};
-    if (made_ && ::fstat(fdOf(handle_), &opened) == 0 && opened.st_size == 0 && ::stat(path_.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-        ::unlink(path_.c_str());
-    }
-    ::close(fdOf(handle_));
-}
-
-bool removeFile(const std::string& path, std::string& fault) {
-    if (::unlink(path.c_str()) == 0 && syncFolderOf(path)) return true;
-    fault = lastError();
-    return false;
-}
-
-bool renameFile(const std::string& path, const std::string& to, std::string& fault) {
-    if (fileExists(to)) {
-        fault = std::strerror(EEXIST);
-        return false;
-    }
-    if (::rename(path.c_str(), to.c_str()) == 0 && syncFolderOf(to)) return true;
-    fault = lastError();
-    return false;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 namespace {
 
 // Make the folder at path and every missing one above it, mode 0700.
@@ -213,7 +89,7 @@ bool makeFolders(const std::string& path, std::string& fault) {
             fault = shownName(step) + " is not a folder";
             return false;
         }
-        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (sys::fileCalls().mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
             fault = "cannot make " + shownName(step) + ": " + lastError();
             return false;
         }

@@ -1,15 +1,12 @@
-// Journal files on Windows: WriteFile and FlushFileBuffers for each append,
-// MoveFileExW with MOVEFILE_WRITE_THROUGH for a new file, and a named mutex
-// as the kept game's lock (the system takes it away with the last handle,
-// when the process ends). A file that the game writes is shared for reading
-// alone.
+// The files the player names on Windows: WriteFile, and FlushFileBuffers
+// for each append of a recording; shared for reading alone. And the folder
+// of kept games.
 #include "system/journal_file.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "console/journal.h"
 #include "console/shown_text.h"
 #include "system/windows_text.h"
 #include "system/world_finder.h"
@@ -23,39 +20,6 @@ long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cas
 
 std::string lastError() { return sys::errorText(::GetLastError()); }
 
-bool writeAndFlush(HANDLE h, std::string_view text, std::string& fault, bool durable = true) {
-    LARGE_INTEGER end{};
-    if (!::SetFilePointerEx(h, end, nullptr, FILE_END)) {
-        fault = lastError();
-        return false;
-    }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
-        DWORD put = 0;
-        if (!::WriteFile(h, p, chunk, &put, nullptr)) {
-            fault = lastError();
-            return false;
-        }
-        if (put == 0) {
-            fault = "nothing could be written";
-            return false;
-        }
-        p += put;
-        left -= put;
-    }
-    if (!durable || ::FlushFileBuffers(h)) return true;
-    fault = lastError();
-    return false;
-}
-
-// A file at path opened for writing, made as disposition says.
-HANDLE opened(const std::string& path, DWORD disposition) {
-    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 }  // namespace
 
 void JournalFile::close() {
@@ -64,61 +28,19 @@ void JournalFile::close() {
     handle_ = closed;
 }
 
-JournalFile JournalFile::appendTo(const std::string& path, std::size_t length, std::string& fault) {
-    HANDLE h = opened(path, OPEN_EXISTING);
-    if (h == INVALID_HANDLE_VALUE) {
-        fault = lastError();
-        return {};
-    }
-    LARGE_INTEGER size{};
-    LARGE_INTEGER cut{};
-    cut.QuadPart = static_cast<LONGLONG>(length);
-    if (!::GetFileSizeEx(h, &size) ||
-        (size.QuadPart != cut.QuadPart &&
-         (!::SetFilePointerEx(h, cut, nullptr, FILE_BEGIN) || !::SetEndOfFile(h) || !::FlushFileBuffers(h)))) {
-        fault = lastError();
-        ::CloseHandle(h);
-        return {};
-    }
-    return JournalFile(valueOf(h));
-}
-
-// The new file is whole on the disk before it takes path's place; the
-// rename goes through to the disk before MoveFileExW returns.
-JournalFile JournalFile::replace(const std::string& path, std::string_view text, std::string& fault) {
-    const std::string temporary = path + ".new";
-    ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
-    HANDLE h = opened(temporary, CREATE_NEW);
-    if (h == INVALID_HANDLE_VALUE) {
-        fault = lastError();
-        return {};
-    }
-    const bool written = writeAndFlush(h, text, fault);
-    ::CloseHandle(h);
-    if (written && !::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fault = lastError();
-    }
-    if (!fault.empty()) {
-        ::DeleteFileW(sys::widen(temporary).c_str());
-        return {};
-    }
-    return appendTo(path, text.size(), fault);
-}
-
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
-    HANDLE h = opened(path, CREATE_ALWAYS);
+    HANDLE h = sys::openForWriting(path, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) {
         fault = lastError();
         return {};
     }
-    if (writeAndFlush(h, text, fault)) return JournalFile(valueOf(h));
+    if (sys::appendToFile(h, text, fault)) return JournalFile(valueOf(h));
     ::CloseHandle(h);
     return {};
 }
 
 JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
-    HANDLE h = opened(path, OPEN_ALWAYS);
+    HANDLE h = sys::openForWriting(path, OPEN_ALWAYS);
     if (h != INVALID_HANDLE_VALUE) return JournalFile(valueOf(h));
     fault = lastError();
     return {};
@@ -126,47 +48,7 @@ JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
 
 bool JournalFile::append(std::string_view text, std::string& fault, bool durable) {
     if (handle_ == closed) return false;
-    return writeAndFlush(handleOf(handle_), text, fault, durable);
-}
-
-// The mutex is named after the journal's path, in the namespace of the
-// player's session.
-LockOutcome GameLock::take(const std::string& path, std::string& fault) {
-    std::uint64_t digest = journal::worldDigest(path);
-    std::wstring name = L"Local\\torvak-game-";
-    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(digest >> shift) & 0xf];
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) {
-        fault = lastError();
-        return LockOutcome::failed;
-    }
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
-        return LockOutcome::busy;
-    }
-    handle_ = valueOf(mutex);
-    path_ = path;
-    return LockOutcome::taken;
-}
-
-GameLock::~GameLock() {
-    if (handle_ >= 0 && handleOf(handle_) != nullptr) ::CloseHandle(handleOf(handle_));
-}
-
-bool removeFile(const std::string& path, std::string& fault) {
-    if (::DeleteFileW(sys::widen(path).c_str())) return true;
-    fault = lastError();
-    return false;
-}
-
-bool renameFile(const std::string& path, const std::string& to, std::string& fault) {
-    if (::MoveFileExW(sys::widen(path).c_str(), sys::widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-    fault = lastError();
-    return false;
-}
-
-bool fileExists(const std::string& path) {
-    return ::GetFileAttributesW(sys::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return sys::appendToFile(handleOf(handle_), text, fault, durable);
 }
 
 namespace {

@@ -31,8 +31,22 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
     return arguments;
 }
 
-// Windows has no signal for a write.
-void endByWriteSignals() {}
+// Windows has no signal for a write: a closed pipe is a write fault.
+void setWriteSignals() {}
+
+// The statuses as a Command Prompt (%ERRORLEVEL%) and PowerShell
+// ($LASTEXITCODE) show them: Ctrl-C and Ctrl-Break end a program with
+// 0xC000013A.
+const std::string_view helpClosingText =
+    "In a console window the game is kept as it is played, in %LOCALAPPDATA%\\torvak,\n"
+    "and the next start on the same world file goes on where it stopped (--new\n"
+    "starts afresh).\n"
+    "\n"
+    "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
+    "game cannot start or standard input cannot be read, 3 when the output cannot\n"
+    "be written (a full disk, a closed pipe), -1073741510 (0xC000013A) when Ctrl-C\n"
+    "or Ctrl-Break ends the program; --check gives 0 for a clean world, 1 when it\n"
+    "reports something, 2 when the file cannot be read.\n";
 
 // A window of its own has this process alone attached: a shell that started
 // the game shares its window, and no window at all gives none.

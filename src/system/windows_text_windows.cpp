@@ -23,6 +23,38 @@ std::string narrow(const std::wstring& text) {
     return utf8;
 }
 
+void* openForWriting(const std::string& path, unsigned long disposition) {
+    return ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool appendToFile(void* h, std::string_view text, std::string& error, bool durable) {
+    LARGE_INTEGER end{};
+    if (!::SetFilePointerEx(h, end, nullptr, FILE_END)) {
+        error = errorText(::GetLastError());
+        return false;
+    }
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
+        DWORD put = 0;
+        if (!::WriteFile(h, p, chunk, &put, nullptr)) {
+            error = errorText(::GetLastError());
+            return false;
+        }
+        if (put == 0) {
+            error = "nothing could be written";
+            return false;
+        }
+        p += put;
+        left -= put;
+    }
+    if (!durable || ::FlushFileBuffers(h)) return true;
+    error = errorText(::GetLastError());
+    return false;
+}
+
 bool writeToConsole(void* handle, std::string_view text, std::string& error) {
     DWORD mode = 0;
     if (!::GetConsoleMode(handle, &mode)) return false;

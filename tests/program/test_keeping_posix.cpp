@@ -22,7 +22,7 @@
 #include "support/pty_child.h"
 #include "support/run_program.h"
 #include "support/world_lines.h"
-#include "system/kept_game.h"
+#include "system/file_store.h"
 
 namespace torvak {
 namespace {

@@ -1,12 +1,14 @@
-// The game kept in the page's storage (console/page_journal.h), over a
-// storage of the test's own that can refuse to be read, fill up, and count
-// what is set.
+// The game kept in the page's storage (console/page_journal.h, under the
+// keeping policy of console/kept_game.h), over a storage of the test's own
+// that can refuse to be read, fill up, and count what is set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 
+#include "console/kept_game.h"
 #include "console/page_journal.h"
 #include "support/journal_games.h"
 #include "support/program_end.h"
@@ -15,8 +17,8 @@ namespace torvak {
 namespace {
 
 using journal::Record;
-using Start = PageJournal::Start;
-using State = PageJournal::State;
+using Start = KeptGame::Start;
+using State = KeptGame::State;
 
 const std::string key = "torvak-game /site/";
 
@@ -67,12 +69,19 @@ struct FakeStorage : PageStorage {
 
 struct PageJournalTest : ::testing::Test {
     FakeStorage storage;
-    std::vector<std::string> unkept;
+    std::deque<PageJournalStore> stores;  // one for each load of the page
+    std::vector<std::string> unkept;      // what was told of each fault
+    std::vector<std::string> asides;      // the keys of the journals set aside, as told
+    std::vector<KeepingNews> news;        // all that was told
 
-    std::unique_ptr<PageJournal> open(Start how = Start::goOn, std::string_view given = {},
-                                      journal::Header header = {7}) {
-        return std::make_unique<PageJournal>(storage, key, header, how, given,
-                                             [this](const std::string& why) { unkept.push_back(why); });
+    std::unique_ptr<KeptGame> open(Start how = Start::goOn, std::string_view given = {},
+                                   journal::Header header = {7}) {
+        stores.emplace_back(storage);
+        return std::make_unique<KeptGame>(stores.back(), key, header, how, given, [this](const KeepingNews& told) {
+            if (told.what == KeepingNews::What::unkept) unkept.push_back(told.why);
+            if (told.what == KeepingNews::What::setAside) asides.push_back(told.aside);
+            news.push_back(told);
+        });
     }
 };
 
@@ -115,7 +124,7 @@ TEST_F(PageJournalTest, ALongGameIsKeptInPiecesAndAnAnswerSetsOneValueOrTwo) {
     for (const auto& [k, v] : storage.values) {
         if (k == key) continue;
         ++pieces;
-        EXPECT_LE(v.size(), PageJournal::pieceBytes) << k;
+        EXPECT_LE(v.size(), PageJournalStore::pieceBytes) << k;
         EXPECT_EQ(v.back(), '\n') << k << ": a piece holds whole lines";
     }
     EXPECT_GT(pieces, 4u);
@@ -214,7 +223,8 @@ TEST_F(PageJournalTest, ARefusedJournalIsMovedAsideWholeNeverOverAnotherAndANewG
         storage.values[key + " set aside 1"] = "an earlier one";
         auto page = open();
         ASSERT_EQ(page->state(), State::refused);
-        EXPECT_EQ(page->moveAside(), key + " set aside 2");
+        EXPECT_TRUE(page->setAside(page->fault()));
+        EXPECT_EQ(asides.back(), key + " set aside 2");
         EXPECT_EQ(page->state(), State::fresh);
         EXPECT_EQ(storage.values.at(key + " set aside 1"), "an earlier one");
         EXPECT_EQ(storage.values.at(key + " set aside 2"), c.aside);
@@ -232,7 +242,8 @@ TEST_F(PageJournalTest, AGameThatDoesNotFitIsMovedAsideAndANewGameBegins) {
     const std::string kept = storage.journal();
     auto page = open();
     ASSERT_EQ(page->state(), State::goesOn);
-    EXPECT_EQ(page->moveAside(), key + " set aside 1");
+    EXPECT_TRUE(page->setAside("another castle"));
+    EXPECT_EQ(asides, std::vector<std::string>{key + " set aside 1"});
     EXPECT_EQ(storage.values.at(key + " set aside 1"), kept);
     EXPECT_EQ(page->state(), State::fresh);
     EXPECT_EQ(page->text(), header7);
@@ -244,10 +255,41 @@ TEST_F(PageJournalTest, AJournalGivenGoesOnOnceTheRefusedOneIsMovedAside) {
     const std::string given = journal::headerLine({3}) + lineOf(Record::ofSeed(3));
     auto page = open(Start::given, given);
     ASSERT_EQ(page->state(), State::refused);
-    EXPECT_EQ(page->moveAside(), key + " set aside 1");
+    EXPECT_TRUE(page->setAside(page->fault()));
+    EXPECT_EQ(asides, std::vector<std::string>{key + " set aside 1"});
     EXPECT_EQ(storage.values.at(key + " set aside 1"), "hello\n");
     EXPECT_EQ(page->state(), State::goesOn);
     EXPECT_EQ(storage.journal(), given);
+}
+
+// A game that does not fit is set aside as it was found, its last line cut
+// short with it: the journal is cut only once the game has caught up.
+TEST_F(PageJournalTest, AGameSetAsideIsTheJournalAsItWasFound) {
+    const std::string found = header7 + lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()).substr(0, 3);
+    storage.values = {{key, "1 1"}, {key + " 1.0", found}};
+    auto page = open();
+    ASSERT_EQ(page->state(), State::goesOn);
+    EXPECT_EQ(storage.values.at(key + " 1.0"), found) << "as found, until the game goes on";
+    EXPECT_TRUE(page->setAside("another castle"));
+    EXPECT_EQ(storage.values.at(key + " set aside 1"), found);
+}
+
+// A journal that the storage will not let be set aside stays as it was,
+// and the game plays on, not kept.
+TEST_F(PageJournalTest, AJournalThatCannotBeSetAsideStaysAndTheGameIsNotKept) {
+    storage.values = {{key, "1 1"}, {key + " 1.0", "hello\n"}};
+    const auto before = storage.values;
+    storage.room = storage.used();
+    auto page = open();
+    ASSERT_EQ(page->state(), State::refused);
+    EXPECT_FALSE(page->setAside(page->fault()));
+    EXPECT_EQ(page->state(), State::cannotKeep);
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back().what, KeepingNews::What::notSetAside);
+    EXPECT_EQ(news.back().fault, "full (QuotaExceededError)");
+    page->keep(lineOf(Record::ofSeed(7)), false);
+    page->keep(lineOf(Record::ofWait()), true);
+    EXPECT_EQ(storage.values, before);
 }
 
 TEST_F(PageJournalTest, AStorageThatCannotBeReadIsSaidOnceAndTheGamePlaysUnkept) {
@@ -263,7 +305,7 @@ TEST_F(PageJournalTest, AStorageThatCannotBeReadIsSaidOnceAndTheGamePlaysUnkept)
 TEST_F(PageJournalTest, AFullStorageIsSaidOnceAndKeepsTheGameUpToItsLastRecordKept) {
     auto page = open();
     page->keep(lineOf(Record::ofSeed(7)), false);
-    storage.room = storage.used() + 3 * PageJournal::pieceBytes / 2;
+    storage.room = storage.used() + 3 * PageJournalStore::pieceBytes / 2;
     std::string kept;
     int answers = 0;
     while (unkept.empty()) {

@@ -179,6 +179,20 @@ class CommandLine(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: torvak"), out[:200])
         self.assertEqual((status, out), (help_status, help_out))
 
+    def test_the_help_gives_the_statuses_and_the_kept_game_in_windows_terms(self):
+        with Folder() as d:
+            status, out, _ = run_piped(b"", d.path, args=["/?"])
+        text = out.decode().replace("\r\n", "\n")
+        self.assertEqual(status, 0)
+        # Ctrl-C and Ctrl-Break end a program with 0xC000013A, as a Command
+        # Prompt and PowerShell show it; a closed pipe is a write fault.
+        for words in ("-1073741510 (0xC000013A) when Ctrl-C\nor Ctrl-Break ends the program",
+                      "3 when the output cannot\nbe written (a full disk, a closed pipe)",
+                      "%LOCALAPPDATA%\\torvak", "--new\nstarts afresh"):
+            self.assertIn(words, text)
+        for posix in ("128 + N", "SIGPIPE", "torvak(6)"):
+            self.assertNotIn(posix, text)
+
 
 class WorldPlaces(unittest.TestCase):
     """The working directory's zelkdata.txt first, then the one beside torvak.exe."""

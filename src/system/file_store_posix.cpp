@@ -1,0 +1,225 @@
+// Journal files on POSIX systems: write(2) and fdatasync(2) for each
+// append, rename(2) and an fsync(2) of the folder for a journal written
+// whole, a set aside and a removal, and flock(2) on the journal as its
+// lock. Every call that changes the file system goes through the table of
+// file_calls.h.
+#include "system/file_store.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "system/file_calls.h"
+#include "system/world_finder.h"
+
+namespace torvak {
+
+namespace {
+
+std::string lastError() { return std::strerror(errno); }
+
+int fdOf(long long handle) { return static_cast<int>(handle); }
+
+const sys::FileCalls& calls() { return sys::fileCalls(); }
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename, a new name or a removal in the folder of path, on the disk.
+bool syncFolderOf(const std::string& path) {
+    int fd = calls().open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool synced = calls().fsync(fd) == 0 || errno == EINVAL;  // a folder that cannot be synced has nothing to sync
+    const int error = errno;
+    calls().close(fd);
+    errno = error;
+    return synced;
+}
+
+// Every byte of text, through partial and interrupted writes.
+bool writeAll(int fd, std::string_view text, std::string& why) {
+    while (!text.empty()) {
+        const ssize_t put = calls().write(fd, text.data(), text.size());
+        if (put > 0) {
+            text.remove_prefix(static_cast<std::size_t>(put));
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        why = put < 0 ? lastError() : "nothing could be written";
+        return false;
+    }
+    return true;
+}
+
+bool writeAndSync(int fd, std::string_view text, std::string& why) {
+    if (!writeAll(fd, text, why)) return false;
+    if (calls().fdatasync(fd) == 0) return true;
+    why = lastError();
+    return false;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+void FileJournalStore::closeFile(Held& held) {
+    if (held.file >= 0 && held.file != held.lock) calls().close(fdOf(held.file));
+    held.file = -1;
+}
+
+// Open (or make) the journal and lock it; a journal that another process
+// put in its place meanwhile (a new one, renamed over it) is opened afresh,
+// so that the lock is always the one of the file at the journal's name.
+LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why) {
+    const std::string path = where(name);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        bool made = true;
+        int fd = calls().open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+            if (fd < 0 && errno == ENOENT) continue;
+        }
+        if (fd < 0) {
+            why = lastError();
+            return LockOutcome::failed;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            why = lastError();
+            calls().close(fd);
+            return LockOutcome::failed;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            why = "it is not a regular file";
+            calls().close(fd);
+            return LockOutcome::failed;
+        }
+        if (calls().flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            calls().close(fd);
+            if (error == EWOULDBLOCK) return LockOutcome::busy;
+            why = std::strerror(error);
+            return LockOutcome::failed;
+        }
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && sameFile(named, opened)) {
+            Held& held = held_[name];
+            held.lock = fd;
+            held.made = made;
+            return LockOutcome::taken;
+        }
+        calls().close(fd);
+    }
+    why = "it keeps being replaced";
+    return LockOutcome::failed;
+}
+
+// An empty journal that the lock made is taken away with it, while it is
+// still the one at the name.
+void FileJournalStore::release(const std::string& name) {
+    auto at = held_.find(name);
+    if (at == held_.end()) return;
+    Held& held = at->second;
+    closeFile(held);
+    if (held.lock >= 0) {
+        struct stat opened {};
+        struct stat named {};
+        const std::string path = where(name);
+        if (held.made && ::fstat(fdOf(held.lock), &opened) == 0 && opened.st_size == 0 &&
+            ::stat(path.c_str(), &named) == 0 && sameFile(named, opened)) {
+            calls().unlink(path.c_str());
+        }
+        calls().close(fdOf(held.lock));
+    }
+    held_.erase(at);
+}
+
+// The new journal is whole on the disk, and locked where the journal is
+// locked, before it takes the journal's place; from then on it holds the
+// lock and takes what is added.
+bool FileJournalStore::writeFile(const std::string& name, std::string_view text, std::string& why) {
+    const std::string path = where(name);
+    const std::string temporary = path + ".new";
+    calls().unlink(temporary.c_str());  // a leftover of a run that stopped before its rename
+    const int fd =
+        calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        why = lastError();
+        return false;
+    }
+    Held& held = held_[name];
+    const bool locked = held.lock >= 0;
+    bool ready = writeAndSync(fd, text, why);
+    if (ready && locked && calls().flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = lastError();
+        ready = false;
+    }
+    if (ready && calls().rename(temporary.c_str(), path.c_str()) != 0) {
+        why = lastError();
+        ready = false;
+    }
+    if (!ready) {
+        calls().close(fd);
+        calls().unlink(temporary.c_str());
+        return false;
+    }
+    closeFile(held);
+    if (locked) {
+        calls().close(fdOf(held.lock));  // the journal it replaced
+        held.lock = fd;
+        held.made = false;
+    }
+    held.file = fd;
+    if (syncFolderOf(path)) return true;
+    why = lastError();
+    return false;
+}
+
+bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {
+    Held& held = held_[name];
+    if (held.file < 0) {
+        const int fd = calls().open(where(name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0);
+        if (fd < 0) {
+            why = lastError();
+            return false;
+        }
+        held.file = fd;
+    }
+    return writeAndSync(fdOf(held.file), text, why);
+}
+
+// The lock stays with the journal renamed, until it is released; what is
+// added to the name from now on goes to a file of its own.
+RenameOutcome FileJournalStore::rename(const std::string& name, const std::string& to, std::string& why) {
+    const std::string target = where(to);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) return RenameOutcome::taken;
+    if (calls().rename(where(name).c_str(), target.c_str()) != 0) {
+        why = lastError();
+        return RenameOutcome::failed;
+    }
+    if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
+    if (syncFolderOf(target)) return RenameOutcome::renamed;
+    why = lastError();
+    return RenameOutcome::failed;
+}
+
+// The journal goes before its lock: a second game that comes meanwhile
+// finds it locked, then gone.
+bool FileJournalStore::remove(const std::string& name, std::string& why) {
+    if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
+    const std::string path = where(name);
+    if (calls().unlink(path.c_str()) == 0 && syncFolderOf(path)) return true;
+    why = lastError();
+    return false;
+}
+
+}  // namespace torvak

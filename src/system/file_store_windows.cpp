@@ -1,0 +1,114 @@
+// Journal files on Windows: WriteFile and FlushFileBuffers for each append,
+// MoveFileExW with MOVEFILE_WRITE_THROUGH for a journal written whole and
+// one set aside, and a named mutex as a journal's lock (the system takes it
+// away with the last handle, when the process ends). A file that the game
+// writes is shared for reading alone, so it is closed before it is
+// replaced, renamed or removed.
+#include "system/file_store.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "console/journal.h"
+#include "system/windows_text.h"
+#include "system/world_finder.h"
+
+namespace torvak {
+
+namespace {
+
+HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
+long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+std::string lastError() { return sys::errorText(::GetLastError()); }
+
+}  // namespace
+
+void FileJournalStore::closeFile(Held& held) {
+    if (held.file >= 0) ::CloseHandle(handleOf(held.file));
+    held.file = -1;
+}
+
+// The mutex is named after the journal's path, in the namespace of the
+// player's session.
+LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why) {
+    const std::uint64_t digest = journal::worldDigest(where(name));
+    std::wstring mutexName = L"Local\\torvak-game-";
+    for (int shift = 60; shift >= 0; shift -= 4) mutexName += L"0123456789abcdef"[(digest >> shift) & 0xf];
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    if (mutex == nullptr) {
+        why = lastError();
+        return LockOutcome::failed;
+    }
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return LockOutcome::busy;
+    }
+    held_[name].lock = valueOf(mutex);
+    return LockOutcome::taken;
+}
+
+void FileJournalStore::release(const std::string& name) {
+    auto at = held_.find(name);
+    if (at == held_.end()) return;
+    closeFile(at->second);
+    if (at->second.lock >= 0) ::CloseHandle(handleOf(at->second.lock));
+    held_.erase(at);
+}
+
+// The new journal is whole on the disk before it takes the journal's
+// place; the rename goes through to the disk before MoveFileExW returns.
+bool FileJournalStore::writeFile(const std::string& name, std::string_view text, std::string& why) {
+    const std::string path = where(name);
+    const std::string temporary = path + ".new";
+    closeFile(held_[name]);
+    ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
+    HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
+    if (h == INVALID_HANDLE_VALUE) {
+        why = lastError();
+        return false;
+    }
+    const bool written = sys::appendToFile(h, text, why);
+    ::CloseHandle(h);
+    if (written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    if (written) why = lastError();
+    ::DeleteFileW(sys::widen(temporary).c_str());
+    return false;
+}
+
+bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {
+    Held& held = held_[name];
+    if (held.file < 0) {
+        HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
+        if (h == INVALID_HANDLE_VALUE) {
+            why = lastError();
+            return false;
+        }
+        held.file = valueOf(h);
+    }
+    return sys::appendToFile(handleOf(held.file), text, why);
+}
+
+RenameOutcome FileJournalStore::rename(const std::string& name, const std::string& to, std::string& why) {
+    const std::string target = where(to);
+    if (::GetFileAttributesW(sys::widen(target).c_str()) != INVALID_FILE_ATTRIBUTES) return RenameOutcome::taken;
+    if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
+    if (::MoveFileExW(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return RenameOutcome::renamed;
+    }
+    why = lastError();
+    return RenameOutcome::failed;
+}
+
+bool FileJournalStore::remove(const std::string& name, std::string& why) {
+    if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
+    if (::DeleteFileW(sys::widen(where(name)).c_str())) return true;
+    why = lastError();
+    return false;
+}
+
+}  // namespace torvak
