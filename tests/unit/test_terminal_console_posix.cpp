@@ -601,8 +601,13 @@ TEST(LineEditing, StoppedAndContinuedMidLineTheLineIsDrawnAgain) {
     std::size_t before = shell.screen().size();
     ::kill(job, SIGCONT);
     ASSERT_TRUE(shell.waitFor("\r\x1b[KWhat? go no", before)) << shell.screen();
-    EXPECT_NE(shell.raw().find(std::string(pasteMarksOn) + "\r\x1b[KWhat? go no"), std::string::npos)
-        << ::testing::PrintToString(shell.raw());
+    {
+        // (the shell says "<continued>" when it likes, between the two perhaps)
+        const std::string& raw = shell.raw();
+        const std::size_t stopped = raw.find("<stopped>"), on = raw.find(pasteMarksOn, stopped);
+        EXPECT_NE(on, std::string::npos) << ::testing::PrintToString(raw);
+        EXPECT_LT(on, raw.find("\r\x1b[KWhat? go no", stopped)) << ::testing::PrintToString(raw);
+    }
     EXPECT_TRUE(shell.waitForSettings(inKeyMode));
 
     shell.type("rth\r");
