@@ -194,17 +194,27 @@ std::optional<EditKey> KeyDecoder::step(unsigned char byte) {
 // In a paste: text, and an ESC that may begin its end mark; every other
 // byte is no key.
 std::optional<EditKey> KeyDecoder::pasted(unsigned char byte) {
+    std::optional<EditKey> key;
     if (byte == esc) {
         state_ = State::pasteEnd;
-        return std::nullopt;
+    } else {
+        text(byte, key);
     }
-    if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
-    if (std::size_t length = utf8::leadLength(byte); length > 1) {
-        state_ = State::utf8;
-        utf8_.assign(1, static_cast<char>(byte));
-        utf8Need_ = length;
+    return key;
+}
+
+bool KeyDecoder::text(unsigned char byte, std::optional<EditKey>& key) {
+    if (byte >= 0x20 && byte < 0x7f) {
+        key = finished(EditKey::character(std::string(1, static_cast<char>(byte))));
+        return true;
     }
-    return std::nullopt;
+    const std::size_t length = utf8::leadLength(byte);
+    if (length <= 1) return false;
+    state_ = State::utf8;
+    utf8_.assign(1, static_cast<char>(byte));
+    utf8Need_ = length;
+    key.reset();
+    return true;
 }
 
 std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
@@ -213,13 +223,7 @@ std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
         afterCr_ = false;  // the line feed of a carriage return and line feed
         return std::nullopt;
     }
-    if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
-    if (std::size_t length = utf8::leadLength(byte); length > 1) {
-        state_ = State::utf8;
-        utf8_.assign(1, static_cast<char>(byte));
-        utf8Need_ = length;
-        return std::nullopt;
-    }
+    if (std::optional<EditKey> key; text(byte, key)) return key;
     if (byte == esc) {
         state_ = State::escape;
         afterCr_ = false;

@@ -157,6 +157,10 @@ private:
     std::optional<EditKey> step(unsigned char byte);
     std::optional<EditKey> ground(unsigned char byte);
     std::optional<EditKey> pasted(unsigned char byte);
+    // A printable byte is a key, and a character's lead begins one: whether
+    // byte is either, and the key it gives (none while a character is
+    // begun).
+    bool text(unsigned char byte, std::optional<EditKey>& key);
     std::optional<EditKey> finishCsi(unsigned char final);
     std::optional<EditKey> finished(EditKey key);
     // Forget a partly read key, but not a paste under way.
