@@ -81,6 +81,13 @@ HANDLE openConsole(const wchar_t* name) {
                          OPEN_EXISTING, 0, nullptr);
 }
 
+// Whether a key event closes the window: a key going down that carries a
+// character (Wine's terminal console gives a letter no virtual key code),
+// or any other key but those held with others.
+bool closesTheWindow(const KEY_EVENT_RECORD& key) {
+    return key.bKeyDown && (key.uChar.UnicodeChar != 0 || !onlyHeld(key.wVirtualKeyCode));
+}
+
 }  // namespace
 
 // On the window itself, whatever standard input and output are: the
@@ -103,8 +110,7 @@ void askBeforeClosing() {
             INPUT_RECORD r;
             DWORD n = 0;
             if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) break;
-            if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && !onlyHeld(r.Event.KeyEvent.wVirtualKeyCode))
-                break;
+            if (r.EventType == KEY_EVENT && closesTheWindow(r.Event.KeyEvent)) break;
         }
         ::SetConsoleMode(input, mode);
     }
