@@ -11,6 +11,25 @@ namespace {
 
 using Kind = PortInput::Kind;
 
+// Pastes marked from the start of a line read to its end, on every way
+// out of it.
+class PasteMarks {
+public:
+    explicit PasteMarks(ConsolePort& port) : port_(port) { port_.markPastes(true); }
+    ~PasteMarks() { end(); }
+    PasteMarks(const PasteMarks&) = delete;
+    PasteMarks& operator=(const PasteMarks&) = delete;
+    void end() {
+        if (ended_) return;
+        ended_ = true;
+        port_.markPastes(false);
+    }
+
+private:
+    ConsolePort& port_;
+    bool ended_ = false;
+};
+
 // What the console waits for, told to the port from the start of a wait or
 // a read to its end, on every way out of it.
 class Awaiting {
@@ -84,6 +103,9 @@ void InteractiveConsole::clearScreen() {
     case Clearing::own:
         flush();
         port_.clearOwnWay();
+        // What the screen shows begins anew, as after the clear sequence.
+        shown_.clear();
+        prompt_.clear();
         return;
     case Clearing::none:
         return;
@@ -246,10 +268,12 @@ std::string InteractiveConsole::typedLine(LineUse use, std::string& row) {
     Awaiting awaiting(port_, use == LineUse::command ? Awaited::command : Awaited::answer);
     flush();
     row = laidOut_ ? laidOut_->row() : prompt_;
+    PasteMarks marks(port_);
     inLine_ = true;
     std::optional<std::string> line = reading_.read(use, row, *this);
     inLine_ = false;
     port_.noteLeave({});
+    marks.end();
     lineEnded(line ? std::string_view(*line) : std::string_view{});
     if (line) port_.lineEntered(*line);
     awaiting.end();
@@ -301,8 +325,9 @@ std::string InteractiveConsole::plainLine() {
 
 // What the console holds first, then the port: bytes or keys, a continue
 // that draws the line again, a new width with where the screen says its
-// cursor is, the end of the input, or the end of an escape wait.
-KeyBatch InteractiveConsole::awaitKeys(bool escapeWait, std::string_view line) {
+// cursor is, the end of the input, or a wait's limit passed (the end of an
+// escape wait, a lull after a burst).
+KeyBatch InteractiveConsole::awaitKeys(KeyWait wait, std::string_view line) {
     KeyBatch batch;
     port_.noteLeave(reading_.leave());
     followWidth();
@@ -316,14 +341,18 @@ KeyBatch InteractiveConsole::awaitKeys(bool escapeWait, std::string_view line) {
         batch.ended = true;
         return batch;
     }
-    PortInput input = next(escapeWait ? std::optional<long long>(facts_.escapeWaitMs) : std::nullopt, line);
+    std::optional<long long> limit;
+    if (wait == KeyWait::escape) limit = facts_.escapeWaitMs;
+    if (wait == KeyWait::burst) limit = burstGapMs;
+    PortInput input = next(limit, line);
     switch (input.kind) {
     case Kind::typed:
         batch.bytes = std::move(input.bytes);
         for (const PortKey& k : input.keys) batch.keys.push_back(k.edit);
         break;
     case Kind::timedOut:
-        batch.lateEscape = true;
+        batch.lateEscape = wait == KeyWait::escape;
+        batch.lull = true;
         break;
     case Kind::continued:
         batch.redraw = true;

@@ -16,12 +16,15 @@
 //  - The lines: read with the line editor (edited_line.h) on a screen that
 //    takes its cursor moves, with the history of the run's commands;
 //    the bytes typed after the Enter that ends a line stay for what
-//    follows. After an ESC the console waits the port's escape wait for the
-//    rest of a key's sequence. A continue draws the line again, and at a key
-//    wait the question (the cursor's row, or the line before it when the
-//    row is empty); a new width draws prompt and line again where the
-//    screen says its cursor now is. On a screen that takes no cursor moves
-//    the port reads the line, after what was typed ahead of it.
+//    follows. The port is asked to have its screen mark pastes while a line
+//    is read (a marked paste is typed text alone), and the refused keys of
+//    one burst or paste ring one bell. After an ESC the console waits the
+//    port's escape wait for the rest of a key's sequence. A continue draws
+//    the line again, and at a key wait the question (the cursor's row, or
+//    the line before it when the row is empty); a new width draws prompt
+//    and line again where the screen says its cursor now is. On a screen
+//    that takes no cursor moves the port reads the line, after what was
+//    typed ahead of it.
 //  - The clock, the calendar and the shell's error channel are the port's.
 //
 //  - The program's commands (program_commands.h): a line that begins with
@@ -109,7 +112,7 @@ private:
     std::string plainLine();
 
     // The line editor's loop's side (KeySource).
-    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
+    KeyBatch awaitKeys(KeyWait wait, std::string_view line) override;
     std::size_t columns() override { return port_.columns(); }
     void show(std::string_view bytes) override;
     void keep(std::string_view rest) override { typed_.insert(0, rest); }

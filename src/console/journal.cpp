@@ -227,6 +227,24 @@ std::uint64_t worldDigest(std::string_view contents) {
     return h;
 }
 
+std::uint64_t worldLinesDigest(std::string_view contents) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    const auto add = [&h](char b) {
+        h ^= static_cast<unsigned char>(b);
+        h *= 0x100000001b3u;
+    };
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') continue;
+        add(contents[i]);
+    }
+    if (!contents.empty() && contents.back() != '\n') add('\n');
+    return h;
+}
+
+bool sameWorld(std::uint64_t recorded, std::string_view contents) {
+    return recorded == worldLinesDigest(contents) || recorded == worldDigest(contents);
+}
+
 std::string escaped(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

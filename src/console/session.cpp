@@ -158,20 +158,19 @@ int Session::random() { return random_.next(); }
 // A world file that cannot be read is not kept: the game ends with it.
 WorldFile Session::loadWorld() {
     WorldFile file = world_();
-    const std::uint64_t digest = file.found ? journal::worldDigest(file.contents) : 0;
     if (const Record* r = replayed(Kind::world)) {
         if (!file.found) {
             stopPlayback(PlaybackFault::worldChanged,
                          "the world file " + shownName(r->text) + " cannot be read" +
                              (file.fault.empty() ? std::string() : " (" + file.fault + ")"));
         }
-        if (r->digest != digest) {
+        if (!journal::sameWorld(r->digest, file.contents)) {
             stopPlayback(PlaybackFault::worldChanged,
                          "the world file " + shownName(file.name) + " is not the one the game was played on");
         }
         return file;
     }
-    if (file.found) keep(Record::ofWorld(digest, file.name));
+    if (file.found) keep(Record::ofWorld(journal::worldLinesDigest(file.contents), file.name));
     return file;
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/shown_text.h"
 #include "program/option_table.h"
+#include "system/program_session.h"
 
 namespace torvak {
 
@@ -187,19 +188,14 @@ std::string usageText() {
         "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
         "the working directory, or on the world that comes with the game.\n"
         "\n";
-    constexpr std::string_view closing =
-        "\n"
-        "At a terminal the game is kept as it is played, and the next start on the same\n"
-        "world file goes on where it stopped (see FILES in torvak(6)). There, a line\n"
-        "that begins with / is the program's: /undo takes the last command back, /save\n"
-        "saves the place, /help lists the others.\n"
-        "\n"
-        "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
-        "game cannot start or standard input cannot be read, 3 when the output cannot\n"
-        "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
-        "pipe it writes to is closed); --check gives 0 for a clean world, 1 when it\n"
-        "reports something, 2 when the file cannot be read.\n";
-    return std::string(synopsis) + optionsHelp() + std::string(closing);
+    // The last paragraphs, where the game is kept and the exit statuses, in
+    // the platform's own words; appended one piece at a time, as MinGW's g++
+    // warns falsely of overlapping copies in joined temporaries.
+    std::string text(synopsis);
+    text += optionsHelp();
+    text += '\n';
+    text += helpClosingText;
+    return text;
 }
 
 std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }

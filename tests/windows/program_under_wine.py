@@ -179,6 +179,20 @@ class CommandLine(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: torvak"), out[:200])
         self.assertEqual((status, out), (help_status, help_out))
 
+    def test_the_help_gives_the_statuses_and_the_kept_game_in_windows_terms(self):
+        with Folder() as d:
+            status, out, _ = run_piped(b"", d.path, args=["/?"])
+        text = out.decode().replace("\r\n", "\n")
+        self.assertEqual(status, 0)
+        # Ctrl-C and Ctrl-Break end a program with 0xC000013A, as a Command
+        # Prompt and PowerShell show it; a closed pipe is a write fault.
+        for words in ("-1073741510 (0xC000013A) when Ctrl-C\nor Ctrl-Break ends the program",
+                      "3 when the output cannot\nbe written (a full disk, a closed pipe)",
+                      "%LOCALAPPDATA%\\torvak", "--new\nstarts afresh"):
+            self.assertIn(words, text)
+        for posix in ("128 + N", "SIGPIPE", "torvak(6)"):
+            self.assertNotIn(posix, text)
+
 
 class WorldPlaces(unittest.TestCase):
     """The working directory's zelkdata.txt first, then the one beside torvak.exe."""
@@ -248,6 +262,15 @@ def kept_after(screen, last_words):
     return said.startswith("torvak: the game is kept in ") and said.endswith("or with --new to start afresh")
 
 
+# A clear as Wine's console draws it on the terminal once the screen buffer
+# is filled with blanks (a console that does not draw the sequences is
+# cleared with its own calls): every row of the buffer blanked from where
+# the cursor is, then home; and the column move that asks whether the
+# console draws the sequences, which Wine hands to the terminal as it is.
+WINE_CLEAR = re.compile(rb"(?:\x1b\[K\r\r\n){20,}\x1b\[K\x1b\[H")
+PROBE = re.compile(rb"\x1b\[\d+G")
+
+
 def normalise(screen):
     """The screen without Wine's cursor decorations (see the top of the file).
     The text is UTF-8, as Wine's console writes it to a terminal of the
@@ -256,6 +279,7 @@ def normalise(screen):
     character before it, and so does each column of a move to the left
     that is followed by an erase; any other move to the left is dropped,
     which leaves the line as it stands once it is done."""
+    screen = WINE_CLEAR.sub(CLEAR.encode(), PROBE.sub(b"", screen))
     screen = ERASE_LEFT.sub(lambda m: b"\b" * int(m.group(1) or b"1"), screen)
     screen = DECORATION.sub(b"", screen)
     screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
@@ -278,14 +302,15 @@ def windows_path(path):
 class WineTerminal:
     """torvak.exe under Wine on a pseudo-terminal of its own."""
 
-    def __init__(self, folder, args=(), moves=None, own_window=False, state=None):
+    def __init__(self, folder, args=(), moves=None, own_window=False, state=None, program=None):
         """moves, when given, is piped to the program's standard input; the
         screen is still the console. The program starts from Wine's Command
         Prompt, which shares its window as a shell does; with own_window it
         starts alone, as from a double-click, and owns the window. It keeps
         its game in the folder state (XDG_STATE_HOME, which Wine hands on
         as it is, where it sets LOCALAPPDATA itself), by default one of its
-        own, never the Wine folder's; with state "" none is set."""
+        own, never the Wine folder's; with state "" none is set. program,
+        when given, runs in place of torvak.exe."""
         self.before = None
         self.raw = b""
         self.status = None
@@ -306,7 +331,8 @@ class WineTerminal:
                     os.close(write)
                     os.dup2(read, 0)
                     os.close(read)
-                start = [EXE] if own_window else ["cmd", "/c", windows_path(EXE)]
+                exe = program or EXE
+                start = [exe] if own_window else ["cmd", "/c", windows_path(exe)]
                 os.execve(WINE_RUN, [WINE_RUN, *start, *args], env)
             finally:
                 os._exit(96)
@@ -768,6 +794,48 @@ class KeptGames(unittest.TestCase):
             self.assertIsNotNone(answer(first, b"k"), "the first goes on")
         finally:
             shutil.rmtree(state, ignore_errors=True)
+
+
+class ConsoleScreenBuffer(unittest.TestCase):
+    """Wine's console takes the virtual-terminal mode and then shows the
+    sequences as they are, as Windows before 10 does: the game asks where
+    the cursor went after one and, seeing it moved, clears the screen and
+    moves the line editor's cursor with the console's own calls. What the
+    console's screen buffer holds is read back by a program of the tests
+    (console_screen.cpp) running the game's console: no sequence in it, and
+    the lines as they were edited, a wrapped one, Home and End included, and
+    Ctrl-L's screen drawn again."""
+
+    def test_the_screen_buffer_holds_the_text_and_no_sequence(self):
+        program = os.environ.get("TORVAK_CONSOLE_SCREEN")
+        if not program:
+            self.skipTest("TORVAK_CONSOLE_SCREEN names no console_screen.exe")
+        with Folder() as d:
+            rows_file = os.path.join(d.path, "rows.txt")
+            game = WineTerminal(d.path, args=[windows_path(rows_file)], own_window=True, program=program)
+            try:
+                for keys, echo in ((b"go nrth\x1b[D\x1b[D\x1b[Do\r", "[go north]"),
+                                   (b"ab\x0cc\r", "[abc]"),
+                                   (b"w" * 100 + b"\x1b[Hx\x1b[Fy\r", "[x" + "w" * 20)):
+                    self.assertTrue(game.wait_for("? "), game.screen[-300:])
+                    time.sleep(0.3)
+                    start = len(game.screen)
+                    game.type(keys)
+                    self.assertTrue(game.wait_for(echo, start), game.screen[-300:])
+                self.assertEqual(game.finish(), 0, game.screen[-300:])
+            finally:
+                game.close()
+            with open(rows_file, encoding="utf-8") as f:
+                rows = f.read().split("\n")
+        made, rows = rows[0], rows[1:]
+        self.assertEqual(made, "made: [] at 0", "the question left the row as it was")
+        long_line = "x" + "w" * 100 + "y"
+        prompt = "Long? "
+        self.assertEqual(rows[:6], ["What? go north", "[go north]", "Again? abc", "[abc]",
+                                    (prompt + long_line)[:80], (prompt + long_line)[80:]], rows)
+        self.assertEqual(rows[6:8], [("[" + long_line + "]")[:80], ("[" + long_line + "]")[80:]], rows)
+        self.assertNotIn("\x1b", "".join(rows), "no sequence is shown")
+        self.assertNotIn("before the clear", rows, "the screen was cleared")
 
 
 class PipedIntoAConsoleWindow(unittest.TestCase):
