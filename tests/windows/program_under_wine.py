@@ -796,6 +796,97 @@ class KeptGames(unittest.TestCase):
             shutil.rmtree(state, ignore_errors=True)
 
 
+class TakingBack(unittest.TestCase):
+    """Taking a move back in a console window: from each state the game
+    waits in, /undo and the same answers give what an unbroken game gives;
+    a place saved, the game played on and killed, is gone to after a new
+    start, and --saves lists it."""
+
+    # (name, world, answers to the place taken back to, the move taken
+    #  back, what the screen ends with then, the same answers after it)
+    STATES = (
+        ("a prompt", SHIPPED, (b"k", b"d\r"), (b"e\r", b"1 6\r"), PROMPT,
+         (b"e\r", b"1 6\r", b"quit\r", b"n", b"y")),
+        ("a fight's question", SHIPPED, (b"k", b"d\r"), (b"e\r",), "with (2)? ", (b"e\r", b"1 6\r", b"quit\r")),
+        # On the shortcuts world two steps down kill.
+        ("the replay question after a death", SHORTCUTS, (b"x", b"d\r"), (b"d\r",), "play again?(y/n)",
+         (b"d\r", b"n", b"y", b"x")),
+        ("an adventure begun after a replay", SHORTCUTS, (b"x", b"d\r"), (b"d\r", b"n", b"y", b"x"), PROMPT,
+         (b"d\r", b"n", b"y", b"x", b"help\r")),
+    )
+
+    def setUp(self):
+        self.games = []
+        self.folders = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.close()
+        for folder in self.folders:
+            folder.__exit__()
+
+    def play(self, world, state=None, args=("--seed", "1", "--pace", "0"), folder=None):
+        """The game on world, in a folder of its own unless given one (a
+        kept game is named after its world file's path)."""
+        if folder is None:
+            folder = Folder(world_text(world))
+            self.folders.append(folder)
+        game = WineTerminal(folder.path, args=list(args), own_window=True, state=state)
+        self.games.append(game)
+        self.assertIsNotNone(settle(game), game.screen)
+        return game
+
+    def answers(self, game, all_keys):
+        for keys in all_keys:
+            self.assertIsNotNone(answer(game, keys), game.screen[-500:])
+
+    def test_undo_in_every_state_then_the_same_answers_give_the_unbroken_game(self):
+        for name, world, before, move, waits, after in self.STATES:
+            with self.subTest(state=name):
+                whole = self.play(world)
+                self.answers(whole, before)
+                there = len(whole.screen)
+                screen_there = since_last_clear(whole.screen)
+                self.answers(whole, after)
+                on_from_there = whole.screen[there:]
+
+                undone = self.play(world)
+                self.answers(undone, before + move)
+                self.assertTrue(undone.screen.endswith(waits), undone.screen[-300:])
+                self.answers(undone, (b"/undo\r",))
+                self.assertEqual(since_last_clear(undone.screen), screen_there)
+                back = len(undone.screen)
+                self.answers(undone, after)
+                self.assertEqual(undone.screen[back:], on_from_there)
+
+    def test_a_place_saved_is_gone_to_after_a_kill_and_a_new_start(self):
+        state = tempfile.mkdtemp(prefix="torvak-state-")
+        try:
+            first = self.play(SHIPPED, state)
+            self.answers(first, (b"k", b"d\r"))
+            screen_there = since_last_clear(first.screen)
+            self.answers(first, (b"/save one\r",))
+            self.assertTrue(first.screen.endswith("/save one\nSaved as one.\n" + PROMPT), first.screen[-300:])
+            self.answers(first, (b"e\r", b"1 6\r", b"quit\r", b"n", b"y", b"k"))
+            os.kill(first.pid, signal.SIGKILL)
+            first.finish()
+
+            listed = subprocess.run([WINE_RUN, EXE, "--saves"], env=dict(wine_env(), XDG_STATE_HOME=windows_path(state)),
+                                    cwd=self.folders[0].path, capture_output=True, timeout=120)
+            self.assertEqual(listed.returncode, 0, listed.stderr)
+            self.assertRegex(listed.stdout.decode(), r"^one \(\d{4}-\d\d-\d\d \d\d:\d\d\): adventure 1, "
+                                                     r"treasure \$0\r?\n  You stumble on the ladder's rotten rungs")
+
+            again = self.play(SHIPPED, state, folder=self.folders[0])
+            self.assertIn("While out walking", again.screen, "the kept game goes on in the next adventure")
+            self.answers(again, (b"/restore one\r",))
+            self.assertEqual(since_last_clear(again.screen), screen_there)
+            names = os.listdir(os.path.join(state, "torvak"))
+            self.assertTrue(any(n.endswith("@before-restore") for n in names), names)
+        finally:
+            shutil.rmtree(state, ignore_errors=True)
+
+
 class ConsoleScreenBuffer(unittest.TestCase):
     """Wine's console takes the virtual-terminal mode and then shows the
     sequences as they are, as Windows before 10 does: the game asks where
