@@ -156,7 +156,7 @@ windows-measure: windows
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= $(or $(NODE_PATH),/usr/share/nodejs)
 
-.PHONY: web web-serve web-test web-measure web-clean
+.PHONY: web web-serve web-check web-test web-measure web-clean
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
@@ -168,9 +168,18 @@ web: web/node_modules/.package-lock.json
 web-serve: web
 	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
 
+# The page's scripts: each module parses (node --check), ESLint passes on
+# them, the worker's template and the tests (web/eslint.config.mjs), and the
+# unit tests of the modules that hold no DOM pass (node --test).
+web-check: web/node_modules/.package-lock.json
+	for script in web/*.js; do node --check $$script || exit 1; done
+	cd web && npx --no-install eslint .
+	cd web && node --test test/unit/
+
 # The native program too: the page's recordings must play in its --replay,
 # and its games are what the page's kept games are held against.
-web-test: web $(BUILD)/CMakeCache.txt
+web-test: web web-check $(BUILD)/CMakeCache.txt
+	node --check $(WEB_BUILD)/site/sw.js
 	@env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake --build $(BUILD) -j $(JOBS) --target torvak
 	TORVAK_NATIVE=$(BUILD)/torvak node web/test/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)
 

@@ -4,9 +4,10 @@
 # the program holds no path of the build machine; the packages, built by
 # make package from the dist tarball under a private umask (the Debian
 # source package and .deb, the RPM and SRPM, the relocatable .tar.gz), pass
-# lintian (source and binary) and rpmlint, are hardened, hold folders 0755
-# and files 0644 or 0755 owned by root, name the paths of their own layout
-# in the manual pages and NEWS.md's versions in their changelogs, and
+# lintian (source and binary) and rpmlint, pass their autopkgtest, are
+# hardened, hold folders 0755 and files 0644 or 0755 owned by root, name
+# the paths of their own layout in the manual pages and NEWS.md's versions
+# in their changelogs, and
 # unpacked and moved elsewhere play a short game from another folder with
 # the source tree out of reach; the desktop entry and the AppStream metainfo
 # validate; the bash completion completes; `make install` and `make
@@ -19,7 +20,7 @@ source_tree=$PWD
 
 .ci/install-missing cmake make g++ graphviz groff mandoc git file binutils libgtest-dev \
   dpkg-dev debhelper fakeroot lintian rpm rpm2cpio rpmlint cpio desktop-file-utils appstream \
-  bash-completion zsh
+  bash-completion zsh autopkgtest
 
 echo "== manual pages"
 for page in doc/torvak.6 doc/zelkdata.5; do
@@ -74,6 +75,16 @@ echo "== lintian and rpmlint"
 lintian --info --display-info --pedantic --fail-on error,warning "$changes"
 rpmlint -c packaging/rpmlint.toml "$rpm" "$srpm"
 
+echo "== the autopkgtest"
+# On this machine: autopkgtest's null testbed installs the package here and
+# runs debian/tests against it; it is taken out again unless it was here
+# before.
+dsc=$(ls build-package/deb/torvak_*.dsc)
+installed_before=$(dpkg-query -W -f='${Status}' torvak 2>/dev/null || true)
+autopkgtest "$deb" "$dsc" -- null 2>&1 | tee "$scratch/autopkgtest.log"
+grep -q '^installed-game *PASS' "$scratch/autopkgtest.log"
+case $installed_before in *"install ok installed"*) ;; *) dpkg -r torvak >/dev/null ;; esac
+
 echo "== hardening"
 dpkg-deb -x "$deb" "$scratch/unpacked"
 mkdir "$scratch/rpm" "$scratch/tgz"
@@ -100,12 +111,20 @@ done
 # flags.
 grep -E '(c\+\+|g\+\+).* -c .*/src/[a-z]+/[a-z_]+\.cpp' "$scratch/package.log" > "$scratch/compiles"
 test -s "$scratch/compiles"
-for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2; do
-  if grep -v -e " $flag " "$scratch/compiles" | head -3 | grep .; then
-    echo "the packages are built without $flag" >&2
-    exit 1
-  fi
-done
+if grep -v -e " -fstack-protector-strong " "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built without -fstack-protector-strong" >&2
+  exit 1
+fi
+# A level of _FORTIFY_SOURCE, 2 or more, and one alone: the project's never
+# lowers the distribution's.
+if grep -v -E -e '_FORTIFY_SOURCE=[2-9]( |,|$)' "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built without _FORTIFY_SOURCE" >&2
+  exit 1
+fi
+if grep -P '_FORTIFY_SOURCE=(\d).*_FORTIFY_SOURCE=(?!\1)\d' "$scratch/compiles" | head -3 | grep .; then
+  echo "the packages are built with two levels of _FORTIFY_SOURCE" >&2
+  exit 1
+fi
 
 echo "== what the packages hold"
 # Folders 0755, files 0644 or 0755, all of root, whatever the umask.

@@ -52,5 +52,6 @@ torvak_read_news(${SOURCE}/NEWS.md MAINTAINER "${maintainer}" REVISION ${revisio
 file(WRITE ${OUT}/changelog "${TORVAK_DEBIAN_CHANGELOG}")
 set(VERSION ${version})
 set(REVISION ${revision})
+string(REPLACE "%" "%%" PACKAGER "${maintainer}")
 string(REGEX REPLACE "\n$" "" CHANGELOG "${TORVAK_RPM_CHANGELOG}")
 configure_file(${SOURCE}/packaging/torvak.spec.in ${OUT}/torvak.spec @ONLY)

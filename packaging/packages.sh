@@ -55,12 +55,10 @@ build_rpm() {
     nodeps=(--nodeps)
   fi
   case " ${DEB_BUILD_OPTIONS:-} " in *" nocheck "*) nocheck=(--nocheck) ;; esac
-  # The packager is the maintainer of packaging/debian/control, the build
-  # host no machine's name, the build time and every file's the sources';
-  # brp-compress, which compresses the manual pages, needs bash (Debian's
-  # /bin/sh is dash).
-  local maintainer topdir
-  maintainer=$(tar -xzOf "$tarball" "$name/packaging/debian/control" | sed -n 's/^Maintainer: //p')
+  # The build host is no machine's name, the build time and every file's
+  # the sources' (the recipe names the packager and compresses the manual
+  # pages itself).
+  local topdir
   # The packages' headers hold the recipe as rpmbuild read it, with the paths
   # of its folder and of the tarball: both are the same for every build of
   # the same builder, in rpmbuild's own folder.
@@ -70,10 +68,8 @@ build_rpm() {
   # dist under a private umask writes it 0600.
   install -m 0644 "$tarball" "$topdir/SOURCES/$name.tar.gz"
   rpmbuild -ta "$topdir/SOURCES/$name.tar.gz" --clean --rmsource --rmspec "${nodeps[@]}" "${nocheck[@]}" \
-    --define "packager $maintainer" \
     --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
-    --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none" \
-    --define "__brp_compress bash %{_rpmconfigdir}/brp-compress %{?_prefix}"
+    --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none"
   local kind package
   for kind in RPMS SRPMS; do
     (cd "$topdir/$kind" && find . -name "torvak*-$version-*.rpm") | while IFS= read -r package; do

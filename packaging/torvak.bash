@@ -10,7 +10,7 @@ _torvak() {
             _filedir
             return
             ;;
-        -s | --seed | -p | --pace)
+        -s | --seed | -p | --pace | --restore)
             return
             ;;
         -h | --help | -V | --version)
@@ -20,8 +20,8 @@ _torvak() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map --hold --plain --new --no-save --record
-            --replay --transcript -h --help -V --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-w --world -s --seed -p --pace --check --map --hold --plain --new --no-save --saves
+            --restore --record --replay --transcript -h --help -V --version' -- "$cur"))
     fi
 } &&
     complete -F _torvak torvak

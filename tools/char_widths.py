@@ -6,7 +6,10 @@ each character, from Unicode's data files (Debian's unicode-data package):
      soft hyphen and the prepended concatenation marks, and the Hangul
      vowels and final consonants that join a syllable (U+1160-U+11FF,
      U+D7B0-U+D7FF): they stand in the cell of the character before them
-  2  East Asian Wide and Fullwidth (W, F in EastAsianWidth.txt)
+  2  East Asian Wide and Fullwidth (W, F in EastAsianWidth.txt), and the
+     characters that Unicode 16.0 made Wide where the data is older
+     (DRAWN_WIDE below): glibc's wcwidth, and so tmux and xterm, draw them
+     in two columns already
   1  every other character
 
 The game's build does not run this; the tables it writes are committed.
@@ -46,6 +49,15 @@ for first, last, w in ranges_of(f"{folder}/EastAsianWidth.txt",
     for c in range(first, last + 1):
         width[c] = 2
 
+# Unicode 16.0 made these Wide: the circled numbers on black squares
+# (U+3248-U+324F, Ambiguous before) and the Yijing hexagrams (U+4DC0-U+4DFF,
+# Neutral before). The terminals draw them in two columns, whatever data
+# the files here are of; from 16.0 on the files say so themselves.
+DRAWN_WIDE = [(0x3248, 0x324F), (0x4DC0, 0x4DFF)]
+for first, last in DRAWN_WIDE:
+    for c in range(first, last + 1):
+        width[c] = 2
+
 prepended = set()
 for first, last, _ in ranges_of(f"{folder}/PropList.txt",
                                 lambda f: True if f[1] == "Prepended_Concatenation_Mark" else None):
@@ -77,13 +89,19 @@ for c in sorted(width):
         runs.append([c, c, w])
 
 with open(f"{folder}/EastAsianWidth.txt", encoding="utf-8") as f:
-    version = f.readline().strip("# \n").replace("EastAsianWidth-", "").replace(".txt", "")
+    head = [f.readline() for _ in range(3)]
+version = head[0].strip("# \n").replace("EastAsianWidth-", "").replace(".txt", "")
+# "# © 2022 Unicode®, Inc.": the year of the data, for its notice.
+year = head[2].split()[2]
+notice = (f"// The data is Unicode's, copyright 1991-{year} Unicode, Inc., under its\n"
+          "// licence (packaging/debian/copyright).")
 
 if as_js:
     print(f"""// The columns of the characters that do not take one, as ranges of code
 // points in order [first, last, columns]: written by tools/char_widths.py
 // from Unicode {version}'s data files, the same table as the game's
 // (src/console/char_width_table.h), for the page's terminal.
+{notice}
 const torvakWidths = [""")
     for first, last, w in runs:
         print(f"  [0x{first:04X}, 0x{last:04X}, {w}],")
@@ -94,6 +112,7 @@ print(f"""// The columns of the characters that do not take one, as ranges of co
 // points in order: written by tools/char_widths.py from Unicode {version}'s
 // data files; see there for the rules. Every other character takes one
 // column.
+{notice}
 #pragma once
 
 #include <cstdint>

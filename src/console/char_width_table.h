@@ -2,6 +2,8 @@
 // points in order: written by tools/char_widths.py from Unicode 15.0.0's
 // data files; see there for the rules. Every other character takes one
 // column.
+// The data is Unicode's, copyright 1991-2022 Unicode, Inc., under its
+// licence (packaging/debian/copyright).
 #pragma once
 
 #include <cstdint>
@@ -237,9 +239,7 @@ inline constexpr WidthRange ranges[] = {
     {0x3131, 0x318E, 2},
     {0x3190, 0x31E3, 2},
     {0x31F0, 0x321E, 2},
-    {0x3220, 0x3247, 2},
-    {0x3250, 0x4DBF, 2},
-    {0x4E00, 0xA48C, 2},
+    {0x3220, 0xA48C, 2},
     {0xA490, 0xA4C6, 2},
     {0xA66F, 0xA672, 0},
     {0xA674, 0xA67D, 0},

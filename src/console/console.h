@@ -16,6 +16,8 @@
 
 namespace torvak {
 
+class ProgramCommands;
+
 // Thrown to end the program: by endProgram, and by any read or key wait once
 // input has ended (status 0). main turns it into the exit status.
 struct ProgramEnd {
@@ -80,6 +82,10 @@ public:
     // a console with a line history adds it there, as if it had been typed
     // now; the others have nothing to do.
     virtual void remember(std::string_view line) { (void)line; }
+    // The program's own commands (program_commands.h): a console with a
+    // player at the keyboard hands them the lines typed there that begin
+    // with '/'; the others have none, and every line goes to the game.
+    virtual void commandsTo(ProgramCommands* commands) { (void)commands; }
 
     // The calendar time in seconds, which seeds an adventure when no seed is
     // given.

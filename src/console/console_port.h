@@ -28,7 +28,8 @@
 // without virtual-terminal sequences); a console window that clears only
 // with its own calls does so (clearOwnWay); a port whose signals end the
 // program in the middle of a line keeps the bytes that leave the line
-// (noteLeave) where its handlers find them; and a port hears what the
+// (noteLeave) where its handlers find them; a terminal marks pastes while a
+// line is read (markPastes); and a port hears what the
 // console waits for (awaiting: the terminal holds its wakes back in
 // between, the page shows what its input is for), the game's text as it
 // wrote it, the line as it is edited and as Enter sends it (the page's log
@@ -152,6 +153,11 @@ public:
     virtual void noteLeave(std::string_view bytes) { (void)bytes; }
     // The console now waits for this (none: it goes on by itself).
     virtual void awaiting(Awaited what) { (void)what; }
+    // From now on the screen marks what is pasted into it (pasteMarksOn),
+    // where it can, or marks it no more: on while a line is read. A port
+    // whose signals give the screen back takes the marks away then, and
+    // puts them back once the screen is its own again.
+    virtual void markPastes(bool on) { (void)on; }
 
     // The game's text as it wrote it (with its line feeds and clears), apart
     // from the echo of typed lines; the line being typed and its cursor (a

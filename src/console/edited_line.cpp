@@ -7,10 +7,17 @@ void EditedLineInput::begin(LineUse use, std::string_view prompt, std::size_t wi
     editor_.begin(use == LineUse::command ? &history_ : nullptr, prompt, width);
 }
 
+// More than one key comes of a byte only in a paste, where every key is
+// text: none of them ends the line.
 LineEditor::Outcome EditedLineInput::feed(unsigned char byte, std::string& screen) {
-    std::optional<EditKey> key = decoder_.feed(byte);
-    if (!key) return LineEditor::Outcome::goOn;
-    return feed(*key, screen);
+    using Outcome = LineEditor::Outcome;
+    Outcome outcome = Outcome::goOn;
+    for (std::optional<EditKey> key = decoder_.feed(byte); key; key = decoder_.next()) {
+        const Outcome one = feed(*key, screen);
+        if (one != Outcome::goOn && outcome != Outcome::bell) outcome = one;
+        if (one == Outcome::done || one == Outcome::endOfInput) return one;
+    }
+    return outcome;
 }
 
 LineEditor::Outcome EditedLineInput::feed(const EditKey& key, std::string& screen) { return editor_.apply(key, screen); }
@@ -24,10 +31,14 @@ std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view p
     using Outcome = LineEditor::Outcome;
     begin(use, prompt, keys.columns());
     std::string screen;
-    bool refused = false;  // a key of this batch was refused: one bell for them all
+    bool refused = false;  // a key of this batch was refused
+    bool rang = false;     // a bell rang for the burst, or the marked paste, under way
     // The bell, then the echo so far.
     auto send = [&] {
-        if (refused) screen.insert(screen.begin(), '\a');
+        if (refused && !rang) {
+            screen.insert(screen.begin(), '\a');
+            rang = true;
+        }
         if (!screen.empty()) keys.show(screen);
         screen.clear();
         refused = false;
@@ -54,7 +65,9 @@ std::optional<std::string> EditedLineInput::read(LineUse use, std::string_view p
         screen += redraw();
     };
     for (;;) {
-        KeyBatch batch = keys.awaitKeys(afterEscape(), line());
+        const KeyWait wait = afterEscape() ? KeyWait::escape : rang && !pasting() ? KeyWait::burst : KeyWait::keys;
+        KeyBatch batch = keys.awaitKeys(wait, line());
+        if (batch.lull && !pasting()) rang = false;
         if (batch.ended) return finished(Outcome::endOfInput);
         screen += resize(keys.columns(), batch.cursorColumn);
         if (batch.redraw) screen += redraw();

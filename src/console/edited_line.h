@@ -16,12 +16,24 @@
 
 namespace torvak {
 
+// Keys that come no further apart than this are one burst (a paste that
+// the terminal does not mark comes so, in many reads), and the refused
+// keys of one burst ring one bell.
+inline constexpr long long burstGapMs = 100;
+
+// What the line loop waits for: keys, as long as it takes; the rest of a
+// key's sequence after an ESC, as long as its bytes may lag behind it (the
+// port's escape wait); or, once a bell rang, more of the same burst, as
+// long as burstGapMs.
+enum class KeyWait { keys, escape, burst };
+
 // What an interactive console's keys bring the line loop at each wake.
 struct KeyBatch {
     std::string bytes;          // bytes as a terminal sends them, for the key decoder
     std::vector<EditKey> keys;  // keys that a console's key events gave, after the bytes
     bool redraw = false;        // the screen may have lost the line: draw prompt and line again
-    bool lateEscape = false;    // an escapeWait passed with no byte: the ESC was the Escape key alone
+    bool lateEscape = false;    // an escape wait passed with no byte: the ESC was the Escape key alone
+    bool lull = false;          // a wait with a limit passed with no byte: a burst is over
     bool ended = false;         // nothing more will come: the input has ended
     // After a change of the screen's width: the cursor's column as the
     // screen reports it (from 0; the width while it waits to wrap), when it
@@ -36,11 +48,11 @@ public:
     virtual ~KeySource() = default;
     // Wait until something comes, and hand it over: keys, a redraw, the end
     // of the input, or nothing at all when the screen's width may have
-    // changed. With escapeWait (the last byte was an ESC that may begin a
-    // sequence) wait only as long as the bytes of a sequence may lag behind
-    // their ESC, and say lateEscape when none came. line is the line as
-    // typed so far.
-    virtual KeyBatch awaitKeys(bool escapeWait, std::string_view line) = 0;
+    // changed. A wait for the rest of a sequence (the last byte was an ESC
+    // that may begin one) or for more of a burst has a limit (see KeyWait),
+    // and says lull when nothing came in it, and after an ESC lateEscape
+    // too. line is the line as typed so far.
+    virtual KeyBatch awaitKeys(KeyWait wait, std::string_view line) = 0;
     // The screen's width in columns now; 0 when nothing says.
     virtual std::size_t columns() = 0;
     // Put the bytes that show the line on the screen, at once.
@@ -63,10 +75,10 @@ public:
     // row, on a screen width columns wide (0: the editor's default).
     void begin(LineUse use, std::string_view prompt = {}, std::size_t width = 0);
 
-    // One byte from a terminal: the outcome of the key that it completes
-    // (goOn while it completes none). The bytes that show the key's effect
-    // are appended to screen; a refused key's outcome is bell, and it is for
-    // the caller to ring.
+    // One byte from a terminal: the outcome of the keys that it completes
+    // (goOn while it completes none; bell when one of them was refused). The
+    // bytes that show their effect are appended to screen; it is for the
+    // caller to ring.
     LineEditor::Outcome feed(unsigned char byte, std::string& screen);
     // One key, as feed above.
     LineEditor::Outcome feed(const EditKey& key, std::string& screen);
@@ -79,10 +91,12 @@ public:
 
     // Read one line from keys, after prompt, the text that the cursor's row
     // shows: keys are fed until Enter, the echo is shown after every batch,
-    // with one bell for a batch that held refused keys (a paste too long
-    // for the line rings once), and a change of the screen's width draws
-    // prompt and line again at the new width. The line, or nothing when the
-    // input ended (Ctrl-D on an empty line, or the keys' end).
+    // and a change of the screen's width draws prompt and line again at the
+    // new width. Refused keys ring one bell for their burst, however many
+    // batches bring it: a paste too long for the line rings once, marked
+    // or not (a marked paste is one burst to its end mark). The line, or
+    // nothing when the input ended (Ctrl-D on an empty line, or the keys'
+    // end).
     std::optional<std::string> read(LineUse use, std::string_view prompt, KeySource& keys);
 
     // The line so far, and the cursor in it (a byte offset).
@@ -100,8 +114,10 @@ public:
 
     // The decoder's lone-Escape handling (see KeyDecoder).
     bool afterEscape() const { return decoder_.afterEscape(); }
+    bool pasting() const { return decoder_.pasting(); }
     void escapeAlone() { decoder_.escapeAlone(); }
-    // Forget any partly read key: the bytes after it were thrown away.
+    // Forget any partly read key or paste: the bytes after it were thrown
+    // away.
     void forgetPartialKey() { decoder_.reset(); }
 
 private:

@@ -3,12 +3,32 @@
 #include <utility>
 
 #include "console/line_input.h"
+#include "console/program_commands.h"
 
 namespace torvak {
 
 namespace {
 
 using Kind = PortInput::Kind;
+
+// Pastes marked from the start of a line read to its end, on every way
+// out of it.
+class PasteMarks {
+public:
+    explicit PasteMarks(ConsolePort& port) : port_(port) { port_.markPastes(true); }
+    ~PasteMarks() { end(); }
+    PasteMarks(const PasteMarks&) = delete;
+    PasteMarks& operator=(const PasteMarks&) = delete;
+    void end() {
+        if (ended_) return;
+        ended_ = true;
+        port_.markPastes(false);
+    }
+
+private:
+    ConsolePort& port_;
+    bool ended_ = false;
+};
 
 // What the console waits for, told to the port from the start of a wait or
 // a read to its end, on every way out of it.
@@ -83,6 +103,9 @@ void InteractiveConsole::clearScreen() {
     case Clearing::own:
         flush();
         port_.clearOwnWay();
+        // What the screen shows begins anew, as after the clear sequence.
+        shown_.clear();
+        prompt_.clear();
         return;
     case Clearing::none:
         return;
@@ -201,38 +224,70 @@ void InteractiveConsole::waitForKey() {
 }
 
 char InteractiveConsole::readKey() {
-    Awaiting awaiting(port_, Awaited::key);
-    flush();
-    awaitKey(false);
-    awaiting.end();
-    const char key = popKey();
-    if (facts_.endOfFileKey && key == *facts_.endOfFileKey) inputEnded();
-    return keyGoes(enterAsLineFeed(key));
+    for (;;) {
+        Awaiting awaiting(port_, Awaited::key);
+        flush();
+        awaitKey(false);
+        awaiting.end();
+        const char key = popKey();
+        if (facts_.endOfFileKey && key == *facts_.endOfFileKey) inputEnded();
+        if (keyGoes(key)) return enterAsLineFeed(key);
+    }
 }
 
-char InteractiveConsole::keyGoes(char key) { return key; }
+// The '/' key begins a line of the program's on the question's row, as
+// its first character; a line that no longer begins with it is nothing,
+// and the question is asked again.
+bool InteractiveConsole::keyGoes(char key) {
+    if (key != '/' || commands_ == nullptr) return true;
+    typed_.insert(0, 1, key);
+    std::string row;
+    const std::string line = typedLine(LineUse::command, row);
+    if (lineGoes(line, row)) write(row);
+    return false;
+}
 
 // --- the lines -------------------------------------------------------------
 
+std::string InteractiveConsole::readLine(LineUse use) {
+    for (;;) {
+        std::string row;
+        std::string line = typedLine(use, row);
+        if (lineGoes(line, row)) return line;
+    }
+}
+
 // The prompt is the cursor's row as the screen shows it: on a screen the
 // console lays out, the row that its last line began.
-std::string InteractiveConsole::readLine(LineUse use) {
-    if (!facts_.editsLines) return lineGoes(use, plainLine());
+std::string InteractiveConsole::typedLine(LineUse use, std::string& row) {
+    if (!facts_.editsLines) {
+        flush();
+        row = prompt_;
+        return plainLine();
+    }
     Awaiting awaiting(port_, use == LineUse::command ? Awaited::command : Awaited::answer);
     flush();
-    const std::string prompt = laidOut_ ? laidOut_->row() : prompt_;
+    row = laidOut_ ? laidOut_->row() : prompt_;
+    PasteMarks marks(port_);
     inLine_ = true;
-    std::optional<std::string> line = reading_.read(use, prompt, *this);
+    std::optional<std::string> line = reading_.read(use, row, *this);
     inLine_ = false;
     port_.noteLeave({});
+    marks.end();
     lineEnded(line ? std::string_view(*line) : std::string_view{});
     if (line) port_.lineEntered(*line);
     awaiting.end();
     if (!line) inputEnded();
-    return lineGoes(use, std::move(*line));
+    return std::move(*line);
 }
 
-std::string InteractiveConsole::lineGoes(LineUse, std::string line) { return line; }
+// The answer goes out with the row after it, for the line that follows.
+bool InteractiveConsole::lineGoes(std::string_view line, std::string_view row) {
+    if (commands_ == nullptr || !isProgramLine(line)) return true;
+    write(commands_->answer(line));
+    write(row);
+    return false;
+}
 
 // Keys typed ahead begin the line (the game throws such keys away before it
 // asks for a line, so this is for completeness): a line end among them ends
@@ -270,8 +325,9 @@ std::string InteractiveConsole::plainLine() {
 
 // What the console holds first, then the port: bytes or keys, a continue
 // that draws the line again, a new width with where the screen says its
-// cursor is, the end of the input, or the end of an escape wait.
-KeyBatch InteractiveConsole::awaitKeys(bool escapeWait, std::string_view line) {
+// cursor is, the end of the input, or a wait's limit passed (the end of an
+// escape wait, a lull after a burst).
+KeyBatch InteractiveConsole::awaitKeys(KeyWait wait, std::string_view line) {
     KeyBatch batch;
     port_.noteLeave(reading_.leave());
     followWidth();
@@ -285,14 +341,18 @@ KeyBatch InteractiveConsole::awaitKeys(bool escapeWait, std::string_view line) {
         batch.ended = true;
         return batch;
     }
-    PortInput input = next(escapeWait ? std::optional<long long>(facts_.escapeWaitMs) : std::nullopt, line);
+    std::optional<long long> limit;
+    if (wait == KeyWait::escape) limit = facts_.escapeWaitMs;
+    if (wait == KeyWait::burst) limit = burstGapMs;
+    PortInput input = next(limit, line);
     switch (input.kind) {
     case Kind::typed:
         batch.bytes = std::move(input.bytes);
         for (const PortKey& k : input.keys) batch.keys.push_back(k.edit);
         break;
     case Kind::timedOut:
-        batch.lateEscape = true;
+        batch.lateEscape = wait == KeyWait::escape;
+        batch.lull = true;
         break;
     case Kind::continued:
         batch.redraw = true;

@@ -16,17 +16,24 @@
 //  - The lines: read with the line editor (edited_line.h) on a screen that
 //    takes its cursor moves, with the history of the run's commands;
 //    the bytes typed after the Enter that ends a line stay for what
-//    follows. After an ESC the console waits the port's escape wait for the
-//    rest of a key's sequence. A continue draws the line again, and at a key
-//    wait the question (the cursor's row, or the line before it when the
-//    row is empty); a new width draws prompt and line again where the
-//    screen says its cursor now is. On a screen that takes no cursor moves
-//    the port reads the line, after what was typed ahead of it.
+//    follows. The port is asked to have its screen mark pastes while a line
+//    is read (a marked paste is typed text alone), and the refused keys of
+//    one burst or paste ring one bell. After an ESC the console waits the
+//    port's escape wait for the rest of a key's sequence. A continue draws
+//    the line again, and at a key wait the question (the cursor's row, or
+//    the line before it when the row is empty); a new width draws prompt
+//    and line again where the screen says its cursor now is. On a screen
+//    that takes no cursor moves the port reads the line, after what was
+//    typed ahead of it.
 //  - The clock, the calendar and the shell's error channel are the port's.
 //
+//  - The program's commands (program_commands.h): a line that begins with
+//    '/', and a line begun with the '/' key at a key read, goes to them and
+//    not to the game; their answer is shown, and the row that the line was
+//    typed on (the game's prompt, its question) again.
+//
 // Every line typed leaves the console through one place, and every key
-// read through another: where the program may one day take lines and keys
-// of its own before the game sees them.
+// read through another, where the program's commands take theirs.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +75,7 @@ public:
     std::string readLine(LineUse use) override;
     using Console::readLine;
     void remember(std::string_view line) override { reading_.remember(line); }
+    void commandsTo(ProgramCommands* commands) override { commands_ = commands; }
     std::int64_t calendarSeconds() override { return port_.calendarSeconds(); }
     void reportError(std::string_view message) override {
         flush();
@@ -78,10 +86,13 @@ protected:
     void emit(std::string_view text) override;
 
 private:
+    // One line typed after the cursor's row, which row is set to.
+    std::string typedLine(LineUse use, std::string& row);
     // The one place where a typed line leaves the console, and the one where
-    // a key read does.
-    std::string lineGoes(LineUse use, std::string line);
-    char keyGoes(char key);
+    // a key read does: whether the game has it (the program's commands have
+    // taken theirs, and shown their answer and the row again).
+    bool lineGoes(std::string_view line, std::string_view row);
+    bool keyGoes(char key);
 
     // The next thing the port brings, after the screen has followed a new
     // width (a laid-out screen is drawn again).
@@ -101,7 +112,7 @@ private:
     std::string plainLine();
 
     // The line editor's loop's side (KeySource).
-    KeyBatch awaitKeys(bool escapeWait, std::string_view line) override;
+    KeyBatch awaitKeys(KeyWait wait, std::string_view line) override;
     std::size_t columns() override { return port_.columns(); }
     void show(std::string_view bytes) override;
     void keep(std::string_view rest) override { typed_.insert(0, rest); }
@@ -127,6 +138,7 @@ private:
 
     EditedLineInput reading_;
     bool inLine_ = false;  // a line is being read
+    ProgramCommands* commands_ = nullptr;
 
     // What the screen shows on the cursor's row, since its last clear
     // (screenAfter), the typed lines included; the last line that went out

@@ -336,6 +336,12 @@ Reading read(std::string_view text) {
     return reading;
 }
 
+std::optional<Record> recordIn(std::string_view line) {
+    std::optional<std::string_view> body = bodyOf(line);
+    if (!body) return std::nullopt;
+    return recordOf(*body);
+}
+
 std::uint32_t crc32(std::string_view bytes) {
     std::uint32_t c = 0xffffffffu;
     for (char b : bytes) c = crcTable[(c ^ static_cast<unsigned char>(b)) & 0xff] ^ (c >> 8);
@@ -349,6 +355,24 @@ std::uint64_t worldDigest(std::string_view contents) {
         h *= 0x100000001b3u;
     }
     return h;
+}
+
+std::uint64_t worldLinesDigest(std::string_view contents) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    const auto add = [&h](char b) {
+        h ^= static_cast<unsigned char>(b);
+        h *= 0x100000001b3u;
+    };
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') continue;
+        add(contents[i]);
+    }
+    if (!contents.empty() && contents.back() != '\n') add('\n');
+    return h;
+}
+
+bool sameWorld(std::uint64_t recorded, std::string_view contents) {
+    return recorded == worldLinesDigest(contents) || recorded == worldDigest(contents);
 }
 
 std::string escaped(std::string_view bytes) {

@@ -16,7 +16,7 @@
 //                                  or by the calendar)
 //   seed 1700000000                an adventure's seed
 //   world 5f0c3a11e6b2d4a8 NAME    the world file read for it: the digest of
-//                                  its contents, where it was found
+//                                  its lines, where it was found
 //   wait                           a key wait that passed
 //   key K                          a key
 //   line command TEXT              a command line
@@ -61,7 +61,7 @@ enum class Kind { seed, world, wait, key, line };
 struct Record {
     Kind kind = Kind::wait;
     std::uint32_t seed = 0;          // seed: the adventure's seed
-    std::uint64_t digest = 0;        // world: worldDigest of its contents
+    std::uint64_t digest = 0;        // world: worldLinesDigest of its contents
     std::string text;                // world: where it was found; key: the key; line: the line
     LineUse use = LineUse::command;  // line: what it was for
     bool operator==(const Record&) const = default;
@@ -219,11 +219,28 @@ struct Reading {
 // Read a journal whole, as the rules above say (a Reader to its end).
 Reading read(std::string_view text);
 
+// The record that one line after the header holds (without its line end),
+// or none when it holds none: a check that does not hold, or no record.
+std::optional<Record> recordIn(std::string_view line);
+
 // The CRC-32 of ISO-HDLC (zlib's, PNG's): the check of each line.
 std::uint32_t crc32(std::string_view bytes);
 
-// The 64-bit FNV-1a digest: a world file's identity in the journal.
+// The 64-bit FNV-1a digest of bytes.
 std::uint64_t worldDigest(std::string_view contents);
+
+// A world file's identity in the journal: the digest of its lines as the
+// game reads them, each ended by LF, so that the same world with CR LF line
+// ends (as the Windows packages ship it) or without a last line end is the
+// same world. A CR stands in a line only where no LF follows it, as the
+// reader takes it.
+std::uint64_t worldLinesDigest(std::string_view contents);
+
+// Whether a world record's digest names the world of these contents: its
+// lines' digest, or (in a journal written before the lines' digest, by a
+// game that took the file's bytes for its identity) the digest of its
+// bytes.
+bool sameWorld(std::uint64_t recorded, std::string_view contents);
 
 // Bytes in the journal's form of NAME, K and TEXT above, and back; the way
 // back fails on anything that form never writes.

@@ -1,6 +1,32 @@
 #include "console/journal_store.h"
 
+#include <utility>
+
 namespace torvak {
+
+namespace {
+
+// A journal read whole, handed on in pieces.
+class WholeText : public journal::TextSource {
+public:
+    explicit WholeText(std::string text) : text_(std::move(text)), pieces_(text_) {}
+    Got more(std::string& to, std::string& why) override { return pieces_.more(to, why); }
+
+private:
+    std::string text_;
+    journal::TextInMemory pieces_;
+};
+
+}  // namespace
+
+StoredJournal JournalStore::open(const std::string& name) {
+    StoredJournal stored = read(name, std::string::npos - 1);
+    if (stored.status == StoredJournal::Status::found) {
+        stored.pieces = std::make_unique<WholeText>(std::move(stored.text));
+        stored.text.clear();
+    }
+    return stored;
+}
 
 StoredJournal JournalStore::read(const std::string& name, std::size_t limit) {
     StoredJournal stored = open(name);
@@ -20,6 +46,25 @@ StoredJournal JournalStore::read(const std::string& name, std::size_t limit) {
     }
     if (stored.text.size() > limit + 1) stored.text.resize(limit + 1);
     return stored;
+}
+
+bool JournalStore::rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) {
+    std::string whole;
+    if (kept > 0) {
+        StoredJournal stored = read(name, static_cast<std::size_t>(kept));
+        if (stored.status != StoredJournal::Status::found) {
+            why = stored.status == StoredJournal::Status::missing ? "it is gone" : stored.why;
+            return false;
+        }
+        if (stored.text.size() < kept) {
+            why = "it lost a part of itself";
+            return false;
+        }
+        whole = std::move(stored.text);
+        whole.resize(static_cast<std::size_t>(kept));
+    }
+    whole += text;
+    return write(name, whole, why);
 }
 
 }  // namespace torvak

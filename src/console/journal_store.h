@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/journal.h"
 
@@ -35,7 +36,7 @@ struct StoredJournal {
     std::string why;
     // open: the journal's text, read a piece at a time as it is wanted;
     // a piece missing further on, or a fault of the disk, is met there.
-    std::unique_ptr<journal::TextSource> pieces;
+    std::unique_ptr<journal::TextSource> pieces = nullptr;
 };
 
 // Whether the journal that a store read or wrote last under a name is still
@@ -43,6 +44,15 @@ struct StoredJournal {
 // meanwhile (by the player, another program), taken when another game
 // holds the one at its name now.
 enum class Presence { there, moved, taken };
+
+// A journal that a store holds, as a listing names it: its name, and when
+// it was last written, in the calendar's seconds (0 where the store cannot
+// tell) and the nanoseconds within that second (where it can).
+struct ListedJournal {
+    std::string name;
+    std::int64_t written = 0;
+    std::int64_t writtenNanos = 0;
+};
 
 // What taking a journal's lock came to.
 enum class LockOutcome { taken, busy, failed };
@@ -72,11 +82,13 @@ public:
     // The journal called name, to be read in pieces (found: pieces), as the
     // game plays it back. The store holds its own part of it meanwhile
     // (its first piece, a file); the source outlives no write, rename or
-    // removal of the journal.
-    virtual StoredJournal open(const std::string& name) = 0;
+    // removal of the journal. A store provides this or read, or both: each
+    // is the other's unless it is provided (a store of the tests' that reads
+    // its journals whole).
+    virtual StoredJournal open(const std::string& name);
     // The journal called name read whole, up to limit bytes and one more,
-    // so that a longer one shows as longer: open, read to its end.
-    StoredJournal read(const std::string& name, std::size_t limit);
+    // so that a longer one shows as longer.
+    virtual StoredJournal read(const std::string& name, std::size_t limit);
     // text as the whole journal called name, in place of what it held: all
     // of it or, whatever fails or stops the program on the way, what the
     // journal held before (never a part, never neither); kept for good
@@ -90,8 +102,9 @@ public:
     // does: its first kept bytes, as this store holds them now (through
     // what it holds open of it, where its name is gone or gives another
     // journal), then text. For a journal whose last append failed part way,
-    // or that was removed or replaced meanwhile.
-    virtual bool rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) = 0;
+    // or that was removed or replaced meanwhile, and a move taken back. A
+    // store that provides none reads the journal and writes it whole.
+    virtual bool rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why);
     // Whether the journal called name that this store read or wrote last is
     // still the one at its name. A store whose journals nothing else can
     // touch says there.
@@ -109,6 +122,17 @@ public:
     // The journal called name taken away, for good; its lock, when held,
     // stays held until release.
     virtual bool remove(const std::string& name, std::string& why) = 0;
+
+    // The journals whose names begin with prefix (saved places beside a
+    // kept game), in no order; false, with the words for why, when the
+    // store cannot be listed. A store that names no journals but its kept
+    // games lists none.
+    virtual bool list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) {
+        (void)prefix;
+        (void)why;
+        found.clear();
+        return true;
+    }
 };
 
 }  // namespace torvak

@@ -21,7 +21,52 @@ private:
 
 NoRecords noRecords;
 
+// The game as a kept game holds it: the first bytes of the store's journal,
+// then the lines that wait in memory.
+class HeldText : public journal::TextSource {
+public:
+    HeldText(std::unique_ptr<journal::TextSource> stored, std::uint64_t bytes, std::string_view waiting)
+        : stored_(std::move(stored)), left_(bytes), waiting_(waiting) {}
+
+    Got more(std::string& to, std::string& why) override {
+        if (left_ > 0) {
+            if (!stored_) {
+                why = "it is gone";
+                return Got::unreadable;
+            }
+            const std::size_t had = to.size();
+            const Got got = stored_->more(to, why);
+            if (got == Got::end) {
+                why = "it lost a part of itself";
+                return Got::unreadable;
+            }
+            if (got != Got::more) return got;
+            const std::uint64_t added = to.size() - had;
+            if (added > left_) to.resize(had + static_cast<std::size_t>(left_));
+            left_ -= added < left_ ? added : left_;
+            return Got::more;
+        }
+        stored_.reset();
+        return waiting_.more(to, why);
+    }
+
+private:
+    std::unique_ptr<journal::TextSource> stored_;
+    std::uint64_t left_;
+    journal::TextInMemory waiting_;
+};
+
 }  // namespace
+
+std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault) {
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = store.asideName(name, attempt);
+        const RenameOutcome outcome = store.rename(name, aside, fault);
+        if (outcome == RenameOutcome::failed) break;
+        if (outcome == RenameOutcome::renamed) return aside;
+    }
+    return {};
+}
 
 KeptGame::KeptGame(JournalStore& store, std::string name, const journal::Header& header, Start how,
                    std::string_view given, KeepingTeller tell)
@@ -120,13 +165,15 @@ void KeptGame::begin(std::unique_ptr<journal::TextSource> found) {
     }
     if (how_ != Start::goOn || !kept) {
         // A new game: it replaces a kept one at its first answer, and makes
-        // its journal with its first record otherwise.
+        // its journal with its first record otherwise; its header waits with
+        // its records.
         state_ = State::fresh;
         replacing_ = how_ == Start::afresh && kept;
         anew_ = true;
         reader_.reset();
         text_.reset();
         header_ = newHeader_;
+        pending_ = journal::headerLine(header_);
         if (replacing_) nowHolds();  // the kept game, until then
         return;
     }
@@ -156,6 +203,7 @@ void KeptGame::readToTheEnd() {
         kept_ = reader_->wholeBytes();
         cut_ = reader_->cutShort();
     }
+    keptIsRead_ = false;
     reader_.reset();
     text_.reset();
     std::string().swap(given_);
@@ -168,14 +216,17 @@ void KeptGame::nowHolds() {
 
 void KeptGame::cannotKeep(std::string where, std::string why) {
     state_ = State::cannotKeep;
+    // The game is held in memory: a new game's header, then its records.
+    pending_ = journal::headerLine(header_);
     stop(std::move(where), std::move(why));
 }
 
+// Nothing more is written; the game is held in memory from here on, for
+// the moves taken back.
 void KeptGame::stop(std::string where, std::string why) {
     stopped_ = true;
     failing_ = false;
     fault_ = why;
-    pending_.clear();
     tell_({What::unkept, std::move(where), std::move(why), {}, {}});
 }
 
@@ -187,6 +238,23 @@ void KeptGame::failing(std::string why) {
     tell_({What::failing, where(), std::move(why), {}, {}});
 }
 
+// What waited is kept: after a fault, that is said.
+void KeptGame::written() {
+    kept_ += pending_.size();
+    pending_.clear();
+    anew_ = false;
+    replacing_ = false;
+    cut_ = false;
+    if (failing_) {
+        failing_ = false;
+        fault_.clear();
+        holds_ = true;
+        tell_({What::keptAgain, where(), {}, {}, {}});
+    } else if (!holds_) {
+        nowHolds();
+    }
+}
+
 // A new game's journal is written whole with its first record, or with its
 // first answer where it replaces a kept game; a journal that goes on is
 // written whole once, cut back to its whole records, where it held more;
@@ -194,51 +262,76 @@ void KeptGame::failing(std::string why) {
 // wait, and the journal is written whole anew with each record that
 // follows until it can be; and so it is where it was removed or replaced.
 void KeptGame::keep(std::string_view lines, bool answer) {
-    if (stopped_ || (state_ != State::fresh && state_ != State::goesOn)) return;
+    if (over_ || (state_ != State::fresh && state_ != State::goesOn && state_ != State::cannotKeep)) return;
+    readToTheEnd();
     pending_.append(lines);
+    if (stopped_) return;
     std::string why;
     if (anew_) {
         if (replacing_ && !answer) return;
-        const std::string whole = journal::headerLine(header_) + pending_;
-        if (!store_.write(name_, whole, why)) {
+        if (!store_.write(name_, pending_, why)) {
             failing(why);
             return;
         }
-        kept_ = whole.size();
-        pending_.clear();
-        anew_ = false;
-        replacing_ = false;
-        if (failing_) {
-            failing_ = false;
-            holds_ = true;
-            tell_({What::keptAgain, where(), {}, {}, {}});
-        } else {
-            nowHolds();
-        }
+        kept_ = 0;
+        written();
         return;
     }
-    readToTheEnd();
-    if (stopped_) return;
     const Presence presence = store_.present(name_);
     if (presence == Presence::taken) {
         stop(where(), "another game is kept there now");
         return;
     }
-    const bool whole = failing_ || cut_ || presence == Presence::moved;
+    const bool moved = presence == Presence::moved;
+    const bool whole = failing_ || cut_ || moved;
     if (!(whole ? store_.rewrite(name_, kept_, pending_, why) : store_.append(name_, pending_, why))) {
         failing(why);
         return;
     }
-    kept_ += pending_.size();
-    pending_.clear();
-    cut_ = false;
-    if (failing_) {
-        failing_ = false;
-        fault_.clear();
-        tell_({What::keptAgain, where(), {}, {}, {}});
-    } else if (presence == Presence::moved) {
-        tell_({What::writtenAnew, where(), {}, {}, {}});
+    const bool wasFailing = failing_;
+    written();
+    if (moved && !wasFailing) tell_({What::writtenAnew, where(), {}, {}, {}});
+}
+
+// A journal read as the game went on says what is kept once it is read to
+// its end; one read for a playback after a cut is left to it.
+std::unique_ptr<journal::TextSource> KeptGame::heldText() {
+    if (keptIsRead_) readToTheEnd();
+    std::unique_ptr<journal::TextSource> stored;
+    if (kept_ > 0) stored = std::move(store_.open(name_).pieces);
+    return std::make_unique<HeldText>(std::move(stored), kept_, pending_);
+}
+
+// The store's journal keeps what it holds of the first bytes; the rest of
+// them wait with more, and the whole is written now where it can be.
+void KeptGame::cutTo(std::uint64_t bytes, std::string_view more) {
+    if (over_) return;
+    readToTheEnd();
+    if (bytes <= kept_) {
+        kept_ = bytes;
+        pending_.assign(more);
+    } else {
+        pending_.resize(static_cast<std::size_t>(bytes - kept_));
+        pending_.append(more);
     }
+    if (bytes == 0) {
+        // A whole journal: its header says how its adventures are seeded.
+        journal::TextInMemory text(pending_);
+        journal::Reader reader(text);
+        if (reader.header()) header_ = *reader.header();
+    }
+    if (state_ == State::fresh) state_ = State::goesOn;
+    if (!stopped_) {
+        std::string why;
+        if (store_.rewrite(name_, kept_, pending_, why)) {
+            written();
+        } else {
+            anew_ = false;
+            replacing_ = false;
+            failing(why);
+        }
+    }
+    readFrom(heldText());
 }
 
 bool KeptGame::setAside(const std::string& told) {
@@ -247,19 +340,13 @@ bool KeptGame::setAside(const std::string& told) {
     reader_.reset();
     text_.reset();
     std::string fault;
-    std::string aside;
-    for (int attempt = 1; attempt <= 100 && aside.empty(); ++attempt) {
-        const std::string name = store_.asideName(name_, attempt);
-        const RenameOutcome outcome = store_.rename(name_, name, fault);
-        if (outcome == RenameOutcome::failed) break;
-        if (outcome == RenameOutcome::renamed) aside = name;
-    }
+    const std::string aside = setJournalAside(store_, name_, fault);
     if (aside.empty()) {
         // An empty fault: every name for it is taken.
         state_ = State::cannotKeep;
         stopped_ = true;
         fault_ = fault;
-        pending_.clear();
+        pending_ = journal::headerLine(header_ = newHeader_);
         tell_({What::notSetAside, where(), why, {}, fault});
         return false;
     }
@@ -283,9 +370,10 @@ bool KeptGame::setAside(const std::string& told) {
 
 void KeptGame::remove() {
     tell_({What::gone, {}, {}, {}, {}});
-    stopped_ = true;  // the game is over
+    over_ = true;  // the game is over
+    stopped_ = true;
     failing_ = false;
-    pending_.clear();
+    std::string().swap(pending_);
     reader_.reset();
     text_.reset();
     if (!holds_) return;

@@ -30,7 +30,11 @@
 //    removed, another file put in its place) is written whole anew at its
 //    name at the next record, and that is said;
 //  - the escape takes the journal away; the store holds the game's lock
-//    until the journal is gone.
+//    until the journal is gone;
+//  - a move taken back or put back, or a saved place gone to, cuts the
+//    journal back and writes it whole as the game now stands (the kept
+//    game is the journal that the game holds: HeldJournal); a game that
+//    is not kept holds its records in memory.
 //
 // What becomes of the game is told as facts (KeepingNews), which each
 // platform words in its own way.
@@ -43,6 +47,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/held_journal.h"
 #include "console/journal.h"
 #include "console/journal_store.h"
 #include "console/session.h"
@@ -74,7 +79,13 @@ struct KeepingNews {
 
 using KeepingTeller = std::function<void(const KeepingNews&)>;
 
-class KeptGame : public JournalSink {
+// The journal called name set aside in store, whole, under the first of
+// the store's names for it (asideName) that no journal has: that name, or
+// nothing when it cannot be (fault says why; empty when every name is
+// taken). A kept game or a saved place that cannot be used goes there.
+std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault);
+
+class KeptGame : public JournalSink, public HeldJournal {
 public:
     // How the game begins: going on with the kept game, if any; with a new
     // game that replaces it at its first answer (afresh); or with a journal
@@ -82,7 +93,7 @@ public:
     enum class Start { goOn, afresh, given };
     enum class State {
         fresh,       // a new game
-        goesOn,      // a game is kept, or given (reading()): it goes on
+        goesOn,      // a game is kept, or given (records()): it goes on
         busy,        // another game is played on it: refused
         refused,     // its journal is refused (fault() says why): to be set aside
         cannotKeep,  // the store cannot be used (fault()): the game plays, not kept
@@ -108,10 +119,11 @@ public:
     // Where the journal is, for the player.
     std::string where() const { return store_.where(name_); }
     // The header of the game that goes on, or of a new game's journal.
-    const journal::Header& header() const { return header_; }
+    const journal::Header& header() const override { return header_; }
     // The records of the game that goes on, read as the session plays them
     // back (Session::playBack); a journal refused further on stops there.
-    journal::RecordSource& records();
+    // After a cut, the journal as it now stands.
+    journal::RecordSource& records() override;
     // Why the journal is refused, or the game cannot be kept.
     const std::string& fault() const { return fault_; }
 
@@ -130,8 +142,21 @@ public:
     // The game is over (the escape): the journal is taken away, and nothing
     // is kept any more.
     void remove();
+    // The game goes on from another place (a saved place gone to):
+    // journal, a header and whole records, is the kept game from now on,
+    // written whole in place of the one before (cutTo(0, journal)).
+    void goesOnFrom(std::string_view journal) { cutTo(0, journal); }
+    // The journal as the game now stands, whole (a saved place written
+    // from it).
+    std::string text() { return heldWhole(*this); }
 
     void keep(std::string_view lines, bool answer) override;
+    // The game as it stands: the journal's whole records in the store (as
+    // the store holds them, wherever its name has gone), then those that
+    // wait to be kept; a cut writes it whole where it can, and holds it
+    // where it cannot.
+    std::unique_ptr<journal::TextSource> heldText() override;
+    void cutTo(std::uint64_t bytes, std::string_view more) override;
 
 private:
     void open();
@@ -143,6 +168,7 @@ private:
     void stop(std::string where, std::string why);
     void failing(std::string why);
     void nowHolds();
+    void written();
 
     JournalStore& store_;
     std::string name_;
@@ -159,12 +185,14 @@ private:
     std::unique_ptr<journal::Reader> reader_;
     std::string fault_;
     bool holds_ = false;
-    bool stopped_ = false;    // nothing is kept any more (fault_ says why, unless the escape)
+    bool stopped_ = false;    // nothing is kept any more (fault_ says why): the game is held in pending_
+    bool over_ = false;       // the escape: nothing is held any more
     bool failing_ = false;    // the last write failed (fault_): the next record writes the journal whole
+    // The game as it stands is the store's first kept_ bytes, then pending_.
     std::uint64_t kept_ = 0;  // the bytes of the journal kept for good in the store
     bool keptIsRead_ = false; // the journal kept is the one read: read to its end, it says kept_
-    std::string pending_;     // the records not yet kept: a new game's before its journal is made, those
-                              // since a write failed
+    std::string pending_;     // the lines not yet kept: a new game's header and records before its
+                              // journal is made, those since a write failed or keeping stopped
     bool anew_ = false;       // the next record makes a journal of its own
     bool replacing_ = false;  // ... at the new game's first answer, where it replaces a kept one
     bool cut_ = false;        // the journal holds more than its whole records: cut back with the next

@@ -10,6 +10,9 @@ using Kind = EditKey::Kind;
 
 constexpr unsigned char esc = 0x1b;
 
+// What follows the ESC that ends a paste.
+constexpr std::string_view pasteEndMark = "[201~";
+
 struct KeyOf {
     unsigned char code;
     Kind kind;
@@ -70,13 +73,19 @@ std::optional<EditKey> KeyDecoder::finished(EditKey key) {
     return key;
 }
 
-void KeyDecoder::reset() {
+void KeyDecoder::restart() {
     state_ = State::ground;
     alt_ = false;
     afterCr_ = false;
     params_.clear();
     utf8_.clear();
     utf8Need_ = 0;
+}
+
+void KeyDecoder::reset() {
+    restart();
+    pasting_ = false;
+    queued_.clear();
 }
 
 void KeyDecoder::escapeAlone() {
@@ -86,6 +95,20 @@ void KeyDecoder::escapeAlone() {
 }
 
 std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
+    queued_ += static_cast<char>(byte);
+    return next();
+}
+
+std::optional<EditKey> KeyDecoder::next() {
+    while (!queued_.empty()) {
+        const unsigned char byte = static_cast<unsigned char>(queued_.front());
+        queued_.erase(0, 1);
+        if (std::optional<EditKey> key = step(byte)) return key;
+    }
+    return std::nullopt;
+}
+
+std::optional<EditKey> KeyDecoder::step(unsigned char byte) {
     switch (state_) {
         case State::ground:
             return ground(byte);
@@ -127,14 +150,14 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
             }
             // Not part of any sequence: the sequence is dropped and the byte
             // is a key of its own.
-            reset();
+            restart();
             return ground(byte);
 
         case State::utf8:
             if (!utf8::continuation(byte)) {
                 // A character cut short: dropped, and the byte starts afresh.
                 bool swallow = alt_;
-                reset();
+                restart();
                 alt_ = swallow;
                 return ground(byte);
             }
@@ -150,22 +173,57 @@ std::optional<EditKey> KeyDecoder::feed(unsigned char byte) {
             utf8_ += static_cast<char>(byte);
             if (utf8_.size() < utf8Need_) return std::nullopt;
             return finished(EditKey::character(utf8_));
+
+        case State::pasteEnd:
+            if (byte == pasteEndMark[params_.size()]) {
+                params_ += static_cast<char>(byte);
+                if (params_.size() < pasteEndMark.size()) return std::nullopt;
+                restart();
+                pasting_ = false;
+                return std::nullopt;
+            }
+            // No end mark: the ESC was no key, and the bytes after it are
+            // the paste's own, this one too.
+            queued_.insert(0, params_ + static_cast<char>(byte));
+            restart();
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
+// In a paste: text, and an ESC that may begin its end mark; every other
+// byte is no key.
+std::optional<EditKey> KeyDecoder::pasted(unsigned char byte) {
+    std::optional<EditKey> key;
+    if (byte == esc) {
+        state_ = State::pasteEnd;
+    } else {
+        text(byte, key);
+    }
+    return key;
+}
+
+bool KeyDecoder::text(unsigned char byte, std::optional<EditKey>& key) {
+    if (byte >= 0x20 && byte < 0x7f) {
+        key = finished(EditKey::character(std::string(1, static_cast<char>(byte))));
+        return true;
+    }
+    const std::size_t length = utf8::leadLength(byte);
+    if (length <= 1) return false;
+    state_ = State::utf8;
+    utf8_.assign(1, static_cast<char>(byte));
+    utf8Need_ = length;
+    key.reset();
+    return true;
+}
+
 std::optional<EditKey> KeyDecoder::ground(unsigned char byte) {
+    if (pasting_) return pasted(byte);
     if (byte == '\n' && afterCr_ && !alt_) {
         afterCr_ = false;  // the line feed of a carriage return and line feed
         return std::nullopt;
     }
-    if (byte >= 0x20 && byte < 0x7f) return finished(EditKey::character(std::string(1, static_cast<char>(byte))));
-    if (std::size_t length = utf8::leadLength(byte); length > 1) {
-        state_ = State::utf8;
-        utf8_.assign(1, static_cast<char>(byte));
-        utf8Need_ = length;
-        return std::nullopt;
-    }
+    if (std::optional<EditKey> key; text(byte, key)) return key;
     if (byte == esc) {
         state_ = State::escape;
         afterCr_ = false;
@@ -186,6 +244,11 @@ std::optional<EditKey> KeyDecoder::finishCsi(unsigned char final) {
     // A key with modifiers (ESC [ 1 ; 3 D is Alt-Left) carries parameters;
     // only the bare sequences are editing keys, and Ctrl-Left and
     // Ctrl-Right (ESC [ 1 ; 5 D, or ESC [ 5 D).
+    if (final == '~' && params_ == "200") {
+        restart();
+        pasting_ = true;
+        return std::nullopt;
+    }
     bool plain = params_.empty();
     if ((params_ == "1;5" || params_ == "5") && (final == 'D' || final == 'C'))
         return finished(EditKey::of(final == 'D' ? Kind::wordLeft : Kind::wordRight));

@@ -49,11 +49,19 @@
 // The same keys with Shift, Alt or Ctrl held send parameters (ESC [ 1 ; 2 C
 // is Shift-Right, ESC [ 3 ; 3 ~ Alt-Delete): but for Ctrl-Left and
 // Ctrl-Right they are ignored like every other combination.
+//
+// A paste that the terminal marks (ESC [ 2 0 0 ~ before it, ESC [ 2 0 1 ~
+// after it, once asked to with pasteMarksOn) is typed text and nothing
+// else: its printable characters are text keys, and every control byte in
+// it is no key, an ESC included (the bytes after an ESC that does not begin
+// the end mark are text again), so that no line end, arrow or Ctrl key
+// inside a paste acts.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvak {
 
@@ -103,13 +111,25 @@ EditKey::Kind cursorKeyKind(unsigned char letter);
 // word keys; ignored for every other one.
 EditKey::Kind altKeyKind(unsigned char letter);
 
+// What a terminal is asked to mark its pastes with from now on, and to
+// mark them no more.
+inline constexpr std::string_view pasteMarksOn = "\x1b[?2004h";
+inline constexpr std::string_view pasteMarksOff = "\x1b[?2004l";
+
 // Turns the bytes a terminal sends into keys, one byte at a time; a key
 // whose bytes arrive in several reads comes out with its last byte.
 class KeyDecoder {
 public:
     // The key that this byte completes, if any. Bytes inside a sequence or a
-    // character give nothing.
+    // character give nothing. A byte may complete more than one key (in a
+    // paste, the byte after an ESC's bytes that were no end mark): the
+    // others come from next().
     std::optional<EditKey> feed(unsigned char byte);
+    // The next key that the last byte fed completed, if any more.
+    std::optional<EditKey> next();
+
+    // Whether the bytes now are those of a marked paste.
+    bool pasting() const { return pasting_; }
 
     // Whether the last byte was an ESC that may still begin a sequence. A
     // lone Escape key sends just that byte, so a console that sees no more
@@ -119,7 +139,8 @@ public:
     // nothing when the decoder is not afterEscape().
     void escapeAlone();
 
-    // Forget any partly read key (the bytes after it were thrown away).
+    // Forget any partly read key and any paste under way (the bytes after
+    // it were thrown away).
     void reset();
 
     // The parameter bytes kept of a sequence; the rest of a longer one is
@@ -129,13 +150,25 @@ public:
     std::size_t heldBytes() const { return params_.size() + utf8_.size(); }
 
 private:
-    enum class State { ground, escape, csi, ss3, utf8 };
+    // pasteEnd: after an ESC in a paste, the bytes of the end mark so far
+    // are in params_.
+    enum class State { ground, escape, csi, ss3, utf8, pasteEnd };
 
+    std::optional<EditKey> step(unsigned char byte);
     std::optional<EditKey> ground(unsigned char byte);
+    std::optional<EditKey> pasted(unsigned char byte);
+    // A printable byte is a key, and a character's lead begins one: whether
+    // byte is either, and the key it gives (none while a character is
+    // begun).
+    bool text(unsigned char byte, std::optional<EditKey>& key);
     std::optional<EditKey> finishCsi(unsigned char final);
     std::optional<EditKey> finished(EditKey key);
+    // Forget a partly read key, but not a paste under way.
+    void restart();
 
     State state_ = State::ground;
+    bool pasting_ = false;    // between a paste's marks
+    std::string queued_;      // bytes fed and not yet decoded: those a false end mark held
     bool alt_ = false;        // the key being read follows an ESC: swallow it, but for the Alt keys
     bool afterCr_ = false;    // the last key was an Enter sent as 0x0d
     std::string params_;      // parameter bytes of a CSI or SS3 sequence

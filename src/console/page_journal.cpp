@@ -216,25 +216,4 @@ void PageJournalStore::removeGeneration(const std::string& name, const Index& in
     }
 }
 
-// What the store holds of the journal, up to kept bytes, then text: a
-// generation of its own, as any journal written whole.
-bool PageJournalStore::rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) {
-    std::string whole;
-    if (kept > 0) {
-        StoredJournal stored = read(name, static_cast<std::size_t>(kept));
-        if (stored.status != StoredJournal::Status::found) {
-            why = stored.status == StoredJournal::Status::missing ? "it is gone" : stored.why;
-            return false;
-        }
-        if (stored.text.size() < kept) {
-            why = "it lost a part of itself";
-            return false;
-        }
-        whole = std::move(stored.text);
-        whole.resize(static_cast<std::size_t>(kept));
-    }
-    whole += text;
-    return write(name, whole, why);
-}
-
 }  // namespace torvak

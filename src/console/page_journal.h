@@ -60,7 +60,6 @@ public:
     StoredJournal open(const std::string& name) override;
     bool write(const std::string& name, std::string_view text, std::string& why) override;
     bool append(const std::string& name, std::string_view text, std::string& why) override;
-    bool rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) override;
     std::string asideName(const std::string& name, int attempt) const override;
     RenameOutcome rename(const std::string& name, const std::string& to, std::string& why) override;
     bool remove(const std::string& name, std::string& why) override;

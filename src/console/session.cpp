@@ -29,13 +29,17 @@ Session::~Session() {
 
 void Session::playBack(const journal::Header& header, journal::RecordSource& records, Playback how) {
     playback_ = &records;
-    next_ = records.next();
+    stopped_ = journal::RecordSource::Stop::end;
+    stoppedWhy_.clear();
+    next_ = nullptr;
+    takeNext();
     played_ = 0;
     how_ = how;
     // Records that stop at once (refused at their first line) stop the game
-    // where it asks for its first one.
-    playing_ = how == Playback::show || next_ != nullptr || records.stop() != journal::RecordSource::Stop::end;
-    holding_ = how == Playback::goOn && playing_;
+    // where it asks for its first one; a game that resumes is unseen until
+    // it asks for an answer beyond its records, however many it has.
+    playing_ = how != Playback::goOn || next_ != nullptr || stopped_ != journal::RecordSource::Stop::end;
+    holding_ = how != Playback::show && playing_;
     held_.clear();
     settings_.seed = header.firstSeed;
 }
@@ -135,11 +139,12 @@ char Session::readKey() {
 }
 
 // A line played back is shown as the console echoed it when it was typed;
-// a line typed now the console has echoed itself.
+// a line typed now the console has echoed itself. A game that resumes
+// gives the console's history nothing: it holds this run's lines already.
 std::string Session::readLine(LineUse use) {
     if (const Record* r = replayed(Kind::line, use)) {
         write({shownText(r->text), "\n"});
-        if (use == LineUse::command) console_.remember(r->text);
+        if (use == LineUse::command && how_ != Playback::resume) console_.remember(r->text);
         return r->text;
     }
     passTranscript();
@@ -168,20 +173,19 @@ int Session::random() { return random_.next(); }
 // A world file that cannot be read is not kept: the game ends with it.
 WorldFile Session::loadWorld() {
     WorldFile file = world_();
-    const std::uint64_t digest = file.found ? journal::worldDigest(file.contents) : 0;
     if (const Record* r = replayed(Kind::world)) {
         if (!file.found) {
             stopPlayback(PlaybackFault::worldChanged,
                          "the world file " + shownName(r->text) + " cannot be read" +
                              (file.fault.empty() ? std::string() : " (" + file.fault + ")"));
         }
-        if (r->digest != digest) {
+        if (!journal::sameWorld(r->digest, file.contents)) {
             stopPlayback(PlaybackFault::worldChanged,
                          "the world file " + shownName(file.name) + " is not the one the game was played on");
         }
         return file;
     }
-    if (file.found) keep(Record::ofWorld(digest, file.name));
+    if (file.found) keep(Record::ofWorld(journal::worldLinesDigest(file.contents), file.name));
     return file;
 }
 
@@ -191,9 +195,15 @@ const Record* Session::replayed(Kind kind, LineUse use) {
     if (!playing_) return nullptr;
     if (next_ == nullptr) {
         stopWhereUnread();
-        // A recording shown has run out (what follows its last answer is
-        // shown); the first answer wanted now ends the input.
+        // A game that resumes has caught up with its journal: it is seen
+        // from this answer on. A recording shown has run out (what follows
+        // its last answer is shown); the first answer wanted now ends the
+        // input.
         if (journal::isAnswer(kind)) {
+            if (how_ == Playback::resume) {
+                finishPlayback();
+                return nullptr;
+            }
             write("\n");
             endProgram(0);
         }
@@ -207,32 +217,46 @@ const Record* Session::replayed(Kind kind, LineUse use) {
     }
     taken_ = std::move(*next_);
     ++played_;
-    if (!passedOn_.empty() && how_ == Playback::goOn) {
+    if (!passedOn_.empty() && how_ != Playback::show) {
         passing_ += journal::recordLine(taken_);
         if (passing_.size() >= passedOnBytes) passOn();
     }
     // The next one is read now: a journal refused or unreadable from there
     // on stops the game before it acts on this one.
-    next_ = playback_->next();
+    takeNext();
     if (next_ == nullptr) {
+        // What was played back reaches the sinks that want it before any
+        // record that follows.
+        passOn();
         stopWhereUnread();
         if (how_ == Playback::goOn) finishPlayback();
     }
     return &taken_;
 }
 
+// The next record, or none: then the records are let go of, with why they
+// stopped.
+void Session::takeNext() {
+    if (playback_ == nullptr) return;
+    next_ = playback_->next();
+    if (next_ != nullptr) return;
+    stopped_ = playback_->stop();
+    stoppedWhy_ = playback_->fault();
+    playback_ = nullptr;
+}
+
 void Session::stopWhereUnread() {
-    switch (playback_->stop()) {
+    switch (stopped_) {
         case journal::RecordSource::Stop::end: return;
-        case journal::RecordSource::Stop::refused: stopPlayback(PlaybackFault::damaged, playback_->fault());
+        case journal::RecordSource::Stop::refused: stopPlayback(PlaybackFault::damaged, stoppedWhy_);
         case journal::RecordSource::Stop::unreadable:
-            stopPlayback(PlaybackFault::unreadable, "the journal cannot be read to its end: " + playback_->fault());
+            stopPlayback(PlaybackFault::unreadable, "the journal cannot be read to its end: " + stoppedWhy_);
     }
 }
 
 void Session::passOn() {
     if (passing_.empty()) return;
-    for (JournalSink* sink : passedOn_) sink->keep(passing_, true);
+    for (JournalSink* sink : passedOn_) sink->playedBack(passing_);
     passing_.clear();
 }
 

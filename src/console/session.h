@@ -15,9 +15,13 @@
 //    kept game, the playback is unseen and has no pauses; once its last
 //    record is taken, the screen since its last clear is drawn and the game
 //    goes on in the open, as it went on when it was played, with the
-//    console's answers. A recording shown is seen at the pace, and the
-//    first answer wanted after its last record is the end of the input. A
-//    journal that does not fit the game stops the program;
+//    console's answers. A game that resumes where its journal ends (a move
+//    taken back, a saved place gone to) stays unseen, without pauses, until
+//    the game asks for the first answer beyond the records, and its screen
+//    is drawn then: what it showed when that answer was asked for. A
+//    recording shown is seen at the pace, and the first answer wanted after
+//    its last record is the end of the input. A journal that does not fit
+//    the game stops the program;
 //  - transcribed: the plain text of what the game shows and the lines
 //    typed go to a transcript, when one is given.
 #pragma once
@@ -52,6 +56,10 @@ class JournalSink {
 public:
     virtual ~JournalSink() = default;
     virtual void keep(std::string_view lines, bool answer) = 0;
+    // Lines of records played back, for a sink that joined to get them
+    // (Session::recordTo with playedBack): the game before this run's
+    // answers. Kept as any lines are, unless the sink tells them apart.
+    virtual void playedBack(std::string_view lines) { keep(lines, true); }
 };
 
 // Where a session's transcript goes: plain text, in order.
@@ -61,8 +69,10 @@ public:
     virtual void append(std::string_view text) = 0;
 };
 
-// How a journal is played back (see above).
-enum class Playback { goOn, show };
+// How a journal is played back (see above): a kept game that goes on, a
+// recording shown, a game that resumes at the answer its journal stops
+// before.
+enum class Playback { goOn, show, resume };
 
 // Why a playback stopped the program: the journal asks for something other
 // than what the game asks for (misfit), the world file read for an
@@ -84,11 +94,11 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Record every seed, world and answer to sink from now on; it outlives
-    // the session. With playedBack, the records of a kept game that goes on
-    // go to it too, as they are played back (a recording, which begins with
-    // the kept game's header and holds the whole game); their lines are
-    // passed on in large pieces, each kept for good before the game goes on
-    // in the open.
+    // the session. With playedBack, the records of a game that goes on or
+    // resumes go to it too, as they are played back (JournalSink::
+    // playedBack: a recording, which begins with the journal's header and
+    // holds the whole game); their lines are passed on in large pieces,
+    // each kept for good before the game goes on in the open.
     void recordTo(JournalSink& sink, bool playedBack = false) {
         journals_.push_back(&sink);
         if (playedBack) passedOn_.push_back(&sink);
@@ -108,7 +118,8 @@ public:
     // Play records back before the console's answers, pulled one at a time
     // as the game asks for them (a journal as it is read: they stop the
     // program where they are refused or cannot be read on); header's seeds
-    // stand for the settings' seed. records outlives the session.
+    // stand for the settings' seed. The session lets go of records once
+    // they have stopped, before it records anything: they live until then.
     void playBack(const journal::Header& header, journal::RecordSource& records, Playback how);
     // The same with a reading's records (one with its header, not refused).
     void playBack(const journal::Reading& journal, Playback how);
@@ -166,6 +177,8 @@ private:
     void finishPlayback();
     // The records played back so far, to the sinks that want them.
     void passOn();
+    // The playback's next record, read one ahead.
+    void takeNext();
     // The playback's records have stopped: the program too, where they
     // were refused or could not be read on.
     void stopWhereUnread();
@@ -196,7 +209,9 @@ private:
     std::vector<JournalSink*> passedOn_;  // the journals that get the records played back
     std::string passing_;                 // their lines, not yet passed on
 
-    journal::RecordSource* playback_ = nullptr;
+    journal::RecordSource* playback_ = nullptr;  // until its records have stopped
+    journal::RecordSource::Stop stopped_ = journal::RecordSource::Stop::end;  // why they did
+    std::string stoppedWhy_;
     std::unique_ptr<journal::RecordsOf> ownPlayback_;  // a reading's records
     journal::Record* next_ = nullptr;  // the record that the game takes next: read one ahead, so that
                                        // the last one is known when it is taken

@@ -23,8 +23,11 @@ inline constexpr int keyOfRoom34 = 18;
 inline constexpr int chestOfRoom13 = 19;
 inline constexpr int chestOfRoom40 = 20;
 
-// Every object up to this one can be carried; the chests after it stay where
-// they stand, so take, drop and the worth of what is carried never reach them.
+// Every object up to this one can be carried; the chests after it are meant
+// to stay where they stand. take refuses only the chests' word (chestWord),
+// so a chest whose name does not begin with it is taken as any object is,
+// and counts in the worth of what is carried; drop never looks past this
+// object, so such a chest, once taken, cannot be dropped.
 inline constexpr int lastCarriedObject = 18;
 
 // The monster with rules of his own, and his room, which he does not let the

@@ -1,6 +1,9 @@
 #include "program/game_run.h"
 
+#include "console/move_journal.h"
 #include "play/turn.h"
+#include "program/place_commands.h"
+#include "program/saved_places.h"
 
 namespace torvak {
 
@@ -13,6 +16,7 @@ struct Played {
     int status = exitInputEnded;
     PlaybackFault fault = PlaybackFault::none;
     std::string faultText;
+    bool fromPlace = false;  // it went on from a place of its own
 };
 
 }  // namespace
@@ -35,7 +39,7 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
     std::optional<KeptGame> kept;
     // Told while a game is played: on its session.
     Session* playing = nullptr;
-    if (plan.store != nullptr) {
+    if (plan.store != nullptr && plan.keepsGame) {
         kept.emplace(*plan.store, plan.name, header, start, given ? std::string_view(*plan.given) : std::string_view(),
                      [&front, &playing](const KeepingNews& news) {
                          if (playing != nullptr) {
@@ -52,15 +56,54 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         // The kept game has taken the journal given, where it can.
         if (start == KeptGame::Start::given && kept->state() == KeptGame::State::goesOn) given.reset();
     }
+    std::optional<SavedPlaces> places;
+    if (plan.store != nullptr) places.emplace(*plan.store, plan.name, plan.world);
+
+    // The place the game goes on from, when it is not the kept game's nor
+    // a journal given: a saved place at the start, then wherever the
+    // program's commands take it.
+    std::optional<std::string> placed;
+    if (plan.restore) {
+        OpenedPlace place = places ? places->open(*plan.restore) : OpenedPlace{};
+        if (place.status != OpenedPlace::Status::fits) {
+            place.facts.name = *plan.restore;
+            front.says(placeFault(place));
+            return exitJournalFault;
+        }
+        if (kept && kept->state() == KeptGame::State::goesOn) {
+            std::string why;
+            if (!places->save(std::string(SavedPlaces::beforeRestore), kept->text(), why)) {
+                front.says(leavingFault(why));
+                return exitJournalFault;
+            }
+        }
+        placed = std::move(place.journal);
+        if (kept) kept->goesOnFrom(*placed);
+    }
 
     for (;;) {
-        const bool goesOn = kept && kept->state() == KeptGame::State::goesOn;
+        const bool goesOn = !placed && kept && kept->state() == KeptGame::State::goesOn;
+        // The journal as the game begins: the kept game that goes on holds
+        // it; a place gone to at the start, a journal given or a new game's
+        // header is held in memory where no game is kept.
+        std::optional<MemoryJournal> memory;
+        HeldJournal* held = nullptr;
+        if (kept) {
+            held = &*kept;
+        } else if (placed) {
+            held = &memory.emplace(std::move(*placed));
+        } else if (given && plan.givenHow == Playback::goOn) {
+            held = &memory.emplace(plan.given->substr(0, given->wholeBytes));
+        } else {
+            held = &memory.emplace(journal::headerLine(header));
+        }
+        const bool fromPlaced = placed.has_value();
+        placed.reset();
         // The header of the journal, which a recording of the game begins
-        // with; a game that goes on passes its records on as they are
-        // played back.
+        // with; the records played back follow it as they come.
         journal::Header begins = header;
-        if (goesOn) {
-            begins = kept->header();
+        if (goesOn || fromPlaced) {
+            begins = held->header();
         } else if (given && plan.givenHow == Playback::goOn) {
             begins = *given->header;
         }
@@ -69,22 +112,50 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         Played played;
         {
             std::unique_ptr<Console> console = front.console();
-            Session session(*console, plan.settings, plan.world);
-            if (kept) session.recordTo(*kept);
-            front.joins(session);
-            if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
-            if (given) session.playBack(*given, plan.givenHow);
-            auto game = std::make_unique<GameState>();
-            playing = &session;
-            try {
-                playGame(*game, session);
-            } catch (const ProgramEnd& end) {
-                played.status = end.status;
+            MoveJournal moves(*held);
+            PlaceCommands commands(moves, places ? &*places : nullptr, plan.world,
+                                   [&console] { return console->calendarSeconds(); });
+            console->commandsTo(&commands);
+            // The first game plays back what it was given; each game after
+            // it the place the commands took it to, on the same console.
+            bool fromHeld = fromPlaced;
+            for (Playback placeHow = Playback::goOn;; placeHow = Playback::resume) {
+                Session session(*console, plan.settings, plan.world);
+                if (kept) session.recordTo(*kept);
+                if (memory) session.recordTo(*memory);
+                session.recordTo(moves, true);
+                front.joins(session);
+                if (fromHeld) {
+                    session.playBack(held->header(), held->records(), placeHow);
+                    fromHeld = false;
+                    played.fromPlace = true;
+                } else {
+                    if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
+                    if (given) session.playBack(*given, plan.givenHow);
+                }
+                auto game = std::make_unique<GameState>();
+                playing = &session;
+                try {
+                    playGame(*game, session);
+                } catch (const ProgramEnd& end) {
+                    played.status = end.status;
+                } catch (const PlaceChanged&) {
+                    // The journal held is the game as it now stands (a cut
+                    // writes the kept game whole): it is played back from
+                    // its start, and a recording begins anew with it.
+                    playing = nullptr;
+                    moves.playsAgain();
+                    front.goesOnFrom(journal::headerLine(held->header()));
+                    fromHeld = true;
+                    continue;
+                }
+                playing = nullptr;
+                played.fault = session.playbackFault();
+                played.faultText = session.playbackFaultText();
+                break;
             }
-            playing = nullptr;
+            console->commandsTo(nullptr);
             console.reset();
-            played.fault = session.playbackFault();
-            played.faultText = session.playbackFaultText();
         }
 
         if (played.fault == PlaybackFault::none) {
@@ -92,7 +163,7 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             front.ended(played.status);
             return played.status;
         }
-        if (goesOn) {
+        if ((goesOn || played.fromPlace) && kept) {
             // The kept game does not fit this game (another version's
             // castle, another world file), is damaged further on, or cannot
             // be read to its end. A world file may come back, and a disk

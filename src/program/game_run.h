@@ -3,8 +3,11 @@
 // one is given, going on with the kept game or a journal given, a
 // recording shown, and what becomes of the kept game at the end (the
 // escape takes it away; one that does not fit is set aside; one whose
-// world file changed stays). The platform chooses the console, the store
-// and the options, and words what it is told.
+// world file changed stays). At an interactive console the program's
+// commands (place_commands.h) take moves back, put them back and go to
+// saved places: the game in progress ends, and the game as it now stands
+// is kept and played back, on the same console. The platform chooses the
+// console, the store and the options, and words what it is told.
 #pragma once
 
 #include <memory>
@@ -45,6 +48,13 @@ struct GamePlan {
     // begins (the page); otherwise the program ends (the command line,
     // where the next start begins anew).
     bool anewAfterMisfit = false;
+    // The kept game's store and name hold its saved places (saved_places.h)
+    // too. Where no game is kept there (piped input) they serve the saved
+    // places alone.
+    bool keepsGame = true;
+    // The saved place that the game starts from: it becomes the kept game,
+    // which is first saved as before-restore.
+    std::optional<std::string> restore;
 };
 
 // What the platform does for a game.
@@ -74,8 +84,15 @@ public:
     // its journal begins with the header that begins tells (the kept game's
     // records follow as they are played back).
     virtual void joins(Session&) {}
+    // The game goes on from another place (a move taken back or put back, a
+    // saved place gone to) with this journal, on the same console: the
+    // platform's own recording of it is the game as it now stands.
+    virtual void goesOnFrom(std::string_view) {}
     // The game has ended with this status (the console is gone).
     virtual void ended(int) {}
+    // Words of the program's commands for the player, outside a game (a
+    // saved place that the game cannot start from), ending in a line end.
+    virtual void says(std::string_view) {}
 };
 
 // Play as plan says; the exit status.

@@ -3,6 +3,8 @@
 #include "console/shown_text.h"
 #include "program/game_run.h"
 #include "program/keeping_words.h"
+#include "program/place_commands.h"
+#include "program/saved_places.h"
 #include "program/program_output.h"
 #include "system/program_session.h"
 #include "system/console_choice.h"
@@ -69,6 +71,13 @@ public:
         session.reportBetweenScreens(commandLineWords(news, world_, {}));
     }
 
+    // A recording is the game as it now stands.
+    void goesOnFrom(std::string_view journal) override {
+        if (options_.record) recording_.emplace(*options_.record, journal);
+    }
+
+    void says(std::string_view words) override { printError(commandLineForm(words)); }
+
     bool begins(std::string_view journal) override {
         if (options_.record) {
             recording_.emplace(*options_.record, journal);
@@ -120,27 +129,62 @@ private:
     std::optional<TranscriptFile> transcript_;
 };
 
+// The world file of the game, read and checked: none, and the fault said,
+// when it cannot be used.
+std::optional<WorldFile> usableWorld(const Options& options) {
+    World world;
+    std::string message;
+    WorldFile found = findWorldFile(options.session.world);
+    if (!readWorld(found, world, message)) {
+        printError("torvak: " + message + "\n");
+        return std::nullopt;
+    }
+    return found;
+}
+
+WorldSource worldSource(const Options& options) {
+    return [worldFile = options.session.world] { return findWorldFile(worldFile); };
+}
+
+// The folder of kept games, where the saved places are too.
+FileJournalStore& stateStore(std::optional<FileJournalStore>& store) {
+    std::string fault;
+    std::string folder = stateFolder(fault);
+    return store.emplace(std::move(folder), std::move(fault));
+}
+
+// --saves: the places saved in the game of a world file.
+int listSaves(const Options& options) {
+    const std::optional<WorldFile> found = usableWorld(options);
+    if (!found) return exitNoWorld;
+    std::optional<FileJournalStore> store;
+    SavedPlaces places(stateStore(store), keptGameName(fullPath(found->name)), worldSource(options));
+    std::string answer;
+    if (!listedPlaces(places, answer)) {
+        printError(commandLineForm(answer));
+        return exitJournalFault;
+    }
+    return printOut(answer) ? 0 : exitWriteFault;
+}
+
 // The game, once its world has been read and checked: a faulty world is
 // reported before the console touches the terminal or the screen, and so
 // is every fault of the kept game and of the files named. A player at the
-// keyboard has the game kept in the folder of kept games.
+// keyboard has the game kept in the folder of kept games; a game restored
+// from a saved place finds it there, whatever its input.
 int play(const Options& options) {
-    World world;
-    std::string message;
-    const WorldFile found = findWorldFile(options.session.world);
-    if (!readWorld(found, world, message)) {
-        printError("torvak: " + message + "\n");
-        return exitNoWorld;
-    }
+    const std::optional<WorldFile> found = usableWorld(options);
+    if (!found) return exitNoWorld;
     GamePlan plan;
     plan.settings = options.session;
-    plan.world = [worldFile = options.session.world] { return findWorldFile(worldFile); };
+    plan.world = worldSource(options);
+    plan.restore = options.restore;
     std::optional<FileJournalStore> store;
-    if (interactiveInput() && !options.noSave && !options.replay) {
-        std::string fault;
-        std::string folder = stateFolder(fault);
-        plan.store = &store.emplace(std::move(folder), std::move(fault));
-        plan.name = keptGameName(fullPath(found.name));
+    const bool kept = interactiveInput() && !options.noSave && !options.replay;
+    if (kept || options.restore) {
+        plan.store = &stateStore(store);
+        plan.name = keptGameName(fullPath(found->name));
+        plan.keepsGame = kept;
         plan.start = options.newGame ? KeptGame::Start::afresh : KeptGame::Start::goOn;
     }
     if (options.replay) {
@@ -151,7 +195,7 @@ int play(const Options& options) {
         }
         plan.given = std::move(read.contents);
     }
-    CommandLineFront front(options, found.name);
+    CommandLineFront front(options, found->name);
     const int status = playPlanned(plan, front);
     front.saysWhatFailed();
     return status;
@@ -172,6 +216,7 @@ static int runProgram(ProgramSession& session) {
         case ProgramMode::version: return printOut(versionText()) ? 0 : exitWriteFault;
         case ProgramMode::check:
         case ProgramMode::map: return examine(options);
+        case ProgramMode::saves: return listSaves(options);
         case ProgramMode::play: break;
     }
     return play(options);

@@ -10,7 +10,7 @@ namespace torvak {
 
 namespace {
 
-constexpr std::array<OptionFacts, 14> options{{
+constexpr std::array<OptionFacts, 16> options{{
     {.id = OptionId::world, .name = "world", .letter = 'w', .takes = Takes::worldFile, .argument = "FILE",
      .help = "play on this world file"},
     {.id = OptionId::seed, .name = "seed", .letter = 's', .takes = Takes::setting, .argument = "N",
@@ -36,6 +36,10 @@ constexpr std::array<OptionFacts, 14> options{{
      .help = "start a new game, although one is kept for the world\n"
              "file (it is replaced at the new game's first answer)"},
     {.id = OptionId::noSave, .name = "no-save", .help = "keep nothing of this game"},
+    {.id = OptionId::saves, .name = "saves", .help = "list the places saved in the game of the world file"},
+    {.id = OptionId::restore, .name = "restore", .takes = Takes::place, .argument = "NAME",
+     .help = "start from the saved place NAME (the kept game is\n"
+             "saved first, as the place before-restore)"},
     {.id = OptionId::record, .name = "record", .takes = Takes::file, .argument = "FILE",
      .help = "write the game's journal to FILE too, whatever the input"},
     {.id = OptionId::replay, .name = "replay", .takes = Takes::file, .argument = "FILE",
@@ -88,6 +92,7 @@ std::string settingFault(const OptionFacts& setting, std::string_view value) {
 
 std::string emptyNameFault(const OptionFacts& option) {
     if (option.takes == Takes::worldFile) return "the world file's name is empty";
+    if (option.takes == Takes::place) return std::string("the place's name of --") + option.name + " is empty";
     return std::string("the file name of --") + option.name + " is empty";
 }
 

@@ -26,6 +26,8 @@ enum class OptionId {
     hold,
     newGame,
     noSave,
+    saves,
+    restore,
     record,
     replay,
     transcript,
@@ -39,6 +41,7 @@ enum class Takes {
     worldFile,  // a world file's name: --world, and --check and --map, where it may be left out
     file,       // the name of a file of the game: --record, --replay, --transcript
     setting,    // a setting of the game, which the page's address takes too: --seed, --pace
+    place,      // the name of a saved place: --restore
 };
 
 struct OptionFacts {

@@ -8,6 +8,7 @@
 
 #include "console/shown_text.h"
 #include "program/option_table.h"
+#include "system/program_session.h"
 
 namespace torvak {
 
@@ -74,7 +75,10 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
     bool modeGiven = false;
     auto setMode = [&](ProgramMode mode, OptionId id) {
         if (modeGiven && options.mode != mode) {
-            return fault(cannotCombine(id, options.mode == ProgramMode::check ? OptionId::check : OptionId::map));
+            const OptionId given = options.mode == ProgramMode::check ? OptionId::check
+                                   : options.mode == ProgramMode::map ? OptionId::map
+                                                                      : OptionId::saves;
+            return fault(cannotCombine(id, given));
         }
         modeGiven = true;
         options.mode = mode;
@@ -132,6 +136,13 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
             case OptionId::noSave:
                 options.noSave = true;
                 break;
+            case OptionId::saves:
+                if (!setMode(ProgramMode::saves, o->id)) return false;
+                break;
+            case OptionId::restore:
+                if (*optarg == '\0') return fault(emptyNameFault(*o));
+                options.restore = optarg;
+                break;
             case OptionId::record:
             case OptionId::replay:
             case OptionId::transcript:
@@ -142,8 +153,8 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
                 break;
         }
     }
-    // The world file to play, given bare.
-    if (optind < argc && options.mode == ProgramMode::play) {
+    // The world file to play, or whose saved places to list, given bare.
+    if (optind < argc && (options.mode == ProgramMode::play || options.mode == ProgramMode::saves)) {
         if (options.session.world) {
             return fault("the world file is given twice, as '" + shownName(*options.session.world) + "' and as '" +
                          shownName(argv[optind]) + "'");
@@ -153,6 +164,11 @@ bool parseOptions(int argc, char* argv[], Options& options, std::string& error) 
     }
     if (optind < argc) return fault("unexpected argument '" + shownName(argv[optind]) + "'");
     if (options.record && options.replay) return fault(cannotCombine(OptionId::record, OptionId::replay));
+    if (options.restore) {
+        for (auto [given, with] : {std::pair{options.newGame, OptionId::newGame}, std::pair{options.noSave, OptionId::noSave},
+                                   std::pair{options.replay.has_value(), OptionId::replay}})
+            if (given) return fault(cannotCombine(OptionId::restore, with));
+    }
     return true;
 }
 
@@ -163,24 +179,23 @@ std::optional<std::string> examinedWorld(const Options& options) {
 std::string usageText() {
     constexpr std::string_view synopsis =
         "Usage: torvak [--seed N] [--pace PERCENT] [--plain] [[--world] FILE]\n"
-        "              [--new | --no-save] [--record FILE] [--transcript FILE]\n"
+        "              [--new | --no-save | --restore NAME] [--record FILE]\n"
+        "              [--transcript FILE]\n"
         "       torvak --replay FILE [--world FILE] [--pace PERCENT] [--transcript FILE]\n"
+        "       torvak --saves [[--world] FILE]\n"
         "       torvak --check [FILE]\n"
         "       torvak --map [FILE]\n"
         "Play a text adventure in a haunted castle, on the world file zelkdata.txt of\n"
         "the working directory, or on the world that comes with the game.\n"
         "\n";
-    constexpr std::string_view closing =
-        "\n"
-        "At a terminal the game is kept as it is played, and the next start on the same\n"
-        "world file goes on where it stopped (see FILES in torvak(6)).\n"
-        "\n"
-        "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
-        "game cannot start or standard input cannot be read, 3 when the output cannot\n"
-        "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
-        "pipe it writes to is closed); --check gives 0 for a clean world, 1 when it\n"
-        "reports something, 2 when the file cannot be read.\n";
-    return std::string(synopsis) + optionsHelp() + std::string(closing);
+    // The last paragraphs, where the game is kept and the exit statuses, in
+    // the platform's own words; appended one piece at a time, as MinGW's g++
+    // warns falsely of overlapping copies in joined temporaries.
+    std::string text(synopsis);
+    text += optionsHelp();
+    text += '\n';
+    text += helpClosingText;
+    return text;
 }
 
 std::string versionText() { return "torvak " TORVAK_VERSION "\n"; }

@@ -9,7 +9,7 @@
 
 namespace torvak {
 
-enum class ProgramMode { play, help, version, check, map };
+enum class ProgramMode { play, help, version, check, map, saves };
 
 struct Options {
     ProgramMode mode = ProgramMode::play;
@@ -25,6 +25,8 @@ struct Options {
     // is kept, --no-save keeps nothing.
     bool newGame = false;
     bool noSave = false;
+    // --restore NAME: start from the saved place NAME (--saves lists them).
+    std::optional<std::string> restore;
     // --record FILE, --replay FILE, --transcript FILE.
     std::optional<std::string> record, replay, transcript;
 };

@@ -63,6 +63,8 @@ public:
     std::string asideName(const std::string& name, int attempt) const override;
     RenameOutcome rename(const std::string& name, const std::string& to, std::string& why) override;
     bool remove(const std::string& name, std::string& why) override;
+    // The regular files of the folder, each with its last write.
+    bool list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) override;
 
 private:
     // What the store holds open of a journal: its lock (a descriptor or a

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -344,6 +345,32 @@ bool FileJournalStore::remove(const std::string& name, std::string& why) {
     if (calls().unlink(path.c_str()) == 0 && syncFolderOf(path)) return true;
     why = lastError();
     return false;
+}
+
+}  // namespace torvak
+
+namespace torvak {
+
+bool FileJournalStore::list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) {
+    found.clear();
+    if (folder_.empty()) {
+        why = fault_;
+        return false;
+    }
+    DIR* folder = ::opendir(folder_.c_str());
+    if (folder == nullptr) {
+        if (errno == ENOENT) return true;  // nothing kept yet
+        why = lastError();
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (!name.starts_with(prefix) || ::lstat(where(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        found.push_back({name, static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)});
+    }
+    ::closedir(folder);
+    return true;
 }
 
 }  // namespace torvak

@@ -197,4 +197,33 @@ bool FileJournalStore::remove(const std::string& name, std::string& why) {
     return false;
 }
 
+// The files of the folder whose names begin with prefix, each with its
+// last write (a FILETIME counts 100 ns from 1601).
+bool FileJournalStore::list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) {
+    found.clear();
+    if (folder_.empty()) {
+        why = fault_;
+        return false;
+    }
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW(sys::widen(joinPath(folder_, prefix) + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;  // nothing kept yet
+        why = sys::errorText(error);
+        return false;
+    }
+    constexpr std::uint64_t ticksTo1970 = 116444736000000000ull;
+    do {
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+        const std::uint64_t ticks = (static_cast<std::uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    entry.ftLastWriteTime.dwLowDateTime;
+        const std::uint64_t since = ticks > ticksTo1970 ? ticks - ticksTo1970 : 0;
+        found.push_back({sys::narrow(entry.cFileName), static_cast<std::int64_t>(since / 10000000),
+                         static_cast<std::int64_t>(since % 10000000) * 100});
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return true;
+}
+
 }  // namespace torvak

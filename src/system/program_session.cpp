@@ -4,7 +4,7 @@ namespace torvak {
 
 ProgramSession::ProgramSession(int argc, char* argv[])
     : arguments_(systemArguments(argc, argv)), asksBeforeClosing_(takeOwnWindow()) {
-    endByWriteSignals();
+    setWriteSignals();
     for (std::string& argument : arguments_) pointers_.push_back(argument.data());
     pointers_.push_back(nullptr);
 }

@@ -50,13 +50,20 @@ inline constexpr std::string_view closingQuestion = "Press any key to close this
 // this process owns its console window (and then names the window); the
 // closing question, put to the player's terminal or console window itself,
 // which waits for one key; and the signals of a write that can go no
-// further (POSIX: a pipe that its reader closed, SIGPIPE, and a file at its
-// size limit, SIGXFSZ) set to end the program, as they end a filter, even
-// when the program was started with them ignored or held back.
+// further (POSIX). A file at its size limit (SIGXFSZ) is ignored, so that
+// the write fails (EFBIG) as on a full disk: a write fault, never the end
+// of the game. A pipe that its reader closed (SIGPIPE) ends the program as
+// it ends a filter, even when started with the signal held back; started
+// with it ignored (by a caller that handles a closed pipe itself), the
+// write fails (EPIPE) and the program ends with status 3 and its message.
 std::vector<std::string> systemArguments(int argc, char* argv[]);
-void endByWriteSignals();
+void setWriteSignals();
 bool takeOwnWindow();
 void askBeforeClosing();
+
+// The last paragraphs of --help, in the platform's own words: where the
+// game is kept, and the exit statuses as the platform's shells show them.
+extern const std::string_view helpClosingText;
 
 // Windows: a command line split by Windows' rules, each argument in UTF-8,
 // with "/?" in first place taken as --help.

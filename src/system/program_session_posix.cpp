@@ -39,14 +39,25 @@ void askBeforeClosing() {
     ::close(fd);
 }
 
-void endByWriteSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : {SIGPIPE, SIGXFSZ}) {
-        ::signal(sig, SIG_DFL);
-        sigaddset(&held, sig);
-    }
-    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
+void setWriteSignals() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
 }
+
+const std::string_view helpClosingText =
+    "At a terminal the game is kept as it is played, and the next start on the same\n"
+    "world file goes on where it stopped (see FILES in torvak(6)). There, a line\n"
+    "that begins with / is the program's: /undo takes the last command back, /save\n"
+    "saves the place, /help lists the others.\n"
+    "\n"
+    "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
+    "game cannot start or standard input cannot be read, 3 when the output cannot\n"
+    "be written, 128 + N when signal N ends the program (141, SIGPIPE, when the\n"
+    "pipe it writes to is closed, unless SIGPIPE is ignored: then 3); --check\n"
+    "gives 0 for a clean world, 1 when it reports something, 2 when the file cannot\n"
+    "be read.\n";
 
 }  // namespace torvak

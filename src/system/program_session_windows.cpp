@@ -31,8 +31,23 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
     return arguments;
 }
 
-// Windows has no signal for a write.
-void endByWriteSignals() {}
+// Windows has no signal for a write: a closed pipe is a write fault.
+void setWriteSignals() {}
+
+// The statuses as a Command Prompt (%ERRORLEVEL%) and PowerShell
+// ($LASTEXITCODE) show them: Ctrl-C and Ctrl-Break end a program with
+// 0xC000013A.
+const std::string_view helpClosingText =
+    "In a console window the game is kept as it is played, in %LOCALAPPDATA%\\torvak,\n"
+    "and the next start on the same world file goes on where it stopped (--new\n"
+    "starts afresh). There, a line that begins with / is the program's: /undo takes\n"
+    "the last command back, /save saves the place, /help lists the others.\n"
+    "\n"
+    "Exit status: 0 when input ends, 1 after escaping from the castle, 2 when the\n"
+    "game cannot start or standard input cannot be read, 3 when the output cannot\n"
+    "be written (a full disk, a closed pipe), -1073741510 (0xC000013A) when Ctrl-C\n"
+    "or Ctrl-Break ends the program; --check gives 0 for a clean world, 1 when it\n"
+    "reports something, 2 when the file cannot be read.\n";
 
 // A window of its own has this process alone attached: a shell that started
 // the game shares its window, and no window at all gives none.
@@ -67,6 +82,13 @@ HANDLE openConsole(const wchar_t* name) {
                          OPEN_EXISTING, 0, nullptr);
 }
 
+// Whether a key event closes the window: a key going down that carries a
+// character (Wine's terminal console gives a letter no virtual key code),
+// or any other key but those held with others.
+bool closesTheWindow(const KEY_EVENT_RECORD& key) {
+    return key.bKeyDown && (key.uChar.UnicodeChar != 0 || !onlyHeld(key.wVirtualKeyCode));
+}
+
 }  // namespace
 
 // On the window itself, whatever standard input and output are: the
@@ -89,8 +111,7 @@ void askBeforeClosing() {
             INPUT_RECORD r;
             DWORD n = 0;
             if (!::ReadConsoleInputW(input, &r, 1, &n) || n == 0) break;
-            if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && !onlyHeld(r.Event.KeyEvent.wVirtualKeyCode))
-                break;
+            if (r.EventType == KEY_EVENT && closesTheWindow(r.Event.KeyEvent)) break;
         }
         ::SetConsoleMode(input, mode);
     }

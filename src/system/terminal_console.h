@@ -11,7 +11,10 @@
 // cursor movement, and a screen that is not a terminal must not get the
 // echo: there a line read switches to the terminal's own line editing with
 // echo for the length of the read. The terminal's end-of-file key (Ctrl-D)
-// ends the input at a key wait or read.
+// ends the input at a key wait or read. While the game's line editor reads
+// a line the terminal is asked to mark pastes (bracketed paste, ESC [?2004h,
+// which a terminal that does not know it ignores), and told to stop at the
+// line's end.
 //
 // Every wait (for a key, for the keys of a line, for the rest of a key's
 // sequence after its ESC, for the terminal's report of its cursor) is one
@@ -20,13 +23,14 @@
 // key wait or a line read to its end but for that wait, so that none slips
 // in between a look and the wait.
 //
-// The terminal's settings are put back on every way out: the console's
-// destruction, the end of input, and every signal that ends the process
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGXCPU, SIGABRT
-// from std::terminate, and all the others), which then ends it as it
-// would have. Ctrl-Z puts them back while the game is stopped, and `fg`
-// brings key mode back; continued in the middle of a line, the game draws
-// the prompt and the line so far again.
+// The terminal's settings, and its pastes unmarked, are put back on every
+// way out: the console's destruction, the end of input, and every signal
+// that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
+// SIGXCPU, SIGABRT from std::terminate, and all the others), which then
+// ends it as it would have. Ctrl-Z puts them back while the game is
+// stopped, and `fg` brings key mode back (and the marks, in a line);
+// continued in the middle of a line, the game draws the prompt and the
+// line so far again.
 #pragma once
 
 #include "console/interactive_console.h"

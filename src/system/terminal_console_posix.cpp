@@ -47,6 +47,9 @@ struct TerminalModes {
     char leave[2][leaveCapacity] = {};
     volatile std::sig_atomic_t leaveLength[2] = {0, 0};
     volatile std::sig_atomic_t leaveIn = 0;
+    // The terminal is asked to mark pastes (a line is read): every way
+    // that gives the terminal back asks it to stop.
+    volatile std::sig_atomic_t pastesMarked = 0;
 };
 
 TerminalModes modes;
@@ -112,13 +115,9 @@ bool inForeground() { return ::tcgetpgrp(modes.fd) == ::getpgrp(); }
 // Async-signal-safe.
 void applyGameMode() { setTerminal(modes.readingLine ? modes.lines : modes.keys); }
 
-// The cursor below the line being edited, if one is; whether one was.
-// Async-signal-safe.
-bool leaveTheLine() {
-    const int in = modes.leaveIn;
-    const char* p = modes.leave[in];
-    std::size_t left = static_cast<std::size_t>(modes.leaveLength[in]);
-    const bool editing = left > 0;
+// Bytes to the screen at once, as far as it takes them: a terminal's mode
+// more than the game's text. Async-signal-safe.
+void writeToScreen(const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t put = ::write(modes.outFd, p, left);
         if (put < 0 && errno == EINTR) continue;
@@ -126,7 +125,23 @@ bool leaveTheLine() {
         p += put;
         left -= static_cast<std::size_t>(put);
     }
-    return editing;
+}
+
+void writeToScreen(std::string_view bytes) { writeToScreen(bytes.data(), bytes.size()); }
+
+// The cursor below the line being edited, if one is; whether one was.
+// Async-signal-safe.
+bool leaveTheLine() {
+    const int in = modes.leaveIn;
+    const std::size_t length = static_cast<std::size_t>(modes.leaveLength[in]);
+    writeToScreen(modes.leave[in], length);
+    return length > 0;
+}
+
+// The terminal marks pastes no more, where it was asked to; the game's wish
+// (pastesMarked) stays. Async-signal-safe.
+void unmarkPastes() {
+    if (modes.pastesMarked) writeToScreen(pasteMarksOff);
 }
 
 // What leaveTheLine writes from now on (nothing: no line is edited).
@@ -155,7 +170,10 @@ void setHandler(int sig, void (*handler)(int), struct sigaction* old) {
 extern "C" void onEndingSignal(int sig) {
     int savedErrno = errno;
     const bool leftTheLine = modes.active && leaveTheLine();
-    if (modes.active) setTerminal(modes.original);
+    if (modes.active) {
+        unmarkPastes();
+        setTerminal(modes.original);
+    }
     writeLeavingNotice(!leftTheLine);
     setHandler(sig, SIG_DFL, nullptr);
     ::raise(sig);
@@ -163,11 +181,13 @@ extern "C" void onEndingSignal(int sig) {
 }
 
 // SIGTSTP (Ctrl-Z): put the player's settings back and stop. When the game
-// is continued, the handler is armed again and the game's mode comes back.
+// is continued, the handler is armed again and the game's mode comes back
+// (and the marks of pastes, once the wait that the continue wakes sees it).
 extern "C" void onStopSignal(int) {
     int savedErrno = errno;
     if (modes.active && inForeground()) {
         leaveTheLine();
+        unmarkPastes();
         setTerminal(modes.original);
     }
     setHandler(SIGTSTP, SIG_DFL, nullptr);
@@ -195,7 +215,9 @@ extern "C" void onResize(int) { modes.resized = 1; }
 
 // At exit(): the player's settings, if a console still holds the terminal.
 extern "C" void restoreAtExit() {
-    if (modes.active) setTerminal(modes.original);
+    if (!modes.active) return;
+    unmarkPastes();
+    setTerminal(modes.original);
 }
 
 // Arm the handlers; a signal the player's shell ignores stays ignored, and
@@ -289,6 +311,9 @@ public:
     std::optional<std::string> readPlainLine() override;
     void noteLeave(std::string_view bytes) override;
     void awaiting(Awaited what) override;
+    // Only a terminal that draws the game's line editor is asked: one that
+    // says it is dumb might show the sequence.
+    void markPastes(bool on) override;
 
 private:
     // The one wait: ppoll until the terminal has bytes, ms milliseconds have
@@ -340,6 +365,7 @@ TerminalPort::TerminalPort(int fd, int outFd, bool plain)
 // last text went out before).
 TerminalPort::~TerminalPort() {
     awaiting(Awaited::none);
+    markPastes(false);
     setTerminal(modes.original);
     removeHandlers();
     modes.active = 0;
@@ -386,7 +412,10 @@ PortInput TerminalPort::await(std::optional<long long> ms, bool wakes) {
     for (;;) {
         if (wakes && modes.continued) {
             modes.continued = 0;
-            if (inForeground()) return PortInput::of(Kind::continued);
+            if (inForeground()) {
+                if (modes.pastesMarked) writeToScreen(pasteMarksOn);
+                return PortInput::of(Kind::continued);
+            }
         }
         if (wakes && modes.resized) {
             modes.resized = 0;
@@ -447,6 +476,19 @@ std::optional<std::string> TerminalPort::readPlainLine() {
 }
 
 void TerminalPort::noteLeave(std::string_view bytes) { noteLeaving(bytes); }
+
+// The flag is up before the terminal is asked and down after it is told to
+// stop, so that a signal in between gives the terminal back unmarked.
+void TerminalPort::markPastes(bool on) {
+    if (!editing_ || on == (modes.pastesMarked != 0)) return;
+    if (on) {
+        modes.pastesMarked = 1;
+        writeToScreen(pasteMarksOn);
+    } else {
+        writeToScreen(pasteMarksOff);
+        modes.pastesMarked = 0;
+    }
+}
 
 TerminalConsole::TerminalConsole(int fd, int outFd, bool plain) : TerminalConsole(new TerminalPort(fd, outFd, plain)) {}
 

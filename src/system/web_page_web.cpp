@@ -18,7 +18,9 @@
 //
 // The kept game: `begin` says how the game begins ({how, key, journal}),
 // `storageGet`, `storageSet` and `storageRemove` are the page's storage
-// (storageGet gives {value} or {why}, storageSet "" or why), `keeping` and
+// (storageGet gives {value} or {why}, storageSet "" or why, each at once or
+// as a promise of it, and storageRemove nothing or a promise: the game
+// waits with ASYNCIFY until a promise is settled), `keeping` and
 // `setAside` are shown beside the terminal, `checked` hears whether a
 // recording fits, and `recording`, `recorded` and `transcribed` get the
 // game's journal and transcript, which the page saves when asked. Text
@@ -90,23 +92,44 @@ EM_JS(int, torvak_page_begin, (), {
     return Math.max(0, ["goOn", "afresh", "given", "check"].indexOf(begin.how));
 });
 
+// The storage's calls answer at once or with a promise (a database, whose
+// write is kept once it completes): the game waits for the answer, and acts
+// on an answer only once it is kept.
+
 // 0: a value, 1: none, 2: the storage cannot be read; the value or why waits.
 EM_JS(int, torvak_page_storage_get, (const char* key, int length), {
+    function took(got) {
+        var why = got.why;
+        Module.torvakHeld = [why !== undefined ? why : got.value === null ? "" : got.value];
+        return why !== undefined ? 2 : got.value === null ? 1 : 0;
+    }
     var got = Module["storageGet"](UTF8ToString(key, length));
-    var why = got.why;
-    Module.torvakHeld = [why !== undefined ? why : got.value === null ? "" : got.value];
-    return why !== undefined ? 2 : got.value === null ? 1 : 0;
+    if (!got || typeof got.then !== "function") return took(got);
+    return Asyncify.handleSleep(function(wakeUp) {
+        got.then(function(answer) { wakeUp(took(answer)); });
+    });
 });
 
 // 1: kept; 0: not, and why waits.
 EM_JS(int, torvak_page_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
+    function took(why) {
+        Module.torvakHeld = [why];
+        return why === "" ? 1 : 0;
+    }
     var why = Module["storageSet"](UTF8ToString(key, keyLength), UTF8ToString(value, valueLength));
-    Module.torvakHeld = [why];
-    return why === "" ? 1 : 0;
+    if (!why || typeof why.then !== "function") return took(why);
+    return Asyncify.handleSleep(function(wakeUp) {
+        why.then(function(answer) { wakeUp(took(answer)); });
+    });
 });
 
-EM_JS(void, torvak_page_storage_remove, (const char* key, int length), {
-    Module["storageRemove"](UTF8ToString(key, length));
+// 1 once removed (or found not to be there).
+EM_JS(int, torvak_page_storage_remove, (const char* key, int length), {
+    var done = Module["storageRemove"](UTF8ToString(key, length));
+    if (!done || typeof done.then !== "function") return 1;
+    return Asyncify.handleSleep(function(wakeUp) {
+        done.then(function() { wakeUp(1); });
+    });
 });
 
 // The bytes of the text held at index, and the text itself into buffer.

@@ -10,8 +10,10 @@
 // game's own line editor (see line_editor.h for its keys), driven by the
 // console's key events and echoing with virtual-terminal sequences; command
 // lines go into a history that Up and Down walk through. Where the window
-// cannot take those sequences, a line read switches to the console's own
-// line input with echo for the length of the read. Ctrl-Z ends the input:
+// does not draw those sequences (Windows before 10 and Wine's consoles
+// take the mode and then show them as they are: the console is asked where
+// its cursor went after one), the editor's moves and blanks and the clears
+// are done with the console's own calls instead. Ctrl-Z ends the input:
 // at a key, or at the start of a line followed by Enter; Ctrl-D on an empty
 // line ends it too, as at a terminal.
 //
@@ -22,8 +24,8 @@
 // The console's input and output modes are saved when either is made and
 // put back on every way out: its destruction, the end of input, Ctrl-C,
 // Ctrl-Break and the closing of the window. The screen is cleared with the
-// virtual-terminal sequence where the window can be switched to it, and
-// with the screen-buffer functions otherwise.
+// virtual-terminal sequence where the window draws it, and with the
+// screen-buffer functions otherwise.
 #pragma once
 
 #include <string>

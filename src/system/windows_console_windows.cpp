@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/utf8.h"
 #include "system/leaving_notice.h"
@@ -36,7 +38,7 @@ struct ConsoleModes {
     DWORD outputOriginal = 0;
     DWORD keys = 0;   // key mode: no line input, no echo
     DWORD lines = 0;  // a line read: line input and echo
-    bool virtualTerminal = false;  // the screen takes the sequences: clearing, the line editor's echo
+    bool virtualTerminal = false;  // the screen draws the sequences: clearing, the line editor's echo
     volatile LONG active = 0;
     // The bytes that take the cursor below the line being edited, for Ctrl-C
     // in the middle of it: two buffers, the one in use named by leaveIn.
@@ -94,9 +96,36 @@ BOOL WINAPI onControl(DWORD event) {
 
 extern "C" void restoreAtExit() { restoreModes(); }
 
+// Whether the console draws the sequences it takes in the virtual-terminal
+// mode: Windows before 10 and Wine's consoles accept the mode and then show
+// them as they are. A sequence that moves the cursor to the column where it
+// is moves nothing where it is drawn, and the cursor by its own length
+// where it is shown; shown, the cells it covered get back what they held,
+// and the cursor goes back.
+bool drawsSequences(HANDLE output) {
+    CONSOLE_SCREEN_BUFFER_INFO before;
+    if (!::GetConsoleScreenBufferInfo(output, &before)) return false;
+    const COORD at = before.dwCursorPosition;
+    const std::string probe = "\x1b[" + std::to_string(at.X + 1) + "G";
+    const DWORD cells = static_cast<DWORD>(probe.size());
+    std::vector<wchar_t> characters(cells);
+    std::vector<WORD> attributes(cells);
+    DWORD characterCount = 0, attributeCount = 0, done = 0;
+    ::ReadConsoleOutputCharacterW(output, characters.data(), cells, at, &characterCount);
+    ::ReadConsoleOutputAttribute(output, attributes.data(), cells, at, &attributeCount);
+    ::WriteConsoleA(output, probe.data(), cells, &done, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO after;
+    if (!::GetConsoleScreenBufferInfo(output, &after)) return false;
+    if (after.dwCursorPosition.X == at.X && after.dwCursorPosition.Y == at.Y) return true;
+    ::WriteConsoleOutputCharacterW(output, characters.data(), characterCount, at, &done);
+    ::WriteConsoleOutputAttribute(output, attributes.data(), attributeCount, at, &done);
+    ::SetConsoleCursorPosition(output, at);
+    return false;
+}
+
 // Save the modes of the console handles given (INVALID_HANDLE_VALUE for one
-// the game does not use), try the virtual-terminal mode on the screen, and
-// arm the Ctrl handler.
+// the game does not use), try the virtual-terminal mode on the screen (and
+// go without it where it is not drawn), and arm the Ctrl handler.
 void takeOver(HANDLE input, HANDLE output) {
     if (modes.active) throw std::runtime_error("the console is already in use by a console");
     modes = ConsoleModes{};
@@ -112,7 +141,9 @@ void takeOver(HANDLE input, HANDLE output) {
         modes.output = output;
         modes.outputOriginal = outputMode;
         modes.virtualTerminal =
-            ::SetConsoleMode(output, outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+            ::SetConsoleMode(output, outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 &&
+            drawsSequences(output);
+        if (!modes.virtualTerminal) ::SetConsoleMode(output, outputMode | ENABLE_PROCESSED_OUTPUT);
     }
     if (!exitHookRegistered) exitHookRegistered = std::atexit(restoreAtExit) == 0;
     ::SetConsoleCtrlHandler(onControl, TRUE);
@@ -127,17 +158,94 @@ void giveBack() {
     modes.active = 0;
 }
 
-// Fill the console's screen buffer with blanks and home the cursor.
-void fillConsole() {
+// Blank the screen buffer from the cursor: to the end of its row, or of
+// the buffer.
+void blankFromCursor(bool wholeRest) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!::GetConsoleScreenBufferInfo(modes.output, &info)) return;
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    const COORD home{0, 0};
+    const COORD at = info.dwCursorPosition;
+    DWORD cells = static_cast<DWORD>(info.dwSize.X - at.X);
+    if (wholeRest) cells += static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y - 1 - at.Y);
     DWORD done = 0;
-    ::FillConsoleOutputCharacterA(modes.output, ' ', cells, home, &done);
-    ::FillConsoleOutputAttribute(modes.output, info.wAttributes, cells, home, &done);
-    ::SetConsoleCursorPosition(modes.output, home);
+    ::FillConsoleOutputCharacterA(modes.output, ' ', cells, at, &done);
+    ::FillConsoleOutputAttribute(modes.output, info.wAttributes, cells, at, &done);
 }
+
+// Fill the console's screen buffer with blanks and home the cursor.
+void fillConsole() {
+    if (!::SetConsoleCursorPosition(modes.output, COORD{0, 0})) return;
+    blankFromCursor(true);
+}
+
+// The cursor moved by rows and columns, within the screen buffer.
+void moveCursor(int rows, int columns) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(modes.output, &info)) return;
+    const int row = std::clamp(info.dwCursorPosition.Y + rows, 0, info.dwSize.Y - 1);
+    const int column = std::clamp(info.dwCursorPosition.X + columns, 0, info.dwSize.X - 1);
+    ::SetConsoleCursorPosition(modes.output, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)});
+}
+
+// What the game sends a console that does not draw the sequences, done with
+// the console's own calls: the moves of the cursor and the blanking of the
+// line editor (CSI n A, B, C, D, CSI K, CSI J) and the clear (CSI H, CSI 2 J).
+// The rest of the text goes to the screen as it is, where the console's own
+// output processing takes the line ends, the backspaces and the bell.
+// Another sequence is dropped, never shown.
+class OwnWayScreen {
+public:
+    // The text of bytes, to be written; the sequences in them are done on
+    // the way, in their place.
+    template <typename Write>
+    void draw(std::string_view bytes, Write write) {
+        std::size_t text = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (sequence_.empty()) {
+                if (c != '\x1b') continue;
+                write(bytes.substr(text, i - text));
+                sequence_ = c;
+                continue;
+            }
+            sequence_ += c;
+            if (sequence_.size() == 2 && c != '[') {
+                sequence_.clear();  // an ESC that begins no CSI sequence: dropped with the byte after it
+            } else if (sequence_.size() > 2 && c >= 0x40 && c <= 0x7e) {
+                perform(sequence_.substr(2, sequence_.size() - 3), c);
+                sequence_.clear();
+            } else if (sequence_.size() > 16) {
+                sequence_.clear();  // no sequence of the game's: dropped
+            }
+            text = i + 1;
+        }
+        if (sequence_.empty()) write(bytes.substr(text));
+    }
+
+private:
+    static void perform(std::string_view parameter, char final) {
+        int n = 0;
+        for (char d : parameter) n = d >= '0' && d <= '9' ? n * 10 + (d - '0') : n;
+        const int count = std::max(n, 1);
+        switch (final) {
+        case 'A': moveCursor(-count, 0); return;
+        case 'B': moveCursor(count, 0); return;
+        case 'C': moveCursor(0, count); return;
+        case 'D': moveCursor(0, -count); return;
+        case 'H': ::SetConsoleCursorPosition(modes.output, COORD{0, 0}); return;
+        case 'K': blankFromCursor(false); return;
+        case 'J':
+            if (n == 2) {
+                fillConsole();
+            } else {
+                blankFromCursor(true);
+            }
+            return;
+        default: return;
+        }
+    }
+
+    std::string sequence_;  // a sequence begun and not yet ended
+};
 
 // How a console screen is cleared: the sequence, queued with the text
 // before it, or the screen-buffer functions once that text is out. A
@@ -174,12 +282,21 @@ public:
     WindowsPort(const WindowsPort&) = delete;
     WindowsPort& operator=(const WindowsPort&) = delete;
 
+    // The game's line editor draws on every console screen, with the
+    // sequences or with the console's own calls.
     PortFacts facts() const override {
         PortFacts facts;
         facts.endOfFileKey = endOfFileKey;
-        facts.editsLines = modes.virtualTerminal && !plain_;
+        facts.editsLines = modes.output != INVALID_HANDLE_VALUE && !plain_;
         facts.clearing = plain_ ? Clearing::mark : consoleClearing();
         return facts;
+    }
+    void send(std::string_view bytes) override {
+        if (modes.virtualTerminal || modes.output == INVALID_HANDLE_VALUE) {
+            SystemPort::send(bytes);
+            return;
+        }
+        ownWay_.draw(bytes, [this](std::string_view text) { SystemPort::send(text); });
     }
     PortInput wait(std::optional<long long> ms, std::string_view line) override;
     // The screen buffer's width: where the console wraps its lines.
@@ -217,6 +334,8 @@ private:
     // The first half of a character beyond U+FFFF, whose second half is the
     // next key event's.
     wchar_t highSurrogate_ = 0;
+    // Where the console draws no sequences.
+    OwnWayScreen ownWay_;
 };
 
 // The key events of one key (with its repeats), or a change of the screen

@@ -6,7 +6,7 @@
 // byte; the history holds only such lines, within its limit; and the bytes
 // the editor wrote, played on a model of a terminal that wraps at its last
 // column, show exactly the prompt and the line, with the cursor on the cell
-// after the cursor's character.
+// after the cursor's character. Between a paste's marks every key is text.
 //
 // The input:
 //   byte 1       bit 0: whether the first line is a command (0) or an answer
@@ -153,27 +153,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (decoder.afterEscape()) fuzz::fail("a lone Escape key left the decoder waiting");
             continue;
         }
+        const bool inPaste = decoder.pasting();
         std::optional<EditKey> key = decoder.feed(byte);
         if (decoder.heldBytes() > KeyDecoder::maxParameterBytes) fuzz::fail("the decoder holds too many bytes");
-        if (!key) continue;
-        if (key->kind == EditKey::Kind::text && !cleanText(key->text)) fuzz::fail("a text key that is no clean character");
-        screen.clear();
-        LineEditor::Outcome outcome = editor.apply(*key, screen);
-        checkLine(editor);
-        const bool ended = outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput;
-        if (!model.play(screen)) fuzz::fail(("the editor wrote what the screen cannot take: " + model.why()).c_str());
-        checkScreen(model, prompt, editor, outcome == LineEditor::Outcome::done);
-        if (ended) {
-            if (outcome == LineEditor::Outcome::endOfInput && !editor.line().empty()) {
-                fuzz::fail("the end of input on a line that is not empty");
+        for (; key; key = decoder.next()) {
+            if (key->kind == EditKey::Kind::text && !cleanText(key->text)) fuzz::fail("a text key that is no clean character");
+            if (inPaste && key->kind != EditKey::Kind::text && key->kind != EditKey::Kind::ignored)
+                fuzz::fail("a key in a paste that is not text");
+            screen.clear();
+            LineEditor::Outcome outcome = editor.apply(*key, screen);
+            checkLine(editor);
+            const bool ended = outcome == LineEditor::Outcome::done || outcome == LineEditor::Outcome::endOfInput;
+            if (!model.play(screen)) fuzz::fail(("the editor wrote what the screen cannot take: " + model.why()).c_str());
+            checkScreen(model, prompt, editor, outcome == LineEditor::Outcome::done);
+            if (ended) {
+                if (outcome == LineEditor::Outcome::endOfInput && !editor.line().empty()) {
+                    fuzz::fail("the end of input on a line that is not empty");
+                }
+                if (command) history.add(editor.line());
+                if (!command && history.size() != historyBefore) fuzz::fail("an answer went into the history");
+                checkHistory(history);
+                if (byte & 1) command = !command;
+                historyBefore = history.size();
+                beginLine();
+                if (!editor.line().empty() || editor.cursor() != 0) fuzz::fail("a new line that is not empty");
             }
-            if (command) history.add(editor.line());
-            if (!command && history.size() != historyBefore) fuzz::fail("an answer went into the history");
-            checkHistory(history);
-            if (byte & 1) command = !command;
-            historyBefore = history.size();
-            beginLine();
-            if (!editor.line().empty() || editor.cursor() != 0) fuzz::fail("a new line that is not empty");
         }
     }
     return 0;

@@ -150,10 +150,15 @@ struct Redirected {
     std::string err;
 };
 
-enum class Output { null, full, closed, unreadPipe, unreadPipeHeldBack, sizeLimitedFile };
+enum class Output { null, full, closed, unreadPipe, sizeLimitedFile };
 enum class Input { empty, folder, line };
+// The signals of a write, as the program's caller left them: ignored (as a
+// caller that handles a closed pipe itself starts it), at their default (as
+// a shell starts it), or at their default and held back.
+enum class WriteSignals { ignored, byDefault, heldBack };
 
-Redirected runRedirected(const std::vector<std::string>& args, Output output, Input input = Input::empty) {
+Redirected runRedirected(const std::vector<std::string>& args, Output output, Input input = Input::empty,
+                         WriteSignals signals = WriteSignals::ignored) {
     Redirected result;
     int err[2], unread[2] = {-1, -1}, feed[2] = {-1, -1};
     if (::pipe(err) != 0 || ::pipe(unread) != 0 || ::pipe(feed) != 0) return result;
@@ -162,22 +167,19 @@ Redirected runRedirected(const std::vector<std::string>& args, Output output, In
     ::close(unread[0]);  // nobody reads this pipe
     pid_t pid = ::fork();
     if (pid == 0) {
-        // As a program started with the signals of a write ignored, or held back.
-        ::signal(SIGPIPE, SIG_IGN);
-        ::signal(SIGXFSZ, SIG_IGN);
-        if (output == Output::unreadPipeHeldBack) {
-            ::signal(SIGPIPE, SIG_DFL);
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            ::sigprocmask(SIG_BLOCK, &pipeSignal, nullptr);
+        sigset_t writeSignals;
+        sigemptyset(&writeSignals);
+        for (int sig : {SIGPIPE, SIGXFSZ}) {
+            ::signal(sig, signals == WriteSignals::ignored ? SIG_IGN : SIG_DFL);
+            sigaddset(&writeSignals, sig);
         }
+        ::sigprocmask(signals == WriteSignals::heldBack ? SIG_BLOCK : SIG_UNBLOCK, &writeSignals, nullptr);
         int in = input == Input::folder ? ::open("/", O_RDONLY | O_DIRECTORY) : feed[0];
         ::dup2(in, 0);
         if (output == Output::null) ::dup2(::open("/dev/null", O_WRONLY), 1);
         if (output == Output::full) ::dup2(::open("/dev/full", O_WRONLY), 1);
         if (output == Output::closed) ::close(1);
-        if (output == Output::unreadPipe || output == Output::unreadPipeHeldBack) ::dup2(unread[1], 1);
+        if (output == Output::unreadPipe) ::dup2(unread[1], 1);
         if (output == Output::sizeLimitedFile) {
             char name[] = "/tmp/torvak-size-XXXXXX";
             int file = ::mkstemp(name);
@@ -215,6 +217,7 @@ TEST(Failures, AnOutputThatCannotBeWrittenIsReportedWithStatusThree) {
         Output output;
         Input input;
         std::string reason;
+        WriteSignals signals = WriteSignals::ignored;
     } cases[] = {
         {"--help on a full disk", {"--help"}, Output::full, Input::empty, "No space left on device"},
         {"--version on a full disk", {"--version"}, Output::full, Input::empty, "No space left on device"},
@@ -224,37 +227,48 @@ TEST(Failures, AnOutputThatCannotBeWrittenIsReportedWithStatusThree) {
         {"--help with standard output closed", {"--help"}, Output::closed, Input::empty, "Bad file descriptor"},
         {"--map with standard output closed", {"--map"}, Output::closed, Input::empty, "Bad file descriptor"},
         {"a game with standard output closed", game, Output::closed, Input::line, "Bad file descriptor"},
+        // A file at its size limit is a full disk, whatever SIGXFSZ was.
+        {"--help into a file at its size limit", {"--help"}, Output::sizeLimitedFile, Input::empty, "File too large"},
+        {"a game into a file at its size limit", game, Output::sizeLimitedFile, Input::line, "File too large"},
+        {"--help into a file at its size limit, SIGXFSZ at its default", {"--help"}, Output::sizeLimitedFile,
+         Input::empty, "File too large", WriteSignals::byDefault},
+        {"a game into a file at its size limit, SIGXFSZ at its default", game, Output::sizeLimitedFile, Input::line,
+         "File too large", WriteSignals::byDefault},
+        {"a game into a file at its size limit, SIGXFSZ held back", game, Output::sizeLimitedFile, Input::line,
+         "File too large", WriteSignals::heldBack},
+        // A caller that ignores SIGPIPE handles a closed pipe itself.
+        {"--check into a pipe nobody reads, SIGPIPE ignored", {"--check"}, Output::unreadPipe, Input::empty,
+         "Broken pipe"},
+        {"--map into a pipe nobody reads, SIGPIPE ignored", {"--map"}, Output::unreadPipe, Input::empty,
+         "Broken pipe"},
+        {"a game into a pipe nobody reads, SIGPIPE ignored", game, Output::unreadPipe, Input::line, "Broken pipe"},
     };
     for (const Case& c : cases) {
-        Redirected r = runRedirected(c.args, c.output, c.input);
+        Redirected r = runRedirected(c.args, c.output, c.input, c.signals);
         EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 3) << c.what << ": status " << r.status;
         EXPECT_EQ(r.err, "torvak: write error: " + c.reason + "\n") << c.what;
     }
 }
 
-// A pipe that its reader closed, and a file at its size limit, end the
-// program by their signals, as they end a filter, even when it was started
-// with those ignored or held back; nothing is said on standard error.
-TEST(Failures, AClosedPipeAndAFileAtItsLimitEndTheProgramByTheirSignals) {
+// A pipe that its reader closed ends the program by SIGPIPE, as it ends a
+// filter, where the caller left the signal at its default, even held back;
+// nothing is said on standard error.
+TEST(Failures, AClosedPipeEndsTheProgramBySIGPIPEWhereTheSignalIsNotIgnored) {
     const std::vector<std::string> game = {"--seed", "1", "--pace", "0"};
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        Output output;
         Input input;
-        int signal;
+        WriteSignals signals;
     } cases[] = {
-        {"--check into a pipe nobody reads", {"--check"}, Output::unreadPipe, Input::empty, SIGPIPE},
-        {"--map into a pipe nobody reads", {"--map"}, Output::unreadPipe, Input::empty, SIGPIPE},
-        {"a game into a pipe nobody reads", game, Output::unreadPipe, Input::line, SIGPIPE},
-        {"a game into a pipe nobody reads, SIGPIPE held back", game, Output::unreadPipeHeldBack, Input::line,
-         SIGPIPE},
-        {"--help into a file at its size limit", {"--help"}, Output::sizeLimitedFile, Input::empty, SIGXFSZ},
-        {"a game into a file at its size limit", game, Output::sizeLimitedFile, Input::line, SIGXFSZ},
+        {"--check", {"--check"}, Input::empty, WriteSignals::byDefault},
+        {"--map", {"--map"}, Input::empty, WriteSignals::byDefault},
+        {"a game", game, Input::line, WriteSignals::byDefault},
+        {"a game, SIGPIPE held back", game, Input::line, WriteSignals::heldBack},
     };
     for (const Case& c : cases) {
-        Redirected r = runRedirected(c.args, c.output, c.input);
-        EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == c.signal) << c.what << ": status " << r.status;
+        Redirected r = runRedirected(c.args, Output::unreadPipe, c.input, c.signals);
+        EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << c.what << ": status " << r.status;
         EXPECT_EQ(r.err, "") << c.what;
     }
 }

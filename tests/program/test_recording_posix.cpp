@@ -135,6 +135,28 @@ TEST_F(Recorded, AtATerminalTheRecordingIsShownReadingNoKeyAndKeepingNothing) {
     EXPECT_FALSE(std::filesystem::exists(state / "torvak")) << "no kept game";
 }
 
+// The world with CR LF line ends, as the Windows packages ship it, is the
+// same world: a recording made on it is shown on the LF one, and the other
+// way round, with the same screens.
+TEST_F(Recorded, IsShownOnTheSameWorldWithOtherLineEnds) {
+    std::string crLf;
+    for (char c : fileText(shipped + "/zelkdata.txt")) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ScratchFolder windows;
+    testing::writeFile(windows / "zelkdata.txt", crLf);
+    ProgramRun there = runIn(windows.path(), {"--replay", files / "win.journal", "--pace", "0"});
+    EXPECT_EQ(there.code(), 1) << there.err;
+    EXPECT_TRUE(there.out == shown.out) << there.err;
+
+    const testing::Moves moves = testing::readMoves(TORVAK_SOURCE_DIR "/tests/transcripts/win.in");
+    ProgramRun played = runIn(windows.path(), {"--seed", "1", "--pace", "0", "--record", files / "crlf.journal"},
+                              moves.input());
+    ASSERT_EQ(played.code(), 1) << played.err;
+    EXPECT_EQ(fileText(files / "crlf.journal"), journal) << "the same journal, byte for byte";
+    ProgramRun back = runIn(shipped, {"--replay", files / "crlf.journal", "--pace", "0"});
+    EXPECT_EQ(back.code(), 1) << back.err;
+    EXPECT_TRUE(back.out == shown.out) << back.err;
+}
+
 TEST(Recording, OfAKeptGameGoingOnHoldsTheWholeGame) {
     ScratchFolder state, files;
     {

@@ -1,6 +1,8 @@
 // Every signal whose default action ends the process, sent to the real
 // program at a terminal in each state it waits in: the terminal is given back
-// as the player had it, and the program ends by that very signal.
+// as the player had it, and the program ends by that very signal. SIGXFSZ
+// is the one the program ignores: a file at its size limit is a write fault,
+// as a full disk is, and the game goes on (test_size_limit_posix).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -46,7 +48,7 @@ std::vector<Signal> endingSignals() {
         {SIGBUS, "SIGBUS", true},        {SIGFPE, "SIGFPE", true},        {SIGUSR1, "SIGUSR1", false},
         {SIGSEGV, "SIGSEGV", true},      {SIGUSR2, "SIGUSR2", false},     {SIGPIPE, "SIGPIPE", false},
         {SIGALRM, "SIGALRM", false},     {SIGTERM, "SIGTERM", false},     {SIGXCPU, "SIGXCPU", false},
-        {SIGXFSZ, "SIGXFSZ", false},     {SIGVTALRM, "SIGVTALRM", false}, {SIGPROF, "SIGPROF", false},
+        {SIGVTALRM, "SIGVTALRM", false}, {SIGPROF, "SIGPROF", false},
         {SIGSYS, "SIGSYS", false},
 #ifdef SIGSTKFLT
         {SIGSTKFLT, "SIGSTKFLT", false},

@@ -16,7 +16,7 @@ inline EditKey ch(std::string s) { return EditKey::character(std::move(s)); }
 inline std::vector<EditKey> decode(KeyDecoder& decoder, const std::string& bytes) {
     std::vector<EditKey> keys;
     for (unsigned char b : bytes)
-        if (auto k = decoder.feed(b)) keys.push_back(*k);
+        for (auto k = decoder.feed(b); k; k = decoder.next()) keys.push_back(*k);
     return keys;
 }
 

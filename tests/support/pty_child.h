@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <poll.h>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 #include "support/run_program.h"
 
 namespace torvak::testing {
@@ -103,7 +106,10 @@ public:
     bool started() const { return pid_ > 0 && master_ >= 0; }
     pid_t pid() const { return pid_; }
     const termios& before() const { return before_; }
+    // What the child wrote, as the terminal shows it: without the requests
+    // to mark pastes and to stop, which show nothing (those are in raw()).
     const std::string& screen() const { return screen_; }
+    const std::string& raw() const { return raw_; }
 
     termios settings() const {
         termios t{};
@@ -179,15 +185,31 @@ private:
         char buf[1024];
         ssize_t got = ::read(master_, buf, sizeof buf);
         if (got <= 0) return false;
-        screen_.append(buf, static_cast<std::size_t>(got));
+        raw_.append(buf, static_cast<std::size_t>(got));
+        held_.append(buf, static_cast<std::size_t>(got));
+        showHeld();
         return true;
+    }
+
+    // Onto the screen, what was read but for the marks' requests; the end
+    // of held_ that may be the beginning of one waits for what comes next.
+    void showHeld() {
+        for (std::string_view mark : {pasteMarksOn, pasteMarksOff})
+            for (std::size_t at; (at = held_.find(mark)) != std::string::npos;) held_.erase(at, mark.size());
+        std::size_t keep = 0;
+        for (std::size_t n = std::min(held_.size(), pasteMarksOn.size() - 1); n > 0 && keep == 0; --n) {
+            const std::string_view tail = std::string_view(held_).substr(held_.size() - n);
+            if (pasteMarksOn.substr(0, n) == tail || pasteMarksOff.substr(0, n) == tail) keep = n;
+        }
+        screen_.append(held_, 0, held_.size() - keep);
+        held_.erase(0, held_.size() - keep);
     }
 
     pid_t pid_ = -1;
     int master_ = -1;
     bool reaped_ = false;
     termios before_{};
-    std::string screen_;
+    std::string screen_, raw_, held_;
 };
 
 // body as a job of a small shell on a terminal of its own, as a game started

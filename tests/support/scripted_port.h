@@ -140,6 +140,7 @@ public:
     void clearOwnWay() override { log.push_back("clear"); }
     void noteLeave(std::string_view bytes) override { leave = bytes; }
     void awaiting(Awaited what) override { log.push_back("awaiting " + std::string(awaitedNames[static_cast<int>(what)])); }
+    void markPastes(bool on) override { log.push_back(on ? "marks on" : "marks off"); }
     void gameText(std::string_view text) override { said.append(text); }
     void lineEntered(std::string_view line) override { entered.emplace_back(line); }
 

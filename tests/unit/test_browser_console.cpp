@@ -312,6 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The page's terminal hands a paste over whole, in one input: a paste of
+// 20,000 letters rings once, and a refused key typed after it once more.
+TEST(BrowserLines, APasteRingsOnce) {
+    ScriptedPage page;
+    page.atWait = {std::string(20000, 'a'), "b", "\r"};
+    BrowserConsole con(page);
+    EXPECT_EQ(con.readLine(), std::string(maxLineLength, 'a'));
+    EXPECT_EQ(std::count(page.shown.begin(), page.shown.end(), '\a'), 2);
+    EXPECT_EQ(page.shown.find('\a'), 0u) << "the paste's bell, before its echo";
+}
+
 TEST(BrowserLines, TheEchoIsWhatTheEditorDrew) {
     ScriptedPage page;
     page.atWait = {"ex", "\x7f", "\r"};

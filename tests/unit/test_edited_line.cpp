@@ -131,10 +131,10 @@ public:
     std::deque<Wake> wakes;
     std::size_t width = 80;
     std::string shown, kept;
-    std::vector<bool> escapeWaits;  // what each wait was asked for
+    std::vector<KeyWait> waits;  // what each wait was asked for
 
-    KeyBatch awaitKeys(bool escapeWait, std::string_view) override {
-        escapeWaits.push_back(escapeWait);
+    KeyBatch awaitKeys(KeyWait wait, std::string_view) override {
+        waits.push_back(wait);
         if (wakes.empty()) {
             KeyBatch end;
             end.ended = true;
@@ -165,7 +165,7 @@ TEST(LineLoop, ReadsTheLineAndKeepsTheBytesAfterItsEnter) {
     EXPECT_EQ(r.read(LineUse::command, "> ", keys), std::optional<std::string>("take"));
     EXPECT_EQ(keys.shown, "take\n");
     EXPECT_EQ(keys.kept, "north");
-    EXPECT_EQ(keys.escapeWaits, (std::vector<bool>{false, false}));
+    EXPECT_EQ(keys.waits, (std::vector<KeyWait>{KeyWait::keys, KeyWait::keys}));
 }
 
 TEST(LineLoop, TheEndOfTheInputOrCtrlDOnAnEmptyLineGiveNoLine) {
@@ -189,7 +189,7 @@ TEST(LineLoop, AnEscThatNothingFollowsIsTheEscapeKeyAlone) {
     keys.wakes = {bytes("ab\x1b"), late, bytes("D\r")};
     EditedLineInput r;
     EXPECT_EQ(r.read(LineUse::command, "", keys), std::optional<std::string>("abD"));
-    EXPECT_EQ(keys.escapeWaits, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(keys.waits, (std::vector<KeyWait>{KeyWait::keys, KeyWait::escape, KeyWait::keys}));
 
     // Where the rest comes within the wait, it is the key it begins.
     ScriptedKeys sequence;
@@ -218,18 +218,41 @@ TEST(LineLoop, ANewWidthAndARedrawDrawPromptAndLineAgain) {
 }
 
 // A paste far too long for the line, or a burst of refused keys, rings
-// once: one bell for each batch that held a refused key.
-TEST(LineLoop, ARefusedBurstRingsOnce) {
-    ScriptedKeys keys;
+// once however many batches bring it: once a bell rang the loop waits only
+// for more of the same burst, and a lull ends it; a marked paste is one
+// burst to its end mark, lulls and all.
+TEST(LineLoop, ARefusedBurstRingsOnceHoweverManyBatchesBringIt) {
     Wake events;
     events.batch.keys = {key(Kind::up), key(Kind::down), ch("x")};
-    keys.wakes = {bytes(std::string(1000, 'a')), bytes("b"), bytes(std::string(50, 'c') + up), events, bytes("\r")};
-    EditedLineInput r;
-    std::optional<std::string> line = r.read(LineUse::answer, "", keys);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(*line, std::string(maxLineLength, 'a'));
-    EXPECT_EQ(std::count(keys.shown.begin(), keys.shown.end(), '\a'), 4) << "one for each of the four batches";
-    EXPECT_EQ(keys.shown.find('\a'), 0u) << "before the echo of the batch";
+    Wake lull;
+    lull.batch.lull = true;
+    const std::string paste = "\x1b[200~", pasted = "\x1b[201~";
+    const auto w = KeyWait::keys, b = KeyWait::burst;
+    struct Case {
+        const char* what;
+        std::vector<Wake> wakes;
+        std::size_t bells;
+        std::vector<KeyWait> waits;
+    } cases[] = {
+        {"a burst in three batches, a lull, then refused keys again",
+         {bytes(std::string(1000, 'a')), bytes("b"), bytes(std::string(50, 'c') + up), lull, events, bytes("\r")},
+         2, {w, b, b, b, w, b}},
+        {"a marked paste with a lull inside it, then a refused key after a lull",
+         {bytes(paste + std::string(250, 'a')), lull, bytes("bb" + pasted), lull, bytes("c"), bytes("\r")},
+         2, {w, w, w, b, w, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedKeys keys;
+        keys.wakes.assign(c.wakes.begin(), c.wakes.end());
+        EditedLineInput r;
+        std::optional<std::string> line = r.read(LineUse::answer, "", keys);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(*line, std::string(maxLineLength, 'a'));
+        EXPECT_EQ(static_cast<std::size_t>(std::count(keys.shown.begin(), keys.shown.end(), '\a')), c.bells);
+        EXPECT_EQ(keys.shown.find('\a'), 0u) << "before the echo of the batch";
+        EXPECT_EQ(keys.waits, c.waits);
+    }
 }
 
 // A new width with the cursor's column reported: the line is drawn again

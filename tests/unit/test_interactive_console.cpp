@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/interactive_console.h"
+#include "console/program_commands.h"
 #include "support/keys.h"
 #include "support/model_screen.h"
 #include "support/program_end.h"
@@ -87,22 +89,29 @@ TEST(InteractiveScreen, EachWayOfClearingInItsPlace) {
 // Ctrl-L draws the screen again: cleared, then everything since the last
 // clear, the lines typed included, and the line being typed.
 TEST(InteractiveScreen, CtrlLDrawsTheScreenSinceItsLastClearAgain) {
-    ScriptedPort port;
-    port.type("older\r");
-    port.type("take sword\r");
-    port.type("look\x0c");
-    port.type("\r");
-    InteractiveConsole con(port);
-    con.write("gone\n");
-    con.readLine();
-    con.clearScreen();
-    con.write("ready\n1? ");
-    EXPECT_EQ(con.readLine(), "take sword");
-    say(con, "[take sword]\n2? ");
-    const std::size_t before = port.screen.size();
-    EXPECT_EQ(con.readLine(), "look");
-    EXPECT_EQ(port.screen.substr(before),
-              "look\x1b[H\x1b[2Jready\n1? take sword\n[take sword]\n\r\x1b[K2? look\n");
+    // The same after a clear with the port's own calls (a console window
+    // that draws no sequences), whose screen too begins anew there.
+    for (Clearing clearing : {Clearing::sequence, Clearing::own}) {
+        SCOPED_TRACE(static_cast<int>(clearing));
+        PortFacts facts = terminalFacts();
+        facts.clearing = clearing;
+        ScriptedPort port(facts);
+        port.type("older\r");
+        port.type("take sword\r");
+        port.type("look\x0c");
+        port.type("\r");
+        InteractiveConsole con(port);
+        con.write("gone\n");
+        con.readLine();
+        con.clearScreen();
+        con.write("ready\n1? ");
+        EXPECT_EQ(con.readLine(), "take sword");
+        say(con, "[take sword]\n2? ");
+        const std::size_t before = port.screen.size();
+        EXPECT_EQ(con.readLine(), "look");
+        EXPECT_EQ(port.screen.substr(before),
+                  "look\x1b[H\x1b[2Jready\n1? take sword\n[take sword]\n\r\x1b[K2? look\n");
+    }
 }
 
 // What the game wrote reaches the port as it wrote it, apart from the echo.
@@ -294,20 +303,35 @@ TEST(InteractiveLines, LinesTypedAheadInOneGoAreReadOneByOne) {
     EXPECT_EQ(logged(port, "wait"), std::vector<std::string>{"wait"});
 }
 
-// Keys past the line's limit are refused, with one bell for each batch that
-// brought refused keys, however many it brought.
-TEST(InteractiveLines, OneBellForEachBatchThatBroughtRefusedKeys) {
+// Keys past the line's limit are refused, with one bell for each burst
+// that brought refused keys, however many batches it came in: a batch that
+// comes within the burst's gap after the one before is the same burst (a
+// paste of 20,000 letters comes in 256-byte reads), one that comes later a
+// new one.
+TEST(InteractiveLines, OneBellForEachBurstThatBroughtRefusedKeys) {
+    struct Batch {
+        std::size_t letters;
+        long long after;  // ms after the wait for it begins
+    };
     struct Case {
-        std::vector<std::size_t> batches;  // how many letters each batch brings
+        const char* what;
+        std::vector<Batch> batches;
         std::size_t bells;
     } cases[] = {
-        {{250}, 1}, {{199}, 0}, {{210, 10}, 2}, {{100, 99, 20}, 1}, {{100, 100, 50}, 2},
+        {"too long in one batch", {{250, 0}}, 1},
+        {"as long as the line", {{199, 0}}, 0},
+        {"two batches back to back", {{210, 0}, {10, 0}}, 1},
+        {"two batches a pause apart", {{210, 0}, {10, burstGapMs + 1}}, 2},
+        {"the second batch just within the gap", {{210, 0}, {10, burstGapMs}}, 1},
+        {"the limit reached in the second of three", {{100, 0}, {99, 0}, {20, 0}}, 1},
+        {"a refused burst, then a pause", {{100, 0}, {100, 0}, {50, 300}}, 2},
+        {"20,000 letters in 256-byte reads", std::vector<Batch>(79, Batch{256, 0}), 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.batches));
+        SCOPED_TRACE(c.what);
         ScriptedPort port;
-        for (std::size_t n : c.batches) port.type(std::string(n, 'a'));
-        port.type("\r");
+        for (const Batch& b : c.batches) port.type(std::string(b.letters, 'a'), b.after);
+        port.type("\r", burstGapMs + 1);
         InteractiveConsole con(port);
         con.write("1? ");
         EXPECT_EQ(con.readLine(), std::string(maxLineLength, 'a'));
@@ -319,6 +343,77 @@ TEST(InteractiveLines, OneBellForEachBatchThatBroughtRefusedKeys) {
         EXPECT_EQ(screen, "1? " + std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
                               std::string(maxLineLength - 157, 'a') + "\n");
     }
+}
+
+// A paste that the terminal marks is typed text, in as many reads and with
+// as long a wait between them as it comes, its marks cut anywhere: a line
+// end, an arrow, Backspace or Ctrl-C inside it is no key (the bytes after
+// an ESC are text), and the Enter after its end mark ends the line. Its
+// refused keys ring once, however long it lasts.
+TEST(InteractiveLines, AMarkedPasteIsTypedTextWithOneBell) {
+    struct Piece {
+        std::string bytes;
+        long long after;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        std::string line;
+        std::size_t bells;
+    } cases[] = {
+        {"in one read", {{"\x1b[200~take sword\x1b[201~\r", 0}}, "take sword", 0},
+        {"its marks cut between reads",
+         {{"go\x1b[20", 0}, {"0~ nor", 0}, {"th\x1b", 500}, {"[2", 500}, {"01", 0}, {"~!\r", 0}},
+         "go north!", 0},
+        {"key sequences and control bytes inside",
+         {{"\x1b[200~go\x1b[D\x1b[Dn\x7f\rorth\x03\x1b\x1b[201~" + testing::left + "!\r", 0}},
+         "go[D[Dnort!h", 0},
+        {"something like its end mark inside", {{"\x1b[200~a\x1b[20x\x1b[201b\x1b[201~\r", 0}}, "a[20x[201b", 0},
+        {"far too long, in reads a long wait apart",
+         {{"\x1b[200~" + std::string(150, 'a'), 0}, {std::string(150, 'a'), 1000}, {std::string(150, 'a'), 1000},
+          {"\r\x1b[201~", 1000}, {"\r", 1000}},
+         std::string(maxLineLength, 'a'), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPort port;
+        for (const Piece& p : c.pieces) port.type(p.bytes, p.after);
+        InteractiveConsole con(port);
+        EXPECT_EQ(con.readLine(), c.line);
+        EXPECT_EQ(bells(port.screen), c.bells);
+        EXPECT_TRUE(port.steps.empty()) << "the line ends at the Enter after the paste";
+    }
+}
+
+// The port is asked to have pastes marked from the start of each line read
+// (once the prompt is out) to its end (once the echo is), on every way out
+// of it; never at a key wait, nor where the port reads lines itself.
+TEST(InteractiveLines, PastesAreMarkedWhileALineIsRead) {
+    auto marksAndSends = [](const ScriptedPort& port) {
+        std::vector<std::string> out;
+        for (const std::string& entry : port.log)
+            if (entry.rfind("marks", 0) == 0 || entry.rfind("send", 0) == 0) out.push_back(entry);
+        return out;
+    };
+    ScriptedPort port;
+    port.type("n\r");
+    port.type("k");
+    InteractiveConsole con(port);
+    con.write("1? ");
+    con.readLine();
+    con.readKey();
+    con.write("2? ");
+    EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
+    EXPECT_EQ(marksAndSends(port), (std::vector<std::string>{"send 1? ", "marks on", "send n\n", "marks off",
+                                                             "send 2? ", "marks on", "marks off", "send \n"}));
+
+    PortFacts facts = terminalFacts();
+    facts.editsLines = false;
+    ScriptedPort plain(facts);
+    plain.plainLines = {"north"};
+    InteractiveConsole plainCon(plain);
+    EXPECT_EQ(plainCon.readLine(), "north");
+    EXPECT_TRUE(logged(plain, "marks").empty());
 }
 
 // Commands go into the history that Up walks through, and so do the ones a
@@ -515,6 +610,122 @@ TEST(InteractiveLines, APortThatEditsNoLinesReadsThemItself) {
     EXPECT_EQ(endStatus([&] { con.readLine(); }), inputEnded);
     EXPECT_EQ(port.screen, "What? kp\nget\n");
     EXPECT_EQ(logged(port, "plain").size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// The program's lines.
+
+// The program's commands of a test: each line they hear is noted and
+// answered with a line that names it; "/go" changes the place.
+struct HeardCommands : ProgramCommands {
+    std::vector<std::string> heard;
+    std::string answer(std::string_view line) override {
+        heard.emplace_back(line);
+        if (line == "/go") throw PlaceChanged{};
+        return "[" + std::string(line) + "]\n";
+    }
+};
+
+// At a command prompt and at a fight's question, a line that begins with
+// '/' is the program's: its answer, the prompt again, and the game gets the
+// next line; without the program's commands it is the game's.
+TEST(InteractiveProgramLines, ALineThatBeginsWithASlashIsAnsweredAndThePromptComesBack) {
+    for (LineUse use : {LineUse::command, LineUse::answer}) {
+        SCOPED_TRACE(static_cast<int>(use));
+        ScriptedPort port;
+        port.type("/save one\r");
+        port.type("/\r");
+        port.type(" /x\rnorth\r");
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write("Where? ");
+        EXPECT_EQ(con.readLine(use), " /x");
+        EXPECT_EQ(con.readLine(use), "north");
+        EXPECT_EQ(commands.heard, (std::vector<std::string>{"/save one", "/"}));
+        EXPECT_EQ(port.said, "Where? [/save one]\nWhere? [/]\nWhere? ");
+        EXPECT_EQ(port.entered, (std::vector<std::string>{"/save one", "/", " /x", "north"}));
+        testing::ModelScreen screen(80);
+        ASSERT_TRUE(screen.play(port.screen)) << screen.why();
+        EXPECT_EQ(screen.text(), "Where? /save one\n[/save one]\nWhere? /\n[/]\nWhere?  /x\nnorth");
+    }
+    ScriptedPort port;
+    port.type("/save one\r");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readLine(), "/save one") << "no program's commands: the game's line";
+}
+
+// At a key read the '/' key begins the program's line on the question's
+// row; its answer, then the question again, and the next key is the game's.
+// Emptied of its '/', the line is nothing, and the question comes again.
+// The same over key events and a port that reads its own lines.
+TEST(InteractiveProgramLines, TheSlashKeyAtAKeyReadOpensTheLine) {
+    using Kind = EditKey::Kind;
+    struct Case {
+        const char* what;
+        PortFacts facts;
+        std::function<void(ScriptedPort&)> type;
+        std::vector<std::string> heard;
+        const char* shown;
+    };
+    PortFacts keyEvents = terminalFacts();
+    keyEvents.escapeWaitMs = 0;
+    PortFacts plain = terminalFacts();
+    plain.editsLines = false;
+    const Case cases[] = {
+        {"bytes", terminalFacts(), [](ScriptedPort& p) { p.type("/help\r/\x7fno\ry"); }, {"/help"},
+         "play again?(y/n)/help\n[/help]\nplay again?(y/n)no\nplay again?(y/n)"},
+        {"key events", keyEvents,
+         [](ScriptedPort& p) {
+             p.press({{EditKey::character("/"), '/'}});
+             p.press({{EditKey::character("u"), 'u'}, {EditKey::of(Kind::enter), '\r'}});
+             p.press({{EditKey::character("y"), 'y'}});
+         },
+         {"/u"}, "play again?(y/n)/u\n[/u]\nplay again?(y/n)"},
+        {"the port's own lines", plain,
+         [](ScriptedPort& p) {
+             p.type("/");
+             p.plainLines = {"saves"};
+             p.type("y");
+         },
+         {"/saves"}, "play again?(y/n)/[/saves]\nplay again?(y/n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPort port(c.facts);
+        c.type(port);
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write("play again?(y/n)");
+        con.waitForKey();
+        EXPECT_EQ(con.readKey(), 'y');
+        EXPECT_EQ(commands.heard, c.heard);
+        testing::ModelScreen screen(80);
+        ASSERT_TRUE(screen.play(port.screen)) << screen.why();
+        EXPECT_EQ(screen.text(), c.shown);
+    }
+    ScriptedPort port;
+    port.type("/");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readKey(), '/') << "no program's commands: the game's key";
+}
+
+// A command that changes the place ends the read by its exception, the
+// port told that the console waits no more.
+TEST(InteractiveProgramLines, ACommandThatChangesThePlaceEndsTheRead) {
+    ScriptedPort port;
+    port.type("/go\r");
+    port.type("/go\r");
+    InteractiveConsole con(port);
+    HeardCommands commands;
+    con.commandsTo(&commands);
+    EXPECT_THROW(con.readLine(), PlaceChanged);
+    EXPECT_EQ(port.log.back(), "awaiting none");
+    con.write("play again?(y/n)");
+    EXPECT_THROW(con.readKey(), PlaceChanged);
+    EXPECT_EQ(port.log.back(), "awaiting none");
+    EXPECT_EQ(commands.heard.size(), 2u);
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ TEST(JournalChecks, TheCrcAndTheDigestAreTheStandardOnes) {
     EXPECT_EQ(journal::worldDigest("foobar"), 0x85944171f73967e8u);
 }
 
+// A world is its lines as the game reads them: the same world whatever its
+// line ends, another where a line differs by a byte (a CR that ends no
+// line stands in it).
+TEST(JournalChecks, AWorldsDigestIsOfItsLinesWithoutTheirLineEnds) {
+    using journal::worldLinesDigest;
+    const std::uint64_t lf = worldLinesDigest("12\nsword\n");
+    for (const char* same : {"12\r\nsword\r\n", "12\nsword", "12\r\nsword", "12\r\nsword\n"}) {
+        EXPECT_EQ(worldLinesDigest(same), lf) << ::testing::PrintToString(same);
+    }
+    // A file with LF line ends, the last one too, has the digest of its
+    // bytes: what every journal before the lines' digest holds for it.
+    EXPECT_EQ(lf, journal::worldDigest("12\nsword\n"));
+    for (const char* other : {"12\nswords\n", "12\rsword\n", "12\r\r\nsword\n", "12\nsword\r", "12\n\nsword\n",
+                              "12sword\n"}) {
+        EXPECT_NE(worldLinesDigest(other), lf) << ::testing::PrintToString(other);
+    }
+    EXPECT_EQ(worldLinesDigest(""), journal::worldDigest(""));
+}
+
 TEST(JournalFormat, EachRecordIsOneLineWithItsCheck) {
     struct Case {
         Record record;

@@ -96,6 +96,58 @@ TEST(KeyDecoder, AKeyCutAcrossReadsComesOutWithItsLastByte) {
     }
 }
 
+// Between a paste's marks every byte is text or nothing: the printable
+// characters are text keys, a control byte or an ESC is no key, and the
+// bytes after an ESC that begins no end mark are text again; after the end
+// mark keys are keys again. A stray end mark is a key that is ignored.
+TEST(KeyDecoder, AMarkedPasteIsTextAlone) {
+    const std::string on = "\x1b[200~", off = "\x1b[201~";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<EditKey> keys;
+    } cases[] = {
+        {"letters and a character", on + "a \xc3\xa9" + off + "b", {ch("a"), ch(" "), ch("\xc3\xa9"), ch("b")}},
+        {"line ends, Backspace, Ctrl keys", on + "a\r\n\x7f\x01\x04\x15\tb" + off + "\r", {ch("a"), ch("b"), key(Kind::enter)}},
+        {"an arrow's bytes", on + "\x1b[D" + off + "\x1b[D", {ch("["), ch("D"), key(Kind::left)}},
+        {"an ESC before the end mark", on + "\x1b" + off + "x", {ch("x")}},
+        {"the end mark's beginning, then a letter", on + "\x1b[201x" + off,
+         {ch("["), ch("2"), ch("0"), ch("1"), ch("x")}},
+        {"the end mark's beginning, then a character", on + "\x1b[2\xc3\xa9" + off, {ch("["), ch("2"), ch("\xc3\xa9")}},
+        {"a C1 control", on + "\xc2\x9b" "a" + off, {key(Kind::ignored), ch("a")}},
+        {"a start mark inside", on + "\x1b[200~a" + off + "\x7f", {ch("["), ch("2"), ch("0"), ch("0"), ch("~"), ch("a"),
+                                                                 key(Kind::backspace)}},
+        {"a stray end mark", off + "a", {key(Kind::ignored), ch("a")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder d;
+        std::vector<EditKey> got = decode(d, c.bytes);
+        EXPECT_EQ(got, c.keys) << describe(got);
+        EXPECT_FALSE(d.pasting());
+    }
+    // Cut anywhere, the same keys; in the middle, still a paste.
+    const std::string whole = "x" + on + "a\r\x1b[20b" + off + "\r";
+    const std::vector<EditKey> keys = decode(whole);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        KeyDecoder d;
+        std::vector<EditKey> got = decode(d, whole.substr(0, cut));
+        const bool inside = cut >= 1 + on.size() && cut < whole.size() - 1;
+        EXPECT_EQ(d.pasting(), inside) << "cut at " << cut;
+        if (inside) {
+            EXPECT_FALSE(d.afterEscape()) << "an ESC in a paste waits for no lone Escape";
+        }
+        for (const EditKey& k : decode(d, whole.substr(cut))) got.push_back(k);
+        EXPECT_EQ(got, keys) << "cut at " << cut << ": " << describe(got);
+    }
+    EXPECT_EQ(keys, (std::vector<EditKey>{ch("x"), ch("a"), ch("["), ch("2"), ch("0"), ch("b"), key(Kind::enter)}));
+    // A reset forgets a paste under way.
+    KeyDecoder d;
+    decode(d, on + "a");
+    d.reset();
+    EXPECT_EQ(decode(d, "\r"), std::vector<EditKey>{key(Kind::enter)});
+}
+
 TEST(KeyDecoder, ALoneEscapeIsIgnoredAndTheNextKeyCounts) {
     KeyDecoder d;
     EXPECT_FALSE(d.feed(0x1b).has_value());

@@ -302,5 +302,18 @@ TEST(Drop, KeysCanBeDroppedButChestsNever) {
     EXPECT_EQ(game.inventory[1], chestOfRoom40);
 }
 
+// take refuses only the chests' word: a chest named otherwise is taken like
+// any object, and then can never be dropped.
+TEST(Take, AChestNamedOtherwiseIsTakenAndNeverDropped) {
+    GameState game = world();
+    game.objectTable[chestOfRoom13].name = "coffer";
+    setRoom(game, chestOfRoom13, 0, 0);
+    EXPECT_EQ(take(game, "cof"), "      >->YOU NOW HAVE THE coffer\n");
+    EXPECT_EQ(game.inventory[1], chestOfRoom13);
+    EXPECT_EQ(game.room().object1, 0);
+    EXPECT_EQ(drop(game, "dro", "cof"), notHolding);
+    EXPECT_EQ(game.inventory[1], chestOfRoom13);
+}
+
 }  // namespace
 }  // namespace torvak

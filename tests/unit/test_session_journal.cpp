@@ -66,7 +66,7 @@ TEST(SessionJournal, RecordsTheSeedsTheWorldsAndTheAnswersButNoKeyThrownAway) {
     const Reading reading = journal::read(game.journal.text);
     ASSERT_FALSE(reading.refused()) << reading.fault;
     const WorldFile world = testing::worldOf(movesOf("ending-quit"))();
-    const Record theWorld = Record::ofWorld(journal::worldDigest(world.contents), "shortcuts.txt");
+    const Record theWorld = Record::ofWorld(journal::worldLinesDigest(world.contents), "shortcuts.txt");
     // The calendar seeds each adventure: 500 and on, as the clock has gone.
     ASSERT_GE(reading.records.size(), 9u);
     const std::uint32_t second = reading.records[8].seed;
@@ -161,6 +161,65 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A game, recorded; then for every command of it, a new run that resumes
+// at the place before that command (a move taken back): unseen and without
+// a pause until the command's prompt, where the screen since its last clear
+// is drawn as it showed at that prompt, and then the same game with the
+// same input from that command on.
+class ResumingBeforeEveryCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ResumingBeforeEveryCommand, DrawsThePromptsScreenAndPlaysTheSameGameFromThere) {
+    const Moves moves = movesOf(GetParam());
+    RecordedGame full(1);
+    testing::playRecorded(full, moves, seededFrom(4));
+    const Reading whole = journal::read(full.journal.text);
+    ASSERT_FALSE(whole.refused()) << whole.fault;
+    const std::string fullTranscript = full.screen.transcript();
+    const std::vector<std::string> input = testing::inputOf(moves);
+    std::size_t commands = 0;
+    for (std::size_t c = 0; c < whole.records.size(); ++c) {
+        const Record& command = whole.records[c];
+        if (command.kind != Kind::line || command.use != LineUse::command || command.text.empty()) continue;
+        ++commands;
+        SCOPED_TRACE("resuming before record " + std::to_string(c + 1) + ", " + command.text);
+        const JournalCapture::Mark& mark = *full.journal.marks[c];
+        ScriptedScreen screen(99);
+        for (std::size_t i = input.size() - mark.inputLeft - 1; i < input.size(); ++i) screen.type(input[i]);
+        JournalCapture more;
+        int status = -1;
+        {
+            Session session(screen, {}, testing::worldOf(moves));
+            session.recordTo(more);
+            session.playBack(firstRecords(whole, c), Playback::resume);
+            GameState game;
+            status = testing::endStatus([&] { playGame(game, session); });
+            EXPECT_EQ(session.playbackFault(), PlaybackFault::none) << session.playbackFaultText();
+        }
+        // Where the command's echo begins, and the last clear before it.
+        const std::size_t echo = mark.transcript - command.text.size() - 1;
+        const std::size_t lastClear = fullTranscript.rfind("{clear}", echo);
+        const std::size_t since = lastClear == std::string::npos ? 0 : lastClear + 7;
+        const std::string expected =
+            "{clear}" + withoutMarks(fullTranscript.substr(since, echo - since)) + fullTranscript.substr(echo);
+        ASSERT_EQ(screen.transcript(), expected);
+        EXPECT_EQ(status, full.status);
+        std::string rest;
+        for (std::size_t i = c; i < whole.records.size(); ++i) rest += journal::recordLine(whole.records[i]);
+        EXPECT_EQ(more.text, rest);
+    }
+    EXPECT_GT(commands, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ResumingBeforeEveryCommand,
+                         // A fight and its answers, a death, a replay and the next
+                         // adventure, the escape.
+                         ::testing::Values("fight-weapons", "replay", "win"), [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
 // A console that notes the command lines handed back to it.
 class RememberingScreen : public ScriptedScreen {
 public:
@@ -183,6 +242,14 @@ TEST(SessionJournal, GoingOnGivesTheConsoleBackTheCommandLinesAloneForItsHistory
     GameState game;
     testing::endStatus([&] { playGame(game, session); });
     EXPECT_EQ(screen.remembered, commands);
+    // A game that resumes at a place of this run: the history has its
+    // commands already.
+    RememberingScreen resumed(1);
+    Session again(resumed, {}, testing::worldOf(movesOf("win")));
+    again.playBack(whole, Playback::resume);
+    testing::endStatus([&] { playGame(game, again); });
+    EXPECT_TRUE(resumed.remembered.empty());
+    EXPECT_GT(resumed.screen().size(), 100u) << "the screen drawn";
 }
 
 TEST(SessionJournal, GoingOnSkipsThePausesAndShowingKeepsThemAtThePace) {
@@ -371,6 +438,115 @@ TEST(SessionJournal, ARecordingOfAGameThatGoesOnGetsItsRecordsAsTheyArePlayedBac
             EXPECT_EQ(recording.text, journal::headerLine(*whole.header));
         }
     }
+}
+
+// The shipped world with CR LF line ends, as the Windows packages ship it,
+// and without its last line end.
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+WorldSource worldOfText(const std::string& text) {
+    WorldFile file;
+    file.found = true;
+    file.name = "zelkdata.txt";
+    file.contents = text;
+    return [file] { return file; };
+}
+
+// A game recorded on a world with one kind of line ends plays back on the
+// same world with the other: a recording made on Windows is shown, and a
+// kept game goes on, on Linux and the page, and the other way round.
+TEST(SessionJournal, AWorldIsTheSameWorldWhateverItsLineEnds) {
+    const std::string lf = shippedWorldText();
+    ASSERT_TRUE(lf.ends_with("\n"));
+    const struct {
+        const char* name;
+        std::string text;
+    } worlds[] = {{"LF", lf}, {"CR LF", withCrLf(lf)}, {"no last line end", lf.substr(0, lf.size() - 1)}};
+    const Moves moves = movesOf("win");
+    std::string firstJournal;
+    for (const auto& recordedOn : worlds) {
+        RecordedGame full(1);
+        for (const auto& [random, line] : moves.steps)
+            if (!random) full.screen.type(line);
+        full.journal.text = journal::headerLine({});
+        {
+            Session session(full.screen, {}, worldOfText(recordedOn.text));
+            session.recordTo(full.journal);
+            GameState game;
+            full.status = testing::endStatus([&] { playGame(game, session); });
+        }
+        ASSERT_EQ(full.status, 1) << recordedOn.name << ": the game escapes";
+        // The journal is the same, byte for byte, whatever the line ends.
+        if (firstJournal.empty()) firstJournal = full.journal.text;
+        EXPECT_EQ(full.journal.text, firstJournal) << recordedOn.name;
+        for (const auto& playedOn : worlds) {
+            for (Playback how : {Playback::show, Playback::goOn}) {
+                SCOPED_TRACE(std::string("recorded on ") + recordedOn.name + ", played on " + playedOn.name +
+                             (how == Playback::show ? ", shown" : ", gone on with"));
+                ScriptedScreen screen(321);
+                Session session(screen, {}, worldOfText(playedOn.text));
+                session.playBack(journal::read(full.journal.text), how);
+                GameState game;
+                EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), 1);
+                EXPECT_EQ(session.playbackFault(), PlaybackFault::none) << session.playbackFaultText();
+                // Shown, the whole game; gone on with, its last screen.
+                if (how == Playback::show) {
+                    EXPECT_TRUE(screen.screen() == full.screen.screen());
+                } else {
+                    EXPECT_TRUE(full.screen.screen().ends_with(screen.screen()) &&
+                                screen.screen().find("BRAVO!") != std::string::npos);
+                }
+            }
+        }
+    }
+}
+
+// A journal written before a world was its lines holds the digest of the
+// file's bytes: it goes on, on the very file it was played on.
+TEST(SessionJournal, AJournalThatNamesItsWorldByTheFilesBytesStillFits) {
+    const std::string crLf = withCrLf(shippedWorldText());
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    for (const auto& [random, line] : moves.steps)
+        if (!random) full.screen.type(line);
+    {
+        Session session(full.screen, {}, worldOfText(crLf));
+        session.recordTo(full.journal);
+        GameState game;
+        full.status = testing::endStatus([&] { playGame(game, session); });
+    }
+    Reading old = journal::read(journal::headerLine({}) + full.journal.text);
+    ASSERT_FALSE(old.refused()) << old.fault;
+    std::size_t worlds = 0;
+    for (Record& r : old.records) {
+        if (r.kind != Kind::world) continue;
+        ASSERT_NE(r.digest, journal::worldDigest(crLf)) << "the bytes' digest is not the lines'";
+        r.digest = journal::worldDigest(crLf);
+        ++worlds;
+    }
+    ASSERT_GT(worlds, 0u);
+    {
+        ScriptedScreen screen(321);
+        Session session(screen, {}, worldOfText(crLf));
+        session.playBack(old, Playback::goOn);
+        GameState game;
+        EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), 1);
+        EXPECT_EQ(session.playbackFault(), PlaybackFault::none) << session.playbackFaultText();
+        EXPECT_TRUE(full.screen.screen().ends_with(screen.screen()) &&
+                    screen.screen().find("BRAVO!") != std::string::npos);
+    }
+    // Its digest names those bytes alone: the same world with LF line ends
+    // is another file to it.
+    ScriptedScreen screen(321);
+    Session session(screen, {}, worldOfText(shippedWorldText()));
+    session.playBack(old, Playback::goOn);
+    GameState game;
+    EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), exitInputFault);
+    EXPECT_EQ(session.playbackFaultText(), "the world file zelkdata.txt is not the one the game was played on");
 }
 
 // A transcript as a file would take it.

@@ -253,6 +253,16 @@ TEST(TerminalConsole, EveryWayOutRestoresTheTerminal) {
         } else if (read == Read::editedLine) {
             EXPECT_TRUE(child.screen().ends_with("\x1b[B\r\n")) << ::testing::PrintToString(child.screen());
         }
+        // Pastes are marked only while the game's editor reads a line, and
+        // the terminal is told to stop on every way out of it.
+        const std::string& raw = child.raw();
+        if (read == Read::editedLine) {
+            EXPECT_EQ(raw.find(pasteMarksOn), raw.find("ready\r\n") + 7) << ::testing::PrintToString(raw);
+            EXPECT_NE(raw.rfind(pasteMarksOff), std::string::npos) << ::testing::PrintToString(raw);
+            EXPECT_GT(raw.rfind(pasteMarksOff), raw.rfind(pasteMarksOn)) << ::testing::PrintToString(raw);
+        } else {
+            EXPECT_EQ(raw.find("\x1b[?2004"), std::string::npos) << ::testing::PrintToString(raw);
+        }
     }
 }
 
@@ -452,16 +462,41 @@ TEST(LineEditing, TheLengthLimitHoldsWhileTyping) {
     // blanks the first cell of each new row and comes back to it.
     const std::string typed = std::string(77, 'a') + " \r" + std::string(80, 'a') + " \r" +
                               std::string(maxLineLength - 157, 'a');
-    // The refused keys ring once for each read that brought them, not once
-    // each.
+    // The refused keys ring once, however many reads brought them.
     std::string screen = child.screen();
-    const auto bells = std::count(screen.begin(), screen.end(), '\a');
-    EXPECT_GE(bells, 1);
-    EXPECT_LE(bells, 2);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'), 1);
     std::erase(screen, '\a');
     const std::string expected =
         "1? " + typed + "\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? next\r\n[next]\r\n";
     EXPECT_NE(screen.find(expected), std::string::npos) << child.screen();
+}
+
+// A paste of 20,000 letters, far too long for the line, rings one bell,
+// whether the terminal marks it or not (where it does not, it comes in
+// reads of 256 bytes); the line holds the first letters. The terminal is
+// asked to mark pastes once the prompt is out, and to stop once the line is
+// read.
+TEST(LineEditing, APasteOfTwentyThousandLettersRingsOnce) {
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
+        PtyChild child = readingLines({LineUse::command, LineUse::command});
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitFor("1? ")) << child.screen();
+        while (child.raw().find(pasteMarksOn) == std::string::npos) ASSERT_TRUE(child.readMore(5000)) << child.raw();
+        EXPECT_TRUE(child.raw().ends_with(std::string("1? ") + std::string(pasteMarksOn)));
+        const std::string letters(20000, 'a');
+        child.type(marked ? "\x1b[200~" + letters + "\r\x1b[201~\r" : letters + "\r");
+        ASSERT_TRUE(child.waitFor("2? ")) << child.screen().substr(child.screen().size() - 300);
+        child.type("\r");
+        EXPECT_TRUE(exitedWith(child.finish(), 0));
+        const std::string& screen = child.screen();
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'), 1);
+        EXPECT_NE(screen.find("\r\n[" + std::string(maxLineLength, 'a') + "]\r\n2? "), std::string::npos) << screen;
+        const std::string on(pasteMarksOn), off(pasteMarksOff);
+        EXPECT_NE(child.raw().find("\r\n" + off + "[" + std::string(maxLineLength, 'a') + "]\r\n2? " + on),
+                  std::string::npos)
+            << "off once the line's end is on the screen";
+    }
 }
 
 // Keys typed before the prompt are thrown away; every key typed once the
@@ -558,9 +593,21 @@ TEST(LineEditing, StoppedAndContinuedMidLineTheLineIsDrawnAgain) {
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(shell.waitFor("<stopped>")) << shell.screen();
     EXPECT_TRUE(sameSettings(shell.settings(), shell.before()));
+    // Pastes unmarked while the shell has the terminal, marked again once
+    // the game is continued, before it draws the line again.
+    const std::string marksOff = std::string(pasteMarksOff);
+    EXPECT_NE(shell.raw().find("go no\r\n" + marksOff + "<stopped>"), std::string::npos)
+        << ::testing::PrintToString(shell.raw());
     std::size_t before = shell.screen().size();
     ::kill(job, SIGCONT);
     ASSERT_TRUE(shell.waitFor("\r\x1b[KWhat? go no", before)) << shell.screen();
+    {
+        // (the shell says "<continued>" when it likes, between the two perhaps)
+        const std::string& raw = shell.raw();
+        const std::size_t stopped = raw.find("<stopped>"), on = raw.find(pasteMarksOn, stopped);
+        EXPECT_NE(on, std::string::npos) << ::testing::PrintToString(raw);
+        EXPECT_LT(on, raw.find("\r\x1b[KWhat? go no", stopped)) << ::testing::PrintToString(raw);
+    }
     EXPECT_TRUE(shell.waitForSettings(inKeyMode));
 
     shell.type("rth\r");

@@ -116,6 +116,22 @@ class Zip(unittest.TestCase):
         self.assertIn("--check gives 0 for a world with nothing but notes, 1 when it reports an error or a "
                       "warning, and 2 when the file cannot be read.", " ".join(statuses.split()))
 
+    def test_the_readme_lists_every_option_of_the_help_and_where_the_game_is_kept(self):
+        with zipfile.ZipFile(ZIP) as z, tempfile.TemporaryDirectory() as folder:
+            readme = z.read(f"torvak-{VERSION}/README.txt").decode()
+            exe = os.path.join(folder, "torvak.exe")
+            with open(exe, "wb") as f:
+                f.write(z.read(f"torvak-{VERSION}/torvak.exe"))
+            status, help_text = wine(exe, "--help", cwd=folder)
+        self.assertEqual(status, 0)
+        options = re.findall(r"^ +(?:-\w, )?(?:-\?, )?(--[a-z-]+)", help_text.decode(), re.M)
+        self.assertGreater(len(options), 10, help_text)
+        listed = readme[readme.index("\nOptions\r\n"):readme.index("Exit statuses")]
+        for option in options:
+            self.assertRegex(listed, r"(?m)^ +(?:-\w, )?(?:-\?, /\?, )?" + re.escape(option) + r"\b", option)
+        for words in ["%LOCALAPPDATA%\\torvak", "torvak --new", "--no-save"]:
+            self.assertIn(words, readme)
+
     def test_the_world_plays_as_the_shipped_one(self):
         with zipfile.ZipFile(ZIP) as z:
             world = z.read(f"torvak-{VERSION}/zelkdata.txt")

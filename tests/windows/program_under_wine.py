@@ -179,6 +179,20 @@ class CommandLine(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: torvak"), out[:200])
         self.assertEqual((status, out), (help_status, help_out))
 
+    def test_the_help_gives_the_statuses_and_the_kept_game_in_windows_terms(self):
+        with Folder() as d:
+            status, out, _ = run_piped(b"", d.path, args=["/?"])
+        text = out.decode().replace("\r\n", "\n")
+        self.assertEqual(status, 0)
+        # Ctrl-C and Ctrl-Break end a program with 0xC000013A, as a Command
+        # Prompt and PowerShell show it; a closed pipe is a write fault.
+        for words in ("-1073741510 (0xC000013A) when Ctrl-C\nor Ctrl-Break ends the program",
+                      "3 when the output cannot\nbe written (a full disk, a closed pipe)",
+                      "%LOCALAPPDATA%\\torvak", "--new\nstarts afresh"):
+            self.assertIn(words, text)
+        for posix in ("128 + N", "SIGPIPE", "torvak(6)"):
+            self.assertNotIn(posix, text)
+
 
 class WorldPlaces(unittest.TestCase):
     """The working directory's zelkdata.txt first, then the one beside torvak.exe."""
@@ -248,6 +262,15 @@ def kept_after(screen, last_words):
     return said.startswith("torvak: the game is kept in ") and said.endswith("or with --new to start afresh")
 
 
+# A clear as Wine's console draws it on the terminal once the screen buffer
+# is filled with blanks (a console that does not draw the sequences is
+# cleared with its own calls): every row of the buffer blanked from where
+# the cursor is, then home; and the column move that asks whether the
+# console draws the sequences, which Wine hands to the terminal as it is.
+WINE_CLEAR = re.compile(rb"(?:\x1b\[K\r\r\n){20,}\x1b\[K\x1b\[H")
+PROBE = re.compile(rb"\x1b\[\d+G")
+
+
 def normalise(screen):
     """The screen without Wine's cursor decorations (see the top of the file).
     The text is UTF-8, as Wine's console writes it to a terminal of the
@@ -256,6 +279,7 @@ def normalise(screen):
     character before it, and so does each column of a move to the left
     that is followed by an erase; any other move to the left is dropped,
     which leaves the line as it stands once it is done."""
+    screen = WINE_CLEAR.sub(CLEAR.encode(), PROBE.sub(b"", screen))
     screen = ERASE_LEFT.sub(lambda m: b"\b" * int(m.group(1) or b"1"), screen)
     screen = DECORATION.sub(b"", screen)
     screen = BLANKS.sub(lambda m: b" " * int(m.group(1) or b"1"), screen)
@@ -278,14 +302,15 @@ def windows_path(path):
 class WineTerminal:
     """torvak.exe under Wine on a pseudo-terminal of its own."""
 
-    def __init__(self, folder, args=(), moves=None, own_window=False, state=None):
+    def __init__(self, folder, args=(), moves=None, own_window=False, state=None, program=None):
         """moves, when given, is piped to the program's standard input; the
         screen is still the console. The program starts from Wine's Command
         Prompt, which shares its window as a shell does; with own_window it
         starts alone, as from a double-click, and owns the window. It keeps
         its game in the folder state (XDG_STATE_HOME, which Wine hands on
         as it is, where it sets LOCALAPPDATA itself), by default one of its
-        own, never the Wine folder's; with state "" none is set."""
+        own, never the Wine folder's; with state "" none is set. program,
+        when given, runs in place of torvak.exe."""
         self.before = None
         self.raw = b""
         self.status = None
@@ -306,7 +331,8 @@ class WineTerminal:
                     os.close(write)
                     os.dup2(read, 0)
                     os.close(read)
-                start = [EXE] if own_window else ["cmd", "/c", windows_path(EXE)]
+                exe = program or EXE
+                start = [exe] if own_window else ["cmd", "/c", windows_path(exe)]
                 os.execve(WINE_RUN, [WINE_RUN, *start, *args], env)
             finally:
                 os._exit(96)
@@ -768,6 +794,139 @@ class KeptGames(unittest.TestCase):
             self.assertIsNotNone(answer(first, b"k"), "the first goes on")
         finally:
             shutil.rmtree(state, ignore_errors=True)
+
+
+class TakingBack(unittest.TestCase):
+    """Taking a move back in a console window: from each state the game
+    waits in, /undo and the same answers give what an unbroken game gives;
+    a place saved, the game played on and killed, is gone to after a new
+    start, and --saves lists it."""
+
+    # (name, world, answers to the place taken back to, the move taken
+    #  back, what the screen ends with then, the same answers after it)
+    STATES = (
+        ("a prompt", SHIPPED, (b"k", b"d\r"), (b"e\r", b"1 6\r"), PROMPT,
+         (b"e\r", b"1 6\r", b"quit\r", b"n", b"y")),
+        ("a fight's question", SHIPPED, (b"k", b"d\r"), (b"e\r",), "with (2)? ", (b"e\r", b"1 6\r", b"quit\r")),
+        # On the shortcuts world two steps down kill.
+        ("the replay question after a death", SHORTCUTS, (b"x", b"d\r"), (b"d\r",), "play again?(y/n)",
+         (b"d\r", b"n", b"y", b"x")),
+        ("an adventure begun after a replay", SHORTCUTS, (b"x", b"d\r"), (b"d\r", b"n", b"y", b"x"), PROMPT,
+         (b"d\r", b"n", b"y", b"x", b"help\r")),
+    )
+
+    def setUp(self):
+        self.games = []
+        self.folders = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.close()
+        for folder in self.folders:
+            folder.__exit__()
+
+    def play(self, world, state=None, args=("--seed", "1", "--pace", "0"), folder=None):
+        """The game on world, in a folder of its own unless given one (a
+        kept game is named after its world file's path)."""
+        if folder is None:
+            folder = Folder(world_text(world))
+            self.folders.append(folder)
+        game = WineTerminal(folder.path, args=list(args), own_window=True, state=state)
+        self.games.append(game)
+        self.assertIsNotNone(settle(game), game.screen)
+        return game
+
+    def answers(self, game, all_keys):
+        for keys in all_keys:
+            self.assertIsNotNone(answer(game, keys), game.screen[-500:])
+
+    def test_undo_in_every_state_then_the_same_answers_give_the_unbroken_game(self):
+        for name, world, before, move, waits, after in self.STATES:
+            with self.subTest(state=name):
+                whole = self.play(world)
+                self.answers(whole, before)
+                there = len(whole.screen)
+                screen_there = since_last_clear(whole.screen)
+                self.answers(whole, after)
+                on_from_there = whole.screen[there:]
+
+                undone = self.play(world)
+                self.answers(undone, before + move)
+                self.assertTrue(undone.screen.endswith(waits), undone.screen[-300:])
+                self.answers(undone, (b"/undo\r",))
+                self.assertEqual(since_last_clear(undone.screen), screen_there)
+                back = len(undone.screen)
+                self.answers(undone, after)
+                self.assertEqual(undone.screen[back:], on_from_there)
+
+    def test_a_place_saved_is_gone_to_after_a_kill_and_a_new_start(self):
+        state = tempfile.mkdtemp(prefix="torvak-state-")
+        try:
+            first = self.play(SHIPPED, state)
+            self.answers(first, (b"k", b"d\r"))
+            screen_there = since_last_clear(first.screen)
+            self.answers(first, (b"/save one\r",))
+            self.assertTrue(first.screen.endswith("/save one\nSaved as one.\n" + PROMPT), first.screen[-300:])
+            self.answers(first, (b"e\r", b"1 6\r", b"quit\r", b"n", b"y", b"k"))
+            os.kill(first.pid, signal.SIGKILL)
+            first.finish()
+
+            listed = subprocess.run([WINE_RUN, EXE, "--saves"], env=dict(wine_env(), XDG_STATE_HOME=windows_path(state)),
+                                    cwd=self.folders[0].path, capture_output=True, timeout=120)
+            self.assertEqual(listed.returncode, 0, listed.stderr)
+            self.assertRegex(listed.stdout.decode(), r"^one \(\d{4}-\d\d-\d\d \d\d:\d\d\): adventure 1, "
+                                                     r"treasure \$0\r?\n  You stumble on the ladder's rotten rungs")
+
+            again = self.play(SHIPPED, state, folder=self.folders[0])
+            self.assertIn("While out walking", again.screen, "the kept game goes on in the next adventure")
+            self.answers(again, (b"/restore one\r",))
+            self.assertEqual(since_last_clear(again.screen), screen_there)
+            names = os.listdir(os.path.join(state, "torvak"))
+            self.assertTrue(any(n.endswith("@before-restore") for n in names), names)
+        finally:
+            shutil.rmtree(state, ignore_errors=True)
+
+
+class ConsoleScreenBuffer(unittest.TestCase):
+    """Wine's console takes the virtual-terminal mode and then shows the
+    sequences as they are, as Windows before 10 does: the game asks where
+    the cursor went after one and, seeing it moved, clears the screen and
+    moves the line editor's cursor with the console's own calls. What the
+    console's screen buffer holds is read back by a program of the tests
+    (console_screen.cpp) running the game's console: no sequence in it, and
+    the lines as they were edited, a wrapped one, Home and End included, and
+    Ctrl-L's screen drawn again."""
+
+    def test_the_screen_buffer_holds_the_text_and_no_sequence(self):
+        program = os.environ.get("TORVAK_CONSOLE_SCREEN")
+        if not program:
+            self.skipTest("TORVAK_CONSOLE_SCREEN names no console_screen.exe")
+        with Folder() as d:
+            rows_file = os.path.join(d.path, "rows.txt")
+            game = WineTerminal(d.path, args=[windows_path(rows_file)], own_window=True, program=program)
+            try:
+                for keys, echo in ((b"go nrth\x1b[D\x1b[D\x1b[Do\r", "[go north]"),
+                                   (b"ab\x0cc\r", "[abc]"),
+                                   (b"w" * 100 + b"\x1b[Hx\x1b[Fy\r", "[x" + "w" * 20)):
+                    self.assertTrue(game.wait_for("? "), game.screen[-300:])
+                    time.sleep(0.3)
+                    start = len(game.screen)
+                    game.type(keys)
+                    self.assertTrue(game.wait_for(echo, start), game.screen[-300:])
+                self.assertEqual(game.finish(), 0, game.screen[-300:])
+            finally:
+                game.close()
+            with open(rows_file, encoding="utf-8") as f:
+                rows = f.read().split("\n")
+        made, rows = rows[0], rows[1:]
+        self.assertEqual(made, "made: [] at 0", "the question left the row as it was")
+        long_line = "x" + "w" * 100 + "y"
+        prompt = "Long? "
+        self.assertEqual(rows[:6], ["What? go north", "[go north]", "Again? abc", "[abc]",
+                                    (prompt + long_line)[:80], (prompt + long_line)[80:]], rows)
+        self.assertEqual(rows[6:8], [("[" + long_line + "]")[:80], ("[" + long_line + "]")[80:]], rows)
+        self.assertNotIn("\x1b", "".join(rows), "no sequence is shown")
+        self.assertNotIn("before the clear", rows, "the screen was cleared")
 
 
 class PipedIntoAConsoleWindow(unittest.TestCase):

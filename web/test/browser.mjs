@@ -69,9 +69,11 @@ export function serve(dir) {
   });
 }
 
-// Headless Chromium with a fresh profile, nothing reaching out to the network.
-export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), "torvak-chromium-"));
+// Headless Chromium with a fresh profile, nothing reaching out to the
+// network; or with the profile in folder profile, which stays when the
+// browser closes, as a player's browser started again finds it.
+export async function launch({ profile: kept = null } = {}) {
+  const profile = kept ?? mkdtempSync(path.join(tmpdir(), "torvak-chromium-"));
   const args = [
     "--headless",
     "--disable-gpu",
@@ -91,7 +93,7 @@ export async function launch() {
     browser,
     async close() {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (!kept) rmSync(profile, { recursive: true, force: true });
     },
   };
 }

@@ -212,3 +212,100 @@ export const fitted = (g) =>
       font: Number(box.dataset.fontSize),
     };
   });
+
+// What the page keeps of its games, wherever it keeps them (stores.js): every
+// name and value that begins with "torvak-game", in the page's database and
+// in local storage, sorted by name. A database that the page has not made
+// is left unmade.
+export const keptValues = (page) =>
+  page.evaluate(async () => {
+    const values = {};
+    try {
+      for (const k of Object.keys(localStorage)) if (k.startsWith("torvak-game")) values[k] = localStorage.getItem(k);
+    } catch {
+      // no local storage
+    }
+    const db = await new Promise((resolve) => {
+      try {
+        const open = indexedDB.open("torvak");
+        open.onupgradeneeded = () => open.transaction.abort();
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => resolve(null);
+      } catch {
+        resolve(null);
+      }
+    });
+    if (db && db.objectStoreNames.contains("kept")) {
+      const store = db.transaction("kept").objectStore("kept");
+      const got = (request) => new Promise((resolve) => (request.onsuccess = () => resolve(request.result)));
+      const [names, texts] = await Promise.all([got(store.getAllKeys()), got(store.getAll())]);
+      names.forEach((k, i) => {
+        if (String(k).startsWith("torvak-game")) values[k] = texts[i];
+      });
+    }
+    if (db) db.close();
+    return Object.fromEntries(Object.entries(values).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)));
+  });
+
+// Replace what the page keeps of its games with values, in the store the
+// page keeps them in (in local storage, with where: "local storage").
+export const keepValues = (page, values, where = null) =>
+  page.evaluate(async (values, where) => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith("torvak-game")) localStorage.removeItem(k);
+    const into = where ?? document.getElementById("keeping").dataset.store;
+    if (!window.indexedDB) {
+      if (into === "IndexedDB") throw new Error("the page has no database");
+      for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
+      return;
+    }
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open("torvak", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("kept");
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    await new Promise((resolve, reject) => {
+      const t = db.transaction("kept", "readwrite");
+      const store = t.objectStore("kept");
+      store.getAllKeys().onsuccess = (e) => {
+        for (const k of e.target.result) if (String(k).startsWith("torvak-game")) store.delete(k);
+        if (into === "IndexedDB") for (const [k, v] of Object.entries(values)) store.put(v, k);
+      };
+      t.oncomplete = resolve;
+      t.onabort = () => reject(t.error);
+    });
+    db.close();
+    if (into !== "IndexedDB") for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
+  }, values, where);
+
+// Whether the page keeps an answer through the browser killed (SIGKILL)
+// after ms milliseconds: a young game on url (the welcome's key and a
+// first command, "d", whose answer is room 17) in Chromium on a profile of
+// its own, the browser killed ms after the page shows the answer, started
+// again on the same profile, and the page opened again: the answer is kept
+// when the page goes on at room 17's prompt. launch is browser.mjs's; init
+// runs in the page before its scripts (the store it keeps in).
+export async function keptThroughKill({ launch, GamePage, url, ms, init = null }) {
+  const profile = mkdtempSync(path.join(tmpdir(), "torvak-killed-"));
+  let chromium = null;
+  try {
+    chromium = await launch({ profile });
+    let g = await GamePage.open(chromium.browser, url, desktop(900, 700), init);
+    await play(g, ["x", "d"]);
+    await awaitQuestion(g);
+    await sleep(ms);
+    const browser = chromium.browser.process();
+    const gone = new Promise((resolve) => browser.once("exit", resolve));
+    browser.kill("SIGKILL");
+    await gone;
+    chromium = await launch({ profile });
+    g = await GamePage.open(chromium.browser, url, desktop(900, 700), init);
+    g.mark = 0;
+    await awaitQuestion(g, -1);
+    const shown = (await g.output()).map((p) => p.text).join("");
+    return shown.includes("You stumble on the ladder's rotten rungs");
+  } finally {
+    if (chromium) await chromium.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
+}

@@ -6,9 +6,9 @@ import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync
 import { createHash } from "node:crypto";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { serve, GamePage } from "./browser.mjs";
+import { serve, launch, GamePage } from "./browser.mjs";
 import {
-  CheckFailed, expect, prompt, sleep, phone, desktop, sizes, group, apart, expectAxeClean, play,
+  CheckFailed, expect, prompt, sleep, phone, desktop, sizes, group, apart, expectAxeClean, play, awaitQuestion,
   expectUnbroken, screenLines, fitted,
 } from "./checks.mjs";
 
@@ -84,54 +84,111 @@ function copySite(site, dir, mark) {
   writeFileSync(worker, readFileSync(worker, "utf8").replace(/\b[0-9a-f]{16}\b/, version));
 }
 
-// A page that notes when a new service worker takes it over.
-const openWatched = (browser, url, viewport) =>
-  GamePage.open(browser, url, viewport, () => {
-    if ("serviceWorker" in navigator) {
-      navigator.serviceWorker.addEventListener("controllerchange", () => (window.__workerChanged = true));
-    }
-  });
-
 const controlled = (g) =>
   g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(() => {
     throw new CheckFailed("no service worker took the page over");
   });
 
-async function reloaded(g) {
-  await g.page.reload({ waitUntil: "load" });
-  g.mark = 0;
-  await g.waitFor("(press any key)");
+// The page once it shows the version marked mark, with the notice that a
+// new version has come: the page may move to it by itself, so it is asked
+// again across its own reloads.
+async function onVersion(g, mark) {
+  let seen = null;
+  for (let i = 0; i < 150; i++) {
+    seen = await g.page.evaluate(() => ({
+      mark: document.querySelector('meta[name="torvak-mark"]')?.content ?? "",
+      notice: document.getElementById("notices").hidden ? "" : document.getElementById("notices").textContent,
+    })).catch(() => null);
+    if (seen && seen.mark === mark && /new version/i.test(seen.notice)) return;
+    await sleep(100);
+  }
+  throw new CheckFailed(`the page is not the version ${JSON.stringify(mark)} with its notice: ${JSON.stringify(seen)}`);
 }
 
+// The kept game's screen once the page has gone on with it, and where the
+// game waits.
+async function goneOn(g) {
+  g.mark = 0;
+  const question = await awaitQuestion(g, -1);
+  await sleep(150);
+  return { ask: question.ask, rows: (await g.rows()).join("\n").trimEnd() };
+}
+function expectSameScreen(after, before, where) {
+  expect(after.ask === before.ask && after.rows === before.rows, `${where} the page shows\n${after.rows}\nnot\n${before.rows}`);
+}
+
+// A player comes back after a new version of the site is published: at a
+// reload of the page left open, in a tab opened again, and in the browser
+// started again on the same profile. The worker looks for the new version
+// at each visit, and the page, untouched yet, moves to it at once: the
+// first visit plays the new version (before its mend, a new tab or a
+// browser started again played the old one at every visit, and an open
+// page took three reloads), says that it has come, and goes on with the
+// game kept.
 for (const size of sizes) {
   apart(`a new version reaches a returning player, on ${size.name}`, async ({ browser, site, check }) => {
     const root = mkdtempSync(path.join(tmpdir(), "torvak-site-"));
     const own = await serve(root);
+    const address = own.url + "game/?seed=1&pace=0";
     let g = null;
     try {
-      await check("within two reloads, with a notice that it has come", async () => {
+      await check("a reload of the page left open plays the new version, with its notice, and the game goes on", async () => {
         copySite(site, path.join(root, "game"));
-        g = await openWatched(browser, own.url + "game/?seed=1&pace=0", size.viewport);
-        await g.waitFor("(press any key)");
+        g = await GamePage.open(browser, address, size.viewport);
+        await play(g, ["x", "d"]);
         await controlled(g);
-        copySite(site, path.join(root, "game"), "the new version");
-        await reloaded(g);
-        await g.page.waitForFunction(() => window.__workerChanged === true, { timeout: 15000 }).catch(() => {
-          throw new CheckFailed("no new service worker took the page over");
-        });
-        await reloaded(g);
-        const seen = await g.page.evaluate(() => ({
-          mark: document.querySelector('meta[name="torvak-mark"]')?.content,
-          notice: document.getElementById("notices").hidden ? "" : document.getElementById("notices").textContent,
-        }));
-        expect(seen.mark === "the new version", "the second reload still shows the old page");
-        expect(/new version/i.test(seen.notice), `no notice of the new version: ${JSON.stringify(seen.notice)}`);
+        const before = await goneOn(g);
+        copySite(site, path.join(root, "game"), "the first new version");
+        await g.page.reload({ waitUntil: "load" });
+        await onVersion(g, "the first new version");
+        expectSameScreen(await goneOn(g), before, "after the reload");
+        expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+      });
+      await check("a tab closed and opened again plays the new version at its first visit, and the game goes on", async () => {
+        await play(g, ["e"]);
+        const before = await goneOn(g);
+        await g.page.close();
+        copySite(site, path.join(root, "game"), "the second new version");
+        g = await GamePage.open(browser, address, size.viewport);
+        await onVersion(g, "the second new version");
+        expectSameScreen(await goneOn(g), before, "in the tab opened again");
         expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
       });
     } finally {
-      if (g) await g.page.close();
+      if (g) await g.page.close().catch(() => {});
       own.stop();
       rmSync(root, { recursive: true, force: true });
+    }
+  });
+
+  apart(`a new version after the browser is started again, on ${size.name}`, async ({ site, check }) => {
+    const root = mkdtempSync(path.join(tmpdir(), "torvak-site-"));
+    const profile = mkdtempSync(path.join(tmpdir(), "torvak-profile-"));
+    const own = await serve(root);
+    const address = own.url + "game/?seed=1&pace=0";
+    let chromium = null;
+    try {
+      await check("the browser started again on the same profile plays the new version at its first visit, and the game goes on", async () => {
+        copySite(site, path.join(root, "game"));
+        chromium = await launch({ profile });
+        let g = await GamePage.open(chromium.browser, address, size.viewport);
+        await play(g, ["x", "d", "e"]);
+        await controlled(g);
+        const before = await goneOn(g);
+        await chromium.close();
+        chromium = null;
+        copySite(site, path.join(root, "game"), "the new version");
+        chromium = await launch({ profile });
+        g = await GamePage.open(chromium.browser, address, size.viewport);
+        await onVersion(g, "the new version");
+        expectSameScreen(await goneOn(g), before, "in the browser started again");
+        expect(g.errors.length === 0, `errors in the page: ${g.errors.join("; ")}`);
+      });
+    } finally {
+      if (chromium) await chromium.close();
+      own.stop();
+      rmSync(root, { recursive: true, force: true });
+      rmSync(profile, { recursive: true, force: true });
     }
   });
 
@@ -143,13 +200,13 @@ for (const size of sizes) {
     try {
       await check("each keeps its own cache: after a visit to both, /a/ plays offline", async () => {
         for (const copy of ["a", "b"]) {
-          const g = await openWatched(browser, own.url + copy + "/?seed=1&pace=0", size.viewport);
+          const g = await GamePage.open(browser, own.url + copy + "/?seed=1&pace=0", size.viewport);
           await g.waitFor("(press any key)");
           await controlled(g);
           await g.page.close();
         }
         own.stop();
-        const g = await openWatched(browser, own.url + "a/?seed=1&pace=0", size.viewport).catch((e) => {
+        const g = await GamePage.open(browser, own.url + "a/?seed=1&pace=0", size.viewport).catch((e) => {
           throw new CheckFailed(`/a/ does not load offline: ${e.message}`);
         });
         try {

@@ -8,10 +8,10 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { GamePage } from "./browser.mjs";
+import { GamePage, launch } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, sleep, sizes, group, apart, expectAxeClean, play, awaitQuestion, winningGame,
-  transcriptText, savedFile,
+  transcriptText, savedFile, keptValues, keepValues, keptThroughKill,
 } from "./checks.mjs";
 
 const win = winningGame();
@@ -67,11 +67,8 @@ function expectSameText(seen, wanted, what) {
     `${JSON.stringify(seen.slice(Math.max(0, at - 80), at + 60))}, not ${JSON.stringify(wanted.slice(Math.max(0, at - 80), at + 60))}`);
 }
 
-// What the page keeps of the game: every key of the origin's storage that
-// belongs to it.
-const kept = (g) =>
-  g.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).filter((k) => k.startsWith("torvak-game")).sort()
-    .map((k) => [k, localStorage.getItem(k)])));
+// What the page keeps of the game, wherever it keeps it.
+const kept = (g) => keptValues(g.page);
 // The journal that the index names, joined.
 function journalOf(values) {
   const index = values[gameKey];
@@ -178,7 +175,7 @@ const fiveMoves = win.moves.slice(0, 5);
 // put back in the storage as the kept game, to be found by the next load:
 // that journal.
 async function keptAfterFiveMoves(g, change) {
-  await g.page.evaluate(() => localStorage.clear());
+  await keepValues(g.page, {});
   await g.page.reload({ waitUntil: "load" });
   g.mark = 0;
   await play(g, fiveMoves);
@@ -186,10 +183,7 @@ async function keptAfterFiveMoves(g, change) {
   const values = await kept(g);
   const [generation] = values[gameKey].split(" ");
   const changed = change(journalOf(values));
-  await g.page.evaluate((values) => {
-    localStorage.clear();
-    for (const [k, v] of Object.entries(values)) localStorage.setItem(k, v);
-  }, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: changed });
+  await keepValues(g.page, { [gameKey]: `${generation} 1`, [`${gameKey} ${generation}.0`]: changed });
   return changed;
 }
 const cuts = [
@@ -245,32 +239,47 @@ group("a kept game of another castle that cannot be set aside", address, [
     expect(replayed.status === 0, `the native --replay: status ${replayed.status}`);
   }],
 ], undefined, () => {
-  const set = Storage.prototype.setItem;
-  Storage.prototype.setItem = function (key, value) {
-    if (key.includes(" set aside ")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-    return set.call(this, key, value);
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (String(key).includes(" set aside ")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    return put.call(this, value, key);
   };
 });
 
 // ---------------------------------------------------------------------------
-// Storage that throws on access (a private window, blocked cookies) and
-// storage that is full: one notice that says why, and the game plays on.
+// Storage that throws on access (a private window, blocked cookies), a
+// database that is full (its quota made tiny, as a full disk leaves it), and
+// a browser without a database whose local storage is full: one notice that
+// says why, and the game plays on.
+const noDatabase = () => Object.defineProperty(window, "indexedDB", { get: () => undefined });
 const storageFaults = [
   {
     what: "storage that throws on access",
     why: /cannot be kept.*SecurityError/,
     init: () => {
-      Object.defineProperty(window, "localStorage", {
+      const refuse = {
         get() {
           throw new DOMException("The page may not use its storage.", "SecurityError");
         },
-      });
+      };
+      Object.defineProperty(window, "indexedDB", refuse);
+      Object.defineProperty(window, "localStorage", refuse);
     },
   },
   {
-    what: "storage that is full",
+    what: "a database that is full",
+    why: /cannot be kept.*full \(QuotaExceededError\)/,
+    // The origin's quota, below what the site's files already take.
+    before: async (g) => {
+      const cdp = await g.page.createCDPSession();
+      await cdp.send("Storage.overrideQuotaForOrigin", { origin: new URL(g.page.url()).origin, quotaSize: 1 });
+    },
+  },
+  {
+    what: "local storage that is full, without a database",
     why: /cannot be kept.*full \(QuotaExceededError\)/,
     init: () => {
+      Object.defineProperty(window, "indexedDB", { get: () => undefined });
       const set = Storage.prototype.setItem;
       Storage.prototype.setItem = function (key, value) {
         if (key.startsWith("torvak-game")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
@@ -280,9 +289,10 @@ const storageFaults = [
   },
 ];
 for (const size of sizes) {
-  for (const { what, why, init } of storageFaults) {
+  for (const { what, why, init, before } of storageFaults) {
     group(`${what}, on ${size.name}`, address, [
       ["one notice says that the game cannot be kept, and why; the game plays on", async (g) => {
+        if (before) await before(g);
         await play(g, win.moves.slice(0, 6));
         await awaitQuestion(g);
         const said = await notices(g);
@@ -296,6 +306,45 @@ for (const size of sizes) {
     ], size.viewport, init);
   }
 }
+
+// ---------------------------------------------------------------------------
+// Where the page keeps its game: in the database where there is one; a game
+// kept in local storage by the version before goes on, moved into the
+// database, with what was set aside, and another copy's game left alone;
+// and without a database, in local storage, as before.
+group("the game kept by the version before, in local storage", address, [
+  ["goes on with the same screen, moved into the database, what was set aside with it", async (g) => {
+    await play(g, win.moves.slice(0, 5));
+    const before = await screenAt(g, g.mark);
+    const values = await kept(g);
+    expect(await g.page.evaluate(() => document.getElementById("keeping").dataset.store) === "IndexedDB", "the page keeps no database");
+    expect(Object.keys(values).length === 2, `the page keeps ${JSON.stringify(values)}`);
+    const old = { ...values, [`${gameKey} set aside 1`]: "an old game set aside\n", "torvak-game /other/": "1 1" };
+    await keepValues(g.page, old, "local storage");
+    const after = await reload(g);
+    expect(after.ask === before.ask && after.rows === before.rows, `after the reload the screen is\n${after.rows}\nnot\n${before.rows}`);
+    const inLocal = await g.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("torvak-game")));
+    expect(JSON.stringify(inLocal) === JSON.stringify(["torvak-game /other/"]), `local storage keeps ${JSON.stringify(inLocal)}`);
+    await play(g, win.moves.slice(5, 7));
+    await awaitQuestion(g);
+    const now = await kept(g);
+    expect(now[`${gameKey} set aside 1`] === "an old game set aside\n", `what was set aside: ${JSON.stringify(now)}`);
+    expectSameText(await savedTranscript(g), unbroken(win.moves.slice(0, 7)), "the transcript");
+  }],
+]);
+group("without a database", address, [
+  ["the game is kept in local storage, as before, and goes on after a reload", async (g) => {
+    await play(g, win.moves.slice(0, 5));
+    const before = await screenAt(g, g.mark);
+    const where = await g.page.evaluate(() => ({
+      store: document.getElementById("keeping").dataset.store,
+      local: Object.keys(localStorage).filter((k) => k.startsWith("torvak-game")).length,
+    }));
+    expect(where.store === "local storage" && where.local === 2, JSON.stringify(where));
+    const after = await reload(g);
+    expect(after.ask === before.ask && after.rows === before.rows, `after the reload the screen is\n${after.rows}\nnot\n${before.rows}`);
+  }],
+], undefined, noDatabase);
 
 // ---------------------------------------------------------------------------
 // A second tab on the same game: it says that the game is open elsewhere,
@@ -489,4 +538,18 @@ apart("two tabs without Web Locks", async ({ browser, url, check }) => {
   });
   if (first) await first.page.close();
   if (second) await second.page.close();
+});
+
+// ---------------------------------------------------------------------------
+// The browser killed after an answer: the page acts on an answer only once
+// its database has it on the disk, so that the answer is there when the
+// browser comes back, however soon after it the browser died (local
+// storage, before, lost it at 0.1 s and at 1 s, and a young game whole).
+apart("the browser killed after an answer", async ({ url, check }) => {
+  for (const ms of [100, 500, 1000, 5000]) {
+    await check(`killed ${ms / 1000} s after a young game's first answer, the browser started again goes on after it`, async () => {
+      const kept = await keptThroughKill({ launch, GamePage, url: url + address, ms });
+      expect(kept, "the answer is lost");
+    });
+  }
 });

@@ -4,15 +4,17 @@
 // each time), and the main thread's busy time over 10-second stretches: the
 // turns' paced pauses (from 100 ms after each screen is drawn to its
 // prompt), together and one by one with the major garbage collections in
-// them, and a wait for a key, from traces of the renderer; and what keeping
-// a long game in the page's storage costs for each answer. Prints a table
+// them, and a wait for a key, from traces of the renderer; what keeping a
+// long game in the page's storage costs for each answer, in each store; and
+// how often an answer outlives the browser killed after it. Prints a table
 // and writes OUTDIR/figures.json, with the traces beside it
 // (trace-key-wait.json, trace-pauses.json).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { serve, launch, siteWeight } from "./browser.mjs";
+import { serve, launch, siteWeight, GamePage } from "./browser.mjs";
+import { keepValues, keptThroughKill } from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const prompt = "What do you want to do? ";
@@ -86,21 +88,75 @@ const traceCategories = ["toplevel", "devtools.timeline"];
 // by the native program (TORVAK_NATIVE), in the page's storage in pieces as
 // the page keeps it; the time from navigation to the game's screen once the
 // page has gone on with it, and then, for each of the next answers, the
-// time of the storage's setItem calls that keep it; against that, what
-// setting the whole journal again for each answer would take.
+// storage's time to keep it (each write transaction of the database from
+// its start to its completion, or local storage's setItem calls); against
+// that, what setting the whole journal again for each answer would take.
+// The stores: the database as the page keeps it (strict durability), the
+// database with relaxed durability, and local storage (a page without a
+// database).
 const longAnswers = 10000;
 const answersTimed = 100;
-async function keepingALongGame(browser, url) {
+const stores = {
+  strict: { where: "IndexedDB", init: null },
+  relaxed: {
+    where: "IndexedDB",
+    init: () => {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, options) {
+        return transaction.call(this, names, mode, options ? { ...options, durability: "relaxed" } : options);
+      };
+    },
+  },
+  local: { where: "local storage", init: () => Object.defineProperty(window, "indexedDB", { get: () => undefined }) },
+};
+// Installed in the page: the storage's time for each write, in
+// window.__keptMs, and when the page showed the game's first prompt.
+function timeTheStorage(prompt) {
+  window.__keptMs = [];
+  window.__shownAt = null;
+  if (window.indexedDB) {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode, options) {
+      const t = transaction.call(this, names, mode, options);
+      if (mode === "readwrite") {
+        const from = performance.now();
+        t.addEventListener("complete", () => window.__keptMs.push(performance.now() - from));
+      }
+      return t;
+    };
+  }
+  const set = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    const from = performance.now();
+    try {
+      return set.call(this, key, value);
+    } finally {
+      if (key.startsWith("torvak-game")) window.__keptMs.push(performance.now() - from);
+    }
+  };
+  // From each Enter to the next prompt: what the player waits.
+  window.__answerMs = [];
+  let entered = null;
+  window.addEventListener("keydown", (e) => e.key === "Enter" && (entered = performance.now()), true);
+  window.addEventListener("torvak-output", (e) => {
+    if (!e.detail.includes(prompt)) return;
+    if (window.__shownAt === null) window.__shownAt = performance.now();
+    if (entered !== null) window.__answerMs.push(performance.now() - entered);
+    entered = null;
+  });
+}
+function longJournal() {
   const native = path.resolve(process.env.TORVAK_NATIVE || "build/torvak");
   const moves = ["x", "d", ...Array(longAnswers - 2).fill("take rope")].join("\n") + "\n";
   const dir = mkdtempSync(path.join(tmpdir(), "torvak-measure-"));
-  let journal;
   try {
     execFileSync(native, ["--seed", "1", "--pace", "0", "--record", "long.journal"], { cwd: dir, input: moves, stdio: ["pipe", "ignore", "ignore"] });
-    journal = readFileSync(path.join(dir, "long.journal"), "utf8");
+    return readFileSync(path.join(dir, "long.journal"), "utf8");
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+async function keepingALongGame(browser, url, journal, { where, init }) {
   const pieces = [];
   for (let at = 0; at < journal.length; ) {
     let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
@@ -111,31 +167,18 @@ async function keepingALongGame(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 900, height: 700 });
+  if (init) await page.evaluateOnNewDocument(init);
   await page.goto(url, { waitUntil: "load" });
-  await page.evaluate((pieces) => {
-    localStorage.clear();
-    pieces.forEach((p, k) => localStorage.setItem("torvak-game / 1." + k, p));
-    localStorage.setItem("torvak-game /", "1 " + pieces.length);
-  }, pieces);
-  await page.evaluateOnNewDocument((prompt) => {
-    window.__keptMs = [];
-    window.__shownAt = null;
-    const set = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (key, value) {
-      const from = performance.now();
-      try {
-        return set.call(this, key, value);
-      } finally {
-        if (key.startsWith("torvak-game")) window.__keptMs.push(performance.now() - from);
-      }
-    };
-    window.addEventListener("torvak-output", (e) => {
-      if (window.__shownAt === null && e.detail.includes(prompt)) window.__shownAt = performance.now();
-    });
-  }, prompt);
+  await page.waitForFunction(() => document.getElementById("keeping").dataset.store !== undefined, { timeout: 10000 });
+  const values = Object.fromEntries(pieces.map((p, k) => ["torvak-game / 1." + k, p]));
+  values["torvak-game /"] = "1 " + pieces.length;
+  await keepValues(page, values, where);
+  await page.evaluateOnNewDocument(timeTheStorage, prompt);
   await page.reload({ waitUntil: "load" });
   await page.waitForFunction(() => window.__shownAt !== null, { timeout: 60000 });
   const goneOnMs = await page.evaluate(() => window.__shownAt);
+  const kept = await page.evaluate(() => document.getElementById("keeping").dataset.store);
+  if (kept !== where) throw new Error(`the page keeps its game in ${kept}, not ${where}`);
   const perAnswer = [];
   for (let i = 0; i < answersTimed; i++) {
     const before = await page.evaluate(() => window.__keptMs.length);
@@ -145,19 +188,34 @@ async function keepingALongGame(browser, url) {
     await page.waitForFunction(() => document.querySelector("#terminal textarea").getAttribute("aria-label") === "Command", { timeout: 10000 });
     perAnswer.push(await page.evaluate((before) => window.__keptMs.slice(before).reduce((a, b) => a + b, 0), before));
   }
-  const whole = await page.evaluate((journal, times) => {
+  const answered = await page.evaluate(() => window.__answerMs.slice());
+  // The whole journal set again for each answer, in the same store.
+  const whole = await page.evaluate(async (journal, times, where) => {
     const line = "line command take rope 762fa4c1\n";
     let text = journal;
     const ms = [];
+    const db = where === "IndexedDB" ? await new Promise((resolve) => {
+      const open = indexedDB.open("torvak", 1);
+      open.onsuccess = () => resolve(open.result);
+    }) : null;
     for (let i = 0; i < times; i++) {
       text += line;
       const from = performance.now();
-      localStorage.setItem("torvak-measure", text);
+      if (db) {
+        await new Promise((resolve) => {
+          const t = db.transaction("kept", "readwrite", { durability: "strict" });
+          t.objectStore("kept").put(text, "torvak-measure");
+          t.oncomplete = resolve;
+        });
+      } else {
+        localStorage.setItem("torvak-measure", text);
+      }
       ms.push(performance.now() - from);
     }
-    localStorage.removeItem("torvak-measure");
+    if (db) db.close();
+    else localStorage.removeItem("torvak-measure");
     return ms;
-  }, journal, answersTimed);
+  }, journal, answersTimed, where);
   await context.close();
   const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
   const mean = (list) => list.reduce((a, b) => a + b, 0) / list.length;
@@ -167,8 +225,27 @@ async function keepingALongGame(browser, url) {
     pieces: pieces.length,
     goneOnMs,
     append: { medianMs: median(perAnswer), meanMs: mean(perAnswer), maxMs: Math.max(...perAnswer) },
+    answer: { medianMs: median(answered), meanMs: mean(answered), maxMs: Math.max(...answered) },
     whole: { medianMs: median(whole), meanMs: mean(whole), maxMs: Math.max(...whole) },
   };
+}
+
+// The browser killed (SIGKILL) at each of these delays after a young
+// game's first answer, killTrials times for each store: how often the
+// browser started again on the same profile went on after the answer.
+const killDelays = [100, 500, 1000, 5000];
+const killTrials = 3;
+async function killedAfterAnswers(url) {
+  const kept = {};
+  for (const [name, { init }] of Object.entries(stores)) {
+    kept[name] = {};
+    for (const ms of killDelays) {
+      let n = 0;
+      for (let i = 0; i < killTrials; i++) if (await keptThroughKill({ launch, GamePage, url, ms, init })) n++;
+      kept[name][ms] = n;
+    }
+  }
+  return kept;
 }
 
 const server = await serve(site);
@@ -245,7 +322,12 @@ try {
     }),
   );
   await game.page.close();
-  figures.keeping = await keepingALongGame(chromium.browser, server.url + "?seed=1&pace=0");
+  const journal = longJournal();
+  figures.keeping = {};
+  for (const [name, store] of Object.entries(stores)) {
+    figures.keeping[name] = await keepingALongGame(chromium.browser, server.url + "?seed=1&pace=0", journal, store);
+  }
+  figures.killed = await killedAfterAnswers(server.url + "?seed=1&pace=0");
 } finally {
   await chromium.close();
   server.stop();
@@ -263,8 +345,14 @@ console.log(`main thread busy, waiting for a key: ${w.busyMs.toFixed(1)} ms of $
 console.log(`main thread busy, paced pauses (100 ms after each screen to its prompt, ${p.stretches} of them): ${p.busyMs.toFixed(1)} ms of ${p.wallSeconds.toFixed(2)} s = ${p.percent.toFixed(2)}%; ` +
   `the busiest pause ${p.busiestPercent.toFixed(2)}% (target <= 0.5% in each), with ${p.busiestGcMs.toFixed(1)} ms of major garbage collection; ${p.majorGcMs.toFixed(1)} ms of it in all the pauses`);
 console.log(`each pause: ${p.each.map((x) => x.toFixed(2)).join(" ")} %`);
-const k = figures.keeping;
 const times = (t) => `median ${t.medianMs.toFixed(2)} ms, mean ${t.meanMs.toFixed(2)} ms, at most ${t.maxMs.toFixed(2)} ms`;
-console.log(`a kept game of ${k.answers} answers (${k.journalBytes} bytes, ${k.pieces} pieces): its screen ${k.goneOnMs.toFixed(0)} ms after navigation; ` +
-  `the storage's time for each of ${answersTimed} answers after it: ${times(k.append)}; setting the whole journal again for each: ${times(k.whole)}`);
+for (const [name, k] of Object.entries(figures.keeping)) {
+  console.log(`${name}: a kept game of ${k.answers} answers (${k.journalBytes} bytes, ${k.pieces} pieces): its screen ${k.goneOnMs.toFixed(0)} ms after navigation; ` +
+    `the storage's time for each of ${answersTimed} answers after it: ${times(k.append)}; from Enter to the next prompt: ${times(k.answer)}; ` +
+    `setting the whole journal again for each: ${times(k.whole)}`);
+}
+for (const [name, kept] of Object.entries(figures.killed)) {
+  console.log(`${name}: the browser killed after a young game's first answer, the answer kept: ` +
+    killDelays.map((ms) => `${kept[ms]} of ${killTrials} at ${ms / 1000} s`).join(", "));
+}
 writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");

@@ -3,7 +3,9 @@
 // in OUTDIR; with PATTERN, only the groups whose names match it. Each group
 // of checks is one game, or serves and opens pages of its own; a failed
 // check ends its group.
+import { readdirSync } from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { serve, launch, GamePage, siteWeight } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, pageClear, text, pieceWith, sleep, sizes, groups, group, apart,
@@ -288,9 +290,11 @@ group("a phone", "?seed=1&pace=0", [
     await g.waitFor(prompt);
   }],
   ["text that arrives without key events (insertText) reaches the game", async (g) => {
+    // As dictation types: the browser's own insertText, its input events
+    // and no key event at all.
     await g.page.evaluate(() => {
-      const input = document.querySelector("#terminal textarea");
-      input.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "take rope", bubbles: true }));
+      document.querySelector("#terminal textarea").focus();
+      document.execCommand("insertText", false, "take rope");
     });
     await g.waitForScreenLine(prompt + "take rope");
     await g.press("Enter");
@@ -403,14 +407,17 @@ apart("offline (?seed=1&pace=0)", async ({ browser, site, check }) => {
 // The faults found by playing the page as players would, and the page's
 // controls and reading comfort.
 await import("./faults.mjs");
+await import("./phones.mjs");
 await import("./comfort.mjs");
 await import("./keeping.mjs");
 
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
 // to load over a slow line.
-const siteFiles = ["addon-fit.js", "char_widths.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
-  "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"];
+// The page's own scripts are web/*.js.
+const pageScripts = readdirSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..")).filter((n) => n.endsWith(".js"));
+const siteFiles = [...pageScripts, "addon-fit.js", "index.html", "manifest.webmanifest", "sw.js", "torvak-192.png", "torvak-512.png",
+  "torvak.js", "torvak.svg", "torvak.wasm", "xterm.css", "xterm.js"].sort();
 const weightLimit = 400 * 1000;  // bytes, gzip-compressed, all files together
 let failed = 0;
 {
