@@ -1,6 +1,5 @@
 #include "console/move_journal.h"
 
-#include <optional>
 #include <utility>
 
 #include "console/journal.h"
@@ -115,14 +114,18 @@ void MoveJournal::playedBack(std::string_view lines) {
     size_ += lines.size();
 }
 
-// Every line is one record, with its line end.
+// Every line is one whole record as the session writes it, with its line
+// end (the records played back were checked as they were read): a
+// command's line is "line command TEXT CHECK", and a command is one whose
+// TEXT is not empty.
 void MoveJournal::noteCommands(std::string_view lines, std::uint64_t at) {
+    constexpr std::string_view command = "line command ";
+    constexpr std::size_t check = 9;  // a space and eight digits
     for (std::size_t from = 0; from < lines.size();) {
         std::size_t end = lines.find('\n', from);
         if (end == std::string_view::npos) end = lines.size();
-        const std::optional<journal::Record> record = journal::recordIn(lines.substr(from, end - from));
-        if (record && record->kind == journal::Kind::line && record->use == LineUse::command && !record->text.empty())
-            commands_.push(at + from);
+        const std::string_view line = lines.substr(from, end - from);
+        if (line.starts_with(command) && line.size() > command.size() + check) commands_.push(at + from);
         from = end + 1;
     }
 }
