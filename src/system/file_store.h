@@ -81,6 +81,8 @@ private:
     // begins with the first kept bytes of the journal as the store holds it
     // (rewrite).
     LockOutcome lockFile(const std::string& name, std::string& why);
+    // Windows: the journal held open while the game runs.
+    void holdOpen(const std::string& name);
     bool writeFile(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why);
 
     std::string folder_;

@@ -130,8 +130,30 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
         ::CloseHandle(mutex);
         return LockOutcome::busy;
     }
-    held_[name].lock = valueOf(mutex);
+    Held& held = held_[name];
+    held.lock = valueOf(mutex);
+    holdOpen(name);
     return LockOutcome::taken;
+}
+
+// The journal that the game plays is held open while it runs, shared for
+// reading alone: neither it nor its folder can be removed or replaced by
+// another program meanwhile. It is closed before it is replaced, renamed
+// or removed, and opened again after.
+void FileJournalStore::holdOpen(const std::string& name) {
+    Held& held = held_[name];
+    if (held.file >= 0) return;
+    HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
+    if (h != INVALID_HANDLE_VALUE) held.file = valueOf(h);
+}
+
+// A journal held open is the one at its name; one that the game does not
+// hold open (it could not be opened) is, as long as its name gives a file.
+Presence FileJournalStore::present(const std::string& name) {
+    auto at = held_.find(name);
+    if (at == held_.end() || at->second.file >= 0) return Presence::there;
+    return ::GetFileAttributesW(sys::widen(where(name)).c_str()) == INVALID_FILE_ATTRIBUTES ? Presence::moved
+                                                                                            : Presence::there;
 }
 
 void FileJournalStore::release(const std::string& name) {
@@ -148,7 +170,6 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
                                  std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
-    closeFile(held_[name]);
     ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
     HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
@@ -157,13 +178,14 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
     }
     const bool written = (kept == 0 || copyStart(path, kept, h, why)) && sys::appendToFile(h, text, why);
     ::CloseHandle(h);
-    if (written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    if (written) why = lastError();
-    ::DeleteFileW(sys::widen(temporary).c_str());
-    return false;
+    // The journal held open is let go for its replacing, and held again.
+    closeFile(held_[name]);
+    const bool moved = written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
+                                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (written && !moved) why = lastError();
+    if (!moved) ::DeleteFileW(sys::widen(temporary).c_str());
+    holdOpen(name);
+    return moved;
 }
 
 bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {
