@@ -1,6 +1,7 @@
 // The files the player names on POSIX systems: write(2), and fdatasync(2)
 // for each append of a recording; and the folder of kept games, made with
-// mkdir(2) through the table of file_calls.h.
+// mkdir(2). Every call that changes the file system goes through the table
+// of file_calls.h.
 #include "system/journal_file.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 
 #include "console/shown_text.h"
 #include "system/file_calls.h"
-#include "system/sys_calls.h"
 #include "system/world_finder.h"
 
 namespace torvak {
@@ -24,32 +24,41 @@ std::string lastError() { return std::strerror(errno); }
 
 int fdOf(long long handle) { return static_cast<int>(handle); }
 
-// The data of fd on the disk (its size with it, not its times).
-bool syncData(int fd) {
-#if defined(__APPLE__)
-    return ::fsync(fd) == 0;
-#else
-    return ::fdatasync(fd) == 0;
-#endif
+const sys::FileCalls& calls() { return sys::fileCalls(); }
+
+// Every byte of text, through partial and interrupted writes.
+bool writeAll(int fd, std::string_view text, std::string& fault) {
+    while (!text.empty()) {
+        const ssize_t put = calls().write(fd, text.data(), text.size());
+        if (put > 0) {
+            text.remove_prefix(static_cast<std::size_t>(put));
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        fault = put < 0 ? lastError() : "nothing could be written";
+        return false;
+    }
+    return true;
 }
 
+// The data on the disk (its size with it, not its times) unless durable
+// is false.
 bool writeAndSync(int fd, std::string_view text, std::string& fault, bool durable = true) {
-    fault = sys::writeAll(fd, text);
-    if (!fault.empty()) return false;
-    if (!durable || syncData(fd)) return true;
+    if (!writeAll(fd, text, fault)) return false;
+    if (!durable || calls().fdatasync(fd) == 0) return true;
     fault = lastError();
     return false;
 }
 
 // A new file at path holding text, on the disk; -1 with fault otherwise.
 int made(const std::string& path, int flags, mode_t mode, std::string_view text, std::string& fault) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    int fd = calls().open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
         fault = lastError();
         return -1;
     }
     if (writeAndSync(fd, text, fault)) return fd;
-    ::close(fd);
+    calls().close(fd);
     return -1;
 }
 
@@ -57,7 +66,7 @@ int made(const std::string& path, int flags, mode_t mode, std::string_view text,
 
 void JournalFile::close() {
     if (handle_ == closed) return;
-    ::close(fdOf(handle_));
+    calls().close(fdOf(handle_));
     handle_ = closed;
 }
 

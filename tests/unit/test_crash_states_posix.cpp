@@ -1,0 +1,438 @@
+// Every state that a power cut could leave while the real program keeps a
+// game (support/crash_states.h: the calls of system/file_calls.h traced,
+// and each state of the files rebuilt from the trace): a first game in a
+// fresh home, with its recording; a kept game that goes on and is cut back;
+// --new replacing a kept game; the escape; a refused journal set aside; a
+// disk that fails and works again; the journal removed while the game goes
+// on. Each state is played on as a new start would: the kept game found
+// holds every answer whose keeping had returned, and is no other game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+#include "console/kept_game.h"
+#include "play/turn.h"
+#include "program/game_run.h"
+#include "support/crash_states.h"
+#include "support/journal_games.h"
+#include "support/run_program.h"
+#include "support/scripted_console.h"
+#include "support/world_lines.h"
+#include "system/file_store.h"
+#include "system/journal_file.h"
+#include "system/recording.h"
+
+namespace torvak {
+namespace {
+
+using journal::Record;
+using testing::FileTrace;
+using testing::ScratchFolder;
+
+const std::string name = "zelkdata.txt-00000000.journal";
+const std::string shipped = shippedWorldText();
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+WorldSource worldOfText(std::string text) {
+    return [text] {
+        WorldFile file;
+        file.found = true;
+        file.name = "zelkdata.txt";
+        file.contents = text;
+        return file;
+    };
+}
+
+// A journal as a new start reads it: its header and records, or why not.
+struct Found {
+    bool there = false;
+    std::string fault;  // refused, or unreadable
+    std::optional<journal::Header> header;
+    std::vector<Record> records;
+};
+
+Found foundIn(const std::string& folder) {
+    Found found;
+    if (!std::filesystem::is_directory(folder)) return found;  // not made yet: no game
+    FileJournalStore store(folder, "no folder");
+    KeptGame kept(store, name, {}, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
+    switch (kept.state()) {
+        case KeptGame::State::fresh: return found;
+        case KeptGame::State::goesOn: break;
+        default: found.there = true; found.fault = "refused at once: " + kept.fault(); return found;
+    }
+    found.there = true;
+    found.header = kept.header();
+    found.records = testing::recordsOf(kept);
+    if (kept.records().stop() != journal::RecordSource::Stop::end) found.fault = kept.records().fault();
+    return found;
+}
+
+// Whether found is the game of whole, with at least its first least
+// records; the words of what is wrong.
+std::string atLeast(const Found& found, const journal::Reading& whole, std::size_t least) {
+    if (!found.fault.empty()) return "the journal is refused: " + found.fault;
+    if (!found.there) return least == 0 ? "" : "no journal, where " + std::to_string(least) + " records were kept";
+    if (found.header != whole.header) return "another header";
+    if (found.records.size() < least)
+        return std::to_string(found.records.size()) + " records, where " + std::to_string(least) + " were kept";
+    if (found.records.size() > whole.records.size()) return "more records than the game has";
+    for (std::size_t i = 0; i < found.records.size(); ++i)
+        if (!(found.records[i] == whole.records[i])) return "record " + std::to_string(i + 1) + " is another game's";
+    return {};
+}
+
+// The platform of these runs: a scripted keyboard; each record that the
+// kept game has kept (a sink after it) marks the trace, with the records
+// so far; a recording too, where one is asked for.
+struct TracedFront : GameFront {
+    FileTrace& trace;
+    std::vector<std::string> typed;
+    std::optional<std::string> recordingPath;
+    std::optional<RecordingFile> recording;
+    std::vector<std::size_t> recordsAt;  // at each mark, the records kept by then
+    std::size_t records = 0;
+    std::string lines;  // the records, played back and kept
+    std::vector<KeepingNews> news;
+    bool markTold = false;  // each news told marks the trace too
+
+    explicit TracedFront(FileTrace& t) : trace(t) {}
+
+    struct Marker : JournalSink {
+        TracedFront* front = nullptr;
+        void keep(std::string_view lines, bool) override {
+            playedBack(lines);
+            front->mark();
+        }
+        void playedBack(std::string_view lines) override {
+            for (char c : lines) front->records += c == '\n' ? 1 : 0;
+            front->lines += lines;
+        }
+    } marker;
+
+    void mark() {
+        trace.mark();
+        recordsAt.push_back(records);
+    }
+    void told(const KeepingNews& n) override {
+        news.push_back(n);
+        if (markTold) mark();
+    }
+    bool begins(std::string_view journal) override {
+        if (recordingPath) recording.emplace(*recordingPath, journal);
+        return true;
+    }
+    std::unique_ptr<Console> console() override {
+        auto screen = std::make_unique<ScriptedScreen>(1);
+        for (const std::string& line : typed) screen->type(line);
+        return screen;
+    }
+    void joins(Session& session) override {
+        if (recording) session.recordTo(*recording, true);
+        marker.front = this;
+        session.recordTo(marker, true);
+    }
+    void ended(int) override { mark(); }
+};
+
+// A plan of the command line's: the kept game in the folder, seed 1.
+GamePlan planIn(FileJournalStore& store, const std::string& world = shipped) {
+    GamePlan plan;
+    plan.settings.seed = 1;
+    plan.world = worldOfText(world);
+    plan.store = &store;
+    plan.name = name;
+    return plan;
+}
+
+// The journal that a scripted game of typed keeps, whole.
+std::string journalOf(const std::vector<std::string>& typed, const std::string& world = shipped) {
+    ScratchFolder folder;
+    FileJournalStore store(folder.path(), {});
+    GamePlan plan = planIn(store, world);
+    FileTrace unused(folder.path());
+    TracedFront front(unused);
+    front.typed = typed;
+    playPlanned(plan, front);
+    unused.stop();
+    return fileText(folder / name);
+}
+
+const std::vector<std::string> aGame = {"k", "d", "e", "1 6", "e", "quit", "n", "y"};
+
+std::string checked(FileTrace& trace, const std::function<std::string(const FileTrace::Crash&)>& check,
+                    std::size_t least) {
+    std::size_t states = 0;
+    const std::string wrong = trace.everyCrash(check, &states);
+    EXPECT_GE(states, least) << "the states of a crash";
+    return wrong;
+}
+
+// A first game in a home that has no folder of kept games yet: each folder
+// made is on the disk before the journal in it is, and so is the
+// recording's name in its folder.
+TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
+    ScratchFolder root;
+    ::mkdir((root / "home").c_str(), 0755);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ASSERT_GT(game.records.size(), 8u);
+
+    FileTrace trace(root.path());
+    std::string fault;
+    const std::string folder = stateFolder(fault);
+    ASSERT_EQ(folder, root / "home/.local/state/torvak") << fault;
+    FileJournalStore store(folder, fault);
+    TracedFront front(trace);
+    front.typed = aGame;
+    front.recordingPath = root / "game.journal";
+    playPlanned(planIn(store), front);
+    trace.stop();
+    ASSERT_EQ(fileText(folder + "/" + name), whole);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) -> std::string {
+            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
+            std::string found = atLeast(foundIn(crash.folder + "/home/.local/state/torvak"), game, kept);
+            if (!found.empty()) return "the kept game: " + found;
+            // Before its first record is kept, the recording is being made:
+            // anything of its header.
+            if (kept == 0) return {};
+            const std::string recording = crash.folder + "/game.journal";
+            const journal::Reading recorded = journal::read(fileText(recording));
+            Found asFound{exists(recording), recorded.fault, recorded.header, recorded.records};
+            found = atLeast(asFound, game, kept);
+            return found.empty() ? "" : "the recording: " + found;
+        },
+        50);
+    EXPECT_EQ(wrong, "");
+    ::unsetenv("HOME");
+}
+
+// A kept game whose last line was cut short goes on: it is cut back with
+// its first new record, written whole, then added to.
+TEST(CrashStates, AKeptGameCutShortGoesOnAndIsCutBackWithoutLosingAnAnswer) {
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    std::size_t end = 0;
+    for (int line = 0; line < 5; ++line) end = whole.find('\n', end) + 1;
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    testing::writeFile(root / ("torvak/" + name), whole.substr(0, end) + "line comm");
+    const std::size_t before = journal::read(whole.substr(0, end)).records.size();
+
+    FileTrace trace(root.path());
+    FileJournalStore store(root / "torvak", {});
+    TracedFront front(trace);
+    // The kept game ends at the command after the ladder.
+    front.typed = {"e", "1 6", "e", "quit", "n", "y"};
+    playPlanned(planIn(store), front);
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? before : front.recordsAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        20);
+    EXPECT_EQ(wrong, "");
+}
+
+// --new: the kept game stays whole until the new game's first answer is
+// kept, which replaces it whole.
+TEST(CrashStates, ANewGameReplacesTheKeptOneWholeAtItsFirstAnswer) {
+    const std::string old = journalOf({"k", "d", "look"}, testing::worldWithTheWayOutFromTheStart(3));
+    const journal::Reading oldGame = journal::read(old);
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    testing::writeFile(root / ("torvak/" + name), old);
+
+    FileTrace trace(root.path());
+    FileJournalStore store(root / "torvak", {});
+    TracedFront front(trace);
+    front.typed = aGame;
+    GamePlan plan = planIn(store);
+    plan.start = KeptGame::Start::afresh;
+    playPlanned(plan, front);
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) -> std::string {
+            const Found found = foundIn(crash.folder + "/torvak");
+            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
+            // The seed is held with the first answer: until that is kept,
+            // the old game whole, or the new one.
+            if (kept >= 3) return atLeast(found, game, kept);
+            if (atLeast(found, oldGame, oldGame.records.size()).empty()) return std::string();
+            return atLeast(found, game, 0);
+        },
+        20);
+    EXPECT_EQ(wrong, "");
+}
+
+// The escape takes the kept game away: before it has, the game is there
+// whole; once it has, never again.
+TEST(CrashStates, TheEscapeLeavesTheGameWholeOrGoneAndGoneOnceItIsDone) {
+    const std::string world = testing::worldWithTheWayOutFromTheStart(6);
+    const std::vector<std::string> typed = {"k", "look", "d"};
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    FileTrace trace(root.path());
+    FileJournalStore store(root / "torvak", {});
+    TracedFront front(trace);
+    front.typed = typed;
+    ASSERT_EQ(playPlanned(planIn(store, world), front), exitEscaped);
+    trace.stop();
+    EXPECT_FALSE(exists(root / ("torvak/" + name)));
+    const journal::Reading game = journal::read(journal::headerLine({1u}) + front.lines);
+    ASSERT_EQ(game.records.size(), 5u) << "a seed, the world, the welcome's key and two commands";
+    const std::size_t escaped = front.recordsAt.size();  // the mark of the end
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) -> std::string {
+            const Found found = foundIn(crash.folder + "/torvak");
+            if (static_cast<std::size_t>(crash.marks) >= escaped) {
+                return found.there ? "the won game is still kept" : "";
+            }
+            if (static_cast<std::size_t>(crash.marks) == escaped - 1 && !found.there) return "";  // escaping
+            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
+            return atLeast(found, game, kept);
+        },
+        10);
+    EXPECT_EQ(wrong, "");
+}
+
+// A refused journal is moved aside whole: at every moment it is at its
+// name or aside, never lost, and aside once that is told.
+TEST(CrashStates, ARefusedJournalIsAtItsNameOrAsideAtEveryMoment) {
+    const std::string whole = journalOf(aGame);
+    std::string damaged = whole;
+    damaged[whole.find('\n', whole.find('\n') + 1) + 3] ^= 0x20;
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    testing::writeFile(root / ("torvak/" + name), damaged);
+    FileTrace trace(root.path());
+    FileJournalStore store(root / "torvak", {});
+    TracedFront front(trace);
+    front.markTold = true;
+    EXPECT_EQ(playPlanned(planIn(store), front), exitJournalFault);
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name + ".damaged")), damaged);
+    std::size_t toldAside = 0;
+    for (std::size_t i = 0; i < front.news.size(); ++i)
+        if (front.news[i].what == KeepingNews::What::setAside) toldAside = i + 1;
+    ASSERT_GT(toldAside, 0u);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) -> std::string {
+            const std::string at = crash.folder + "/torvak/" + name;
+            const bool atName = exists(at) && fileText(at) == damaged;
+            const bool aside = fileText(at + ".damaged") == damaged;
+            if (static_cast<std::size_t>(crash.marks) >= toldAside) return aside ? "" : "not aside once told";
+            return atName || aside ? "" : "the journal is lost";
+        },
+        5);
+    EXPECT_EQ(wrong, "");
+}
+
+// A disk that fails (each sync an I/O error for a while) and works again:
+// the records kept before the fault stay, those that waited are written
+// whole with the journal once it can be; no state ever holds less than the
+// last journal kept, nor a damaged one.
+TEST(CrashStates, ADiskThatFailsAndWorksAgainLosesNothingKept) {
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    std::vector<std::size_t> keptAt;  // at each mark, the records kept for good
+    FileTrace trace(root.path());
+    {
+        FileJournalStore store(root / "torvak", {});
+        KeptGame kept(store, name, *game.header, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
+        std::size_t records = 0;
+        for (std::size_t i = 0; i < game.records.size(); ++i) {
+            // Records 4 to 6 meet a disk whose syncs fail.
+            const bool failing = i >= 3 && i < 6;
+            trace.failWith([failing](std::string_view call) { return failing && call == "fdatasync" ? EIO : 0; });
+            kept.keep(journal::recordLine(game.records[i]), journal::isAnswer(game.records[i].kind));
+            ++records;
+            if (!kept.failed()) {
+                trace.mark();
+                keptAt.push_back(records);
+            }
+        }
+        trace.failWith(nullptr);
+        EXPECT_FALSE(kept.failed());
+    }
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        30);
+    EXPECT_EQ(wrong, "");
+}
+
+// The journal removed by another program while the game goes on: the next
+// record writes it whole anew at its name, and from then on every state
+// holds every record kept.
+TEST(CrashStates, AJournalRemovedDuringTheGameIsWholeOnceWrittenAnew) {
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    std::vector<std::size_t> keptAt;
+    FileTrace trace(root.path());
+    const std::size_t removedAt = 4;
+    {
+        FileJournalStore store(root / "torvak", {});
+        KeptGame kept(store, name, *game.header, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
+        for (std::size_t i = 0; i < game.records.size(); ++i) {
+            if (i == removedAt) {
+                trace.mark();
+                keptAt.push_back(0);  // lost with the file, until it is written anew
+                sys::fileCalls().unlink((root / ("torvak/" + name)).c_str());
+            }
+            kept.keep(journal::recordLine(game.records[i]), journal::isAnswer(game.records[i].kind));
+            trace.mark();
+            keptAt.push_back(i + 1);
+        }
+    }
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = checked(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        30);
+    EXPECT_EQ(wrong, "");
+}
+
+}  // namespace
+}  // namespace torvak
