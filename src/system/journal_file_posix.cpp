@@ -5,6 +5,7 @@
 #include "system/journal_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,6 +160,20 @@ std::string stateFolder(std::string& fault) {
     std::string folder = withoutDotSteps(joinPath(base, "torvak"));
     if (!makeFolders(folder, fault)) return {};
     return folder;
+}
+
+std::string fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return "file " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    }
+    // The folder as it is written, resolved by the system: a link in it and
+    // a ".." after the link go where the system goes.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr) return "path " + fullPath(path);
+    return "path " + joinPath(resolved, path.substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
 std::string fullPath(const std::string& path) {

@@ -110,6 +110,25 @@ bool makeFolders(const std::string& path, std::string& fault) {
 // Windows has no folder to sync: a file made is in its folder once it is.
 void syncFolderOfFile(const std::string&) {}
 
+// The volume and the file's index where it is there; else its full path,
+// in one letter case, as Windows compares names.
+std::string fileIdentity(const std::string& path) {
+    HANDLE h = ::CreateFileW(sys::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = ::GetFileInformationByHandle(h, &info);
+        ::CloseHandle(h);
+        if (known) {
+            return "file " + std::to_string(info.dwVolumeSerialNumber) + " " +
+                   std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+        }
+    }
+    std::wstring full = sys::widen(fullPath(path));
+    ::CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return "path " + sys::narrow(full);
+}
+
 std::string fullPath(const std::string& path) {
     const std::wstring wide = sys::widen(path);
     DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
