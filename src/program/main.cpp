@@ -158,7 +158,7 @@ int listSaves(const Options& options) {
     const std::optional<WorldFile> found = usableWorld(options);
     if (!found) return exitNoWorld;
     std::optional<FileJournalStore> store;
-    SavedPlaces places(stateStore(store), keptGameName(fullPath(found->name)), worldSource(options));
+    SavedPlaces places(stateStore(store), keptGameName(resolvedPath(found->name)), worldSource(options));
     std::string answer;
     if (!listedPlaces(places, answer)) {
         printError(commandLineForm(answer));
@@ -214,7 +214,7 @@ int play(const Options& options) {
     const bool kept = interactiveInput() && !options.noSave && !options.replay;
     if (kept || options.restore) {
         plan.store = &stateStore(store);
-        plan.name = keptGameName(fullPath(found->name));
+        plan.name = keptGameName(resolvedPath(found->name));
         plan.keepsGame = kept;
         plan.start = options.newGame ? KeptGame::Start::afresh : KeptGame::Start::goOn;
         if (const std::string twice = oneFileNamedTwice(options, found->name, plan.store->where(plan.name));

@@ -61,6 +61,12 @@ std::string stateFolder(std::string& fault);
 // and ".." steps.
 std::string fullPath(const std::string& path);
 
+// The path that the system resolves for the file at path, by which its
+// kept game is named: links followed, and a ".." after a link where the
+// link goes (POSIX realpath); Windows resolves ".." as written. fullPath
+// where it cannot be resolved.
+std::string resolvedPath(const std::string& path);
+
 // What makes the file at path the one it is, to tell whether two names
 // name one file: its device and its number where it is there (a link
 // followed), else the path that the system resolves for it (its folder's,

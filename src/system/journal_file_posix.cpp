@@ -162,6 +162,12 @@ std::string stateFolder(std::string& fault) {
     return folder;
 }
 
+std::string resolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return fullPath(path);
+    return resolved;
+}
+
 std::string fileIdentity(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {

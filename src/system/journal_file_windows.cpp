@@ -110,6 +110,8 @@ bool makeFolders(const std::string& path, std::string& fault) {
 // Windows has no folder to sync: a file made is in its folder once it is.
 void syncFolderOfFile(const std::string&) {}
 
+std::string resolvedPath(const std::string& path) { return fullPath(path); }
+
 // The volume and the file's index where it is there; else its full path,
 // in one letter case, as Windows compares names.
 std::string fileIdentity(const std::string& path) {
