@@ -269,6 +269,27 @@ TEST(Recording, OfTheKeptGamesOwnJournalIsRefused) {
     EXPECT_EQ(fileText(journal), kept);
 }
 
+// The transcript of a recording shown is the transcript of the game as it
+// was played, byte for byte, whatever answer its input ended at: a key
+// wait (the welcome's, the replay question's), a key, a command.
+TEST(Transcript, OfARecordingShownIsTheGamesOwnWhereverItsInputEnded) {
+    const char* inputs[] = {"", "x\n", "x\nd\n", "x\nd\nquit\n", "x\nd\nquit\nn\n", "x\nd\nquit\nn\ny\n"};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        ScratchFolder files;
+        ProgramRun played = runIn(shipped,
+                                  {"--seed", "1", "--pace", "0", "--record", files / "game.journal", "--transcript",
+                                   files / "played.txt"},
+                                  input);
+        EXPECT_EQ(played.code(), 0) << played.err;
+        ProgramRun shown = runIn(shipped, {"--replay", files / "game.journal", "--pace", "0", "--transcript",
+                                           files / "shown.txt"});
+        EXPECT_EQ(shown.code(), 0) << shown.err;
+        ASSERT_FALSE(fileText(files / "played.txt").empty());
+        EXPECT_EQ(fileText(files / "shown.txt"), fileText(files / "played.txt"));
+    }
+}
+
 TEST(Transcript, IsAddedToTheEndOfTheFile) {
     ScratchFolder files;
     testing::writeFile(files / "log.txt", "before\n");
