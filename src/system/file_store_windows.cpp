@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "console/journal.h"
+#include "system/journal_file.h"
+#include "system/windows_file_calls.h"
 #include "system/windows_text.h"
 #include "system/world_finder.h"
 
@@ -24,17 +26,19 @@ long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cas
 
 std::string lastError() { return sys::errorText(::GetLastError()); }
 
+const sys::WindowsFileCalls& calls() { return sys::windowsFileCalls(); }
+
 // A file opened for reading, shared with the game's own writes.
 HANDLE openForReading(const std::string& path) {
-    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return calls().createFile(sys::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 }
 
 // A journal's text read a piece at a time from a handle of its own.
 class FilePieces : public journal::TextSource {
 public:
     explicit FilePieces(HANDLE h) : h_(h) {}
-    ~FilePieces() override { ::CloseHandle(h_); }
+    ~FilePieces() override { calls().closeHandle(h_); }
     FilePieces(const FilePieces&) = delete;
     FilePieces& operator=(const FilePieces&) = delete;
 
@@ -77,7 +81,7 @@ bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::strin
         copied = sys::appendToFile(h, piece, why, false);
         at += got;
     }
-    ::CloseHandle(from);
+    calls().closeHandle(from);
     return copied;
 }
 
@@ -111,7 +115,7 @@ StoredJournal FileJournalStore::open(const std::string& name) {
 }
 
 void FileJournalStore::closeFile(Held& held) {
-    if (held.file >= 0) ::CloseHandle(handleOf(held.file));
+    if (held.file >= 0) calls().closeHandle(handleOf(held.file));
     held.file = -1;
 }
 
@@ -127,11 +131,14 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
         return LockOutcome::failed;
     }
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
+        calls().closeHandle(mutex);
         return LockOutcome::busy;
     }
     Held& held = held_[name];
     held.lock = valueOf(mutex);
+    // What a write whole left behind when it stopped before its rename (a
+    // closed window, a power cut) goes now.
+    calls().deleteFile(sys::widen(where(name) + ".new").c_str());
     holdOpen(name);
     return LockOutcome::taken;
 }
@@ -160,7 +167,7 @@ void FileJournalStore::release(const std::string& name) {
     auto at = held_.find(name);
     if (at == held_.end()) return;
     closeFile(at->second);
-    if (at->second.lock >= 0) ::CloseHandle(handleOf(at->second.lock));
+    if (at->second.lock >= 0) calls().closeHandle(handleOf(at->second.lock));
     held_.erase(at);
 }
 
@@ -170,20 +177,20 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
                                  std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
-    ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
+    calls().deleteFile(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
     HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
         why = lastError();
         return false;
     }
     const bool written = (kept == 0 || copyStart(path, kept, h, why)) && sys::appendToFile(h, text, why);
-    ::CloseHandle(h);
+    calls().closeHandle(h);
     // The journal held open is let go for its replacing, and held again.
     closeFile(held_[name]);
-    const bool moved = written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
+    const bool moved = written && calls().moveFileEx(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
                                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (written && !moved) why = lastError();
-    if (!moved) ::DeleteFileW(sys::widen(temporary).c_str());
+    if (!moved) calls().deleteFile(sys::widen(temporary).c_str());
     holdOpen(name);
     return moved;
 }
@@ -205,7 +212,7 @@ RenameOutcome FileJournalStore::rename(const std::string& name, const std::strin
     const std::string target = where(to);
     if (::GetFileAttributesW(sys::widen(target).c_str()) != INVALID_FILE_ATTRIBUTES) return RenameOutcome::taken;
     if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
-    if (::MoveFileExW(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (calls().moveFileEx(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
         return RenameOutcome::renamed;
     }
     why = lastError();
@@ -214,7 +221,10 @@ RenameOutcome FileJournalStore::rename(const std::string& name, const std::strin
 
 bool FileJournalStore::remove(const std::string& name, std::string& why) {
     if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
-    if (::DeleteFileW(sys::widen(where(name)).c_str())) return true;
+    if (calls().deleteFile(sys::widen(where(name)).c_str())) {
+        syncFolderOfFile(where(name));  // a won game never comes back after a power cut
+        return true;
+    }
     why = lastError();
     return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "console/shown_text.h"
+#include "system/windows_file_calls.h"
 #include "system/windows_text.h"
 #include "system/world_finder.h"
 
@@ -24,7 +25,7 @@ std::string lastError() { return sys::errorText(::GetLastError()); }
 
 void JournalFile::close() {
     if (handle_ == closed) return;
-    ::CloseHandle(handleOf(handle_));
+    sys::windowsFileCalls().closeHandle(handleOf(handle_));
     handle_ = closed;
 }
 
@@ -35,7 +36,7 @@ JournalFile JournalFile::create(const std::string& path, std::string_view text, 
         return {};
     }
     if (sys::appendToFile(h, text, fault)) return JournalFile(valueOf(h));
-    ::CloseHandle(h);
+    sys::windowsFileCalls().closeHandle(h);
     return {};
 }
 
@@ -82,10 +83,7 @@ std::string stateFolder(std::string& fault) {
         return {};
     }
     const std::string folder = joinPath(base, "torvak");
-    if (!::CreateDirectoryW(sys::widen(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        fault = "cannot make " + shownName(folder) + ": " + lastError();
-        return {};
-    }
+    if (!makeFolders(folder, fault)) return {};
     DWORD attributes = ::GetFileAttributesW(sys::widen(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         fault = shownName(folder) + " is not a folder";
@@ -94,21 +92,56 @@ std::string stateFolder(std::string& fault) {
     return folder;
 }
 
-// Each missing folder of path made in turn; NTFS keeps a folder made, as
-// it keeps every change to its folders, in its own journal.
+namespace {
+
+// The folder at path flushed: NTFS logs every change of its folders in
+// order, and a flush writes the log out, so that a folder made, or a file
+// made or removed in it, is on the disk. A file system that cannot flush a
+// folder has its own ways, and is left to them.
+void flushFolder(const std::string& path) {
+    const sys::WindowsFileCalls& calls = sys::windowsFileCalls();
+    HANDLE folder = calls.createFile(sys::widen(path).c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS);
+    if (folder == INVALID_HANDLE_VALUE) return;
+    calls.flushFileBuffers(folder);
+    calls.closeHandle(folder);
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+}
+
+}  // namespace
+
+// Each missing folder of path made in turn, and on the disk in the folder
+// above it before the next is made in it.
 bool makeFolders(const std::string& path, std::string& fault) {
-    for (std::size_t at = 3; at <= path.size(); ++at) {
+    // A drive's root, or a share's, is there to begin with.
+    std::size_t first = 3;
+    if (path.starts_with("\\\\") || path.starts_with("//")) {
+        first = path.find_first_of("\\/", 2);
+        first = first == std::string::npos ? path.size() : path.find_first_of("\\/", first + 1);
+        if (first == std::string::npos) first = path.size();
+    }
+    for (std::size_t at = first; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '\\' && path[at] != '/') continue;
         const std::string step = path.substr(0, at);
-        if (::CreateDirectoryW(sys::widen(step).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) continue;
+        const DWORD attributes = ::GetFileAttributesW(sys::widen(step).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (sys::windowsFileCalls().createDirectory(sys::widen(step).c_str())) {
+            flushFolder(parentOf(step));
+            continue;
+        }
+        if (::GetLastError() == ERROR_ALREADY_EXISTS) continue;
         fault = "cannot make " + shownName(step) + ": " + lastError();
         return false;
     }
     return true;
 }
 
-// Windows has no folder to sync: a file made is in its folder once it is.
-void syncFolderOfFile(const std::string&) {}
+void syncFolderOfFile(const std::string& path) { flushFolder(parentOf(path)); }
 
 std::string resolvedPath(const std::string& path) { return fullPath(path); }
 

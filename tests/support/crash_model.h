@@ -362,7 +362,7 @@ private:
         for (const auto& [name, id] : state[dir].liveEntries) {
             const std::string at = path + "/" + name;
             if (state[id].folder) {
-                ::mkdir(at.c_str(), 0700);
+                std::filesystem::create_directory(at);
                 writeTree(state, id, at);
             } else {
                 std::ofstream(at, std::ios::binary) << state[id].durable;

@@ -19,6 +19,7 @@
 #include "console/kept_game.h"
 #include "play/turn.h"
 #include "program/game_run.h"
+#include "support/crash_checks.h"
 #include "support/crash_states.h"
 #include "support/journal_games.h"
 #include "support/run_program.h"
@@ -34,144 +35,15 @@ namespace {
 using journal::Record;
 using testing::FileTrace;
 using testing::ScratchFolder;
-
-const std::string name = "zelkdata.txt-00000000.journal";
-const std::string shipped = shippedWorldText();
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-WorldSource worldOfText(std::string text) {
-    return [text] {
-        WorldFile file;
-        file.found = true;
-        file.name = "zelkdata.txt";
-        file.contents = text;
-        return file;
-    };
-}
-
-// A journal as a new start reads it: its header and records, or why not.
-struct Found {
-    bool there = false;
-    std::string fault;  // refused, or unreadable
-    std::optional<journal::Header> header;
-    std::vector<Record> records;
-};
-
-Found foundIn(const std::string& folder) {
-    Found found;
-    if (!std::filesystem::is_directory(folder)) return found;  // not made yet: no game
-    FileJournalStore store(folder, "no folder");
-    KeptGame kept(store, name, {}, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
-    switch (kept.state()) {
-        case KeptGame::State::fresh: return found;
-        case KeptGame::State::goesOn: break;
-        default: found.there = true; found.fault = "refused at once: " + kept.fault(); return found;
-    }
-    found.there = true;
-    found.header = kept.header();
-    found.records = testing::recordsOf(kept);
-    if (kept.records().stop() != journal::RecordSource::Stop::end) found.fault = kept.records().fault();
-    return found;
-}
-
-// Whether found is the game of whole, with at least its first least
-// records; the words of what is wrong.
-std::string atLeast(const Found& found, const journal::Reading& whole, std::size_t least) {
-    if (!found.fault.empty()) return "the journal is refused: " + found.fault;
-    if (!found.there) return least == 0 ? "" : "no journal, where " + std::to_string(least) + " records were kept";
-    if (found.header != whole.header) return "another header";
-    if (found.records.size() < least)
-        return std::to_string(found.records.size()) + " records, where " + std::to_string(least) + " were kept";
-    if (found.records.size() > whole.records.size()) return "more records than the game has";
-    for (std::size_t i = 0; i < found.records.size(); ++i)
-        if (!(found.records[i] == whole.records[i])) return "record " + std::to_string(i + 1) + " is another game's";
-    return {};
-}
-
-// The platform of these runs: a scripted keyboard; each record that the
-// kept game has kept (a sink after it) marks the trace, with the records
-// so far; a recording too, where one is asked for.
-struct TracedFront : GameFront {
-    FileTrace& trace;
-    std::vector<std::string> typed;
-    std::optional<std::string> recordingPath;
-    std::optional<RecordingFile> recording;
-    std::vector<std::size_t> recordsAt;  // at each mark, the records kept by then
-    std::size_t records = 0;
-    std::string lines;  // the records, played back and kept
-    std::vector<KeepingNews> news;
-    bool markTold = false;  // each news told marks the trace too
-
-    explicit TracedFront(FileTrace& t) : trace(t) {}
-
-    struct Marker : JournalSink {
-        TracedFront* front = nullptr;
-        void keep(std::string_view lines, bool) override {
-            playedBack(lines);
-            front->mark();
-        }
-        void playedBack(std::string_view lines) override {
-            for (char c : lines) front->records += c == '\n' ? 1 : 0;
-            front->lines += lines;
-        }
-    } marker;
-
-    void mark() {
-        trace.mark();
-        recordsAt.push_back(records);
-    }
-    void told(const KeepingNews& n) override {
-        news.push_back(n);
-        if (markTold) mark();
-    }
-    bool begins(std::string_view journal) override {
-        if (recordingPath) recording.emplace(*recordingPath, journal);
-        return true;
-    }
-    std::unique_ptr<Console> console() override {
-        auto screen = std::make_unique<ScriptedScreen>(1);
-        for (const std::string& line : typed) screen->type(line);
-        return screen;
-    }
-    void joins(Session& session) override {
-        if (recording) session.recordTo(*recording, true);
-        marker.front = this;
-        session.recordTo(marker, true);
-    }
-    void ended(int) override { mark(); }
-};
-
-// A plan of the command line's: the kept game in the folder, seed 1.
-GamePlan planIn(FileJournalStore& store, const std::string& world = shipped) {
-    GamePlan plan;
-    plan.settings.seed = 1;
-    plan.world = worldOfText(world);
-    plan.store = &store;
-    plan.name = name;
-    return plan;
-}
-
-// The journal that a scripted game of typed keeps, whole.
-std::string journalOf(const std::vector<std::string>& typed, const std::string& world = shipped) {
-    ScratchFolder folder;
-    FileJournalStore store(folder.path(), {});
-    GamePlan plan = planIn(store, world);
-    FileTrace unused(folder.path());
-    TracedFront front(unused);
-    front.typed = typed;
-    playPlanned(plan, front);
-    unused.stop();
-    return fileText(folder / name);
-}
+using testing::TracedFront;
+using testing::atLeast;
+using testing::fileText;
+using testing::foundIn;
+using testing::journalOf;
+using testing::name;
+using testing::planIn;
+using testing::exists;
+using testing::Found;
 
 const std::vector<std::string> aGame = {"k", "d", "e", "1 6", "e", "quit", "n", "y"};
 
@@ -200,7 +72,7 @@ TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
     const std::string folder = stateFolder(fault);
     ASSERT_EQ(folder, root / "home/.local/state/torvak") << fault;
     FileJournalStore store(folder, fault);
-    TracedFront front(trace);
+    TracedFront front(&trace);
     front.typed = aGame;
     front.recordingPath = root / "game.journal";
     playPlanned(planIn(store), front);
@@ -240,7 +112,7 @@ TEST(CrashStates, AKeptGameCutShortGoesOnAndIsCutBackWithoutLosingAnAnswer) {
 
     FileTrace trace(root.path());
     FileJournalStore store(root / "torvak", {});
-    TracedFront front(trace);
+    TracedFront front(&trace);
     // The kept game ends at the command after the ladder.
     front.typed = {"e", "1 6", "e", "quit", "n", "y"};
     playPlanned(planIn(store), front);
@@ -269,7 +141,7 @@ TEST(CrashStates, ANewGameReplacesTheKeptOneWholeAtItsFirstAnswer) {
 
     FileTrace trace(root.path());
     FileJournalStore store(root / "torvak", {});
-    TracedFront front(trace);
+    TracedFront front(&trace);
     front.typed = aGame;
     GamePlan plan = planIn(store);
     plan.start = KeptGame::Start::afresh;
@@ -300,7 +172,7 @@ TEST(CrashStates, TheEscapeLeavesTheGameWholeOrGoneAndGoneOnceItIsDone) {
     std::filesystem::create_directories(root / "torvak");
     FileTrace trace(root.path());
     FileJournalStore store(root / "torvak", {});
-    TracedFront front(trace);
+    TracedFront front(&trace);
     front.typed = typed;
     ASSERT_EQ(playPlanned(planIn(store, world), front), exitEscaped);
     trace.stop();
@@ -334,7 +206,7 @@ TEST(CrashStates, ARefusedJournalIsAtItsNameOrAsideAtEveryMoment) {
     testing::writeFile(root / ("torvak/" + name), damaged);
     FileTrace trace(root.path());
     FileJournalStore store(root / "torvak", {});
-    TracedFront front(trace);
+    TracedFront front(&trace);
     front.markTold = true;
     EXPECT_EQ(playPlanned(planIn(store), front), exitJournalFault);
     trace.stop();
