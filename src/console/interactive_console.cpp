@@ -284,9 +284,10 @@ bool InteractiveConsole::lineGoes(std::string_view line, std::string_view row) {
     return false;
 }
 
-// Keys typed ahead begin the line (the game throws such keys away before it
-// asks for a line, so this is for completeness): a line end among them ends
-// it, and otherwise they are shown, and the port's line goes on from them.
+// Keys typed ahead begin the line: the '/' that began a line of the
+// program's at a key read (the game itself throws the keys typed ahead away
+// before it asks for a line). A line end among them ends it; otherwise they
+// are shown, and the port's line goes on from them.
 std::string InteractiveConsole::plainLine() {
     std::string first;
     first.swap(typed_);
