@@ -49,11 +49,13 @@ std::string pageWords(const KeepingNews& news) {
                    "), so it stays, and this game is not kept.";
         case What::recordingRefused:
             return "The recording cannot be played: " + shownText(news.why) + ". A new game begins.";
+        case What::notRemoved:
+            return "The game is over, but it cannot be taken out of the page's storage: " + shownText(news.fault) +
+                   ". Until it can, the game kept here plays to this end again; New game starts another.";
         case What::kept:
         case What::gone:
         case What::busy:
-        case What::stays:
-        case What::notRemoved: return {};
+        case What::stays: return {};
     }
     return {};
 }
