@@ -59,10 +59,13 @@ public:
     bool set(const std::string& key, std::string_view value, std::string& why) override;
     bool remove(const std::string& key, std::string& why) override;
 
-    // A game begins on the page: its journal with text (a header, or the
-    // journal that goes on), and the records follow; its transcript anew.
+    // A game begins on the page: its journal with its header, and the
+    // records follow (those of a game that goes on as they are played back,
+    // then those kept); its transcript anew.
     void recordingBegins(std::string_view text);
     void keep(std::string_view lines, bool answer) override;
+    // The records of a game that goes on, as they are played back.
+    void playedBack(std::string_view lines) override;
     void append(std::string_view text) override;
 };
 
