@@ -59,8 +59,9 @@ export function makeKeeping({ row, takeOver: takeOverButton, playUnkept, saveAsi
       });
     },
     remove: (name) =>
-      when(store.remove(name), () => {
-        if (store.kind === "IndexedDB") wrote();
+      when(store.remove(name), (why) => {
+        if (why === "" && store.kind === "IndexedDB") wrote();
+        return why;
       }),
   };
 

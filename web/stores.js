@@ -8,7 +8,7 @@
 // the disk later; where it refuses that too, nowhere (every call says why).
 //
 // A store: get(name) gives { value } (null for none) or { why }; set(name,
-// value) "" or why; remove(name) nothing; each at once or as a promise.
+// value) and remove(name) "" or why; each at once or as a promise.
 // kind says which store it is, for the page's tests and figures.
 
 const database = "torvak";
@@ -90,9 +90,9 @@ export function databaseStore(db) {
         const t = transaction("readwrite");
         t.objectStore(values).delete(name);
         t.commit();
-        return settled(t, null, { complete: () => undefined, failed: () => undefined });
-      } catch {
-        return undefined; // what cannot be written is not kept
+        return settled(t, null, { complete: () => "", failed: (error) => storageFault(error) });
+      } catch (error) {
+        return storageFault(error);
       }
     },
     // Every name and value that begins with prefix, in one look.
@@ -149,8 +149,9 @@ export function localStore(storage = () => globalThis.localStorage) {
     remove(name) {
       try {
         use((s) => s.removeItem(name));
-      } catch {
-        // what cannot be read is not kept
+        return "";
+      } catch (error) {
+        return storageFault(error);
       }
     },
     entries(prefix) {

@@ -122,8 +122,8 @@ void chooseWeapon(Fight& fight, GameState& game, Session& session) {
     }
     if (carried == 1) {
         session.write({"You must fight with your ",
-                   objectName(game, fight.weaponInSlot[static_cast<std::size_t>(onlySlot)]),
-                   "\n"});
+                       objectName(game, fight.weaponInSlot[static_cast<std::size_t>(onlySlot)]),
+                       "\n"});
         return;
     }
     session.write("Choose your weapon:\n");
@@ -139,7 +139,7 @@ void chooseWeapon(Fight& fight, GameState& game, Session& session) {
         if (n >= 1 && n <= inventorySlots && fight.weaponInSlot[static_cast<std::size_t>(n)] != 0) {
             session.write("Right, so you choose to fight with\n");
             session.write({"the ", objectName(game, fight.weaponInSlot[static_cast<std::size_t>(n)]),
-                       "\n"});
+                           "\n"});
             return;
         }
         session.write({"You do not have the ", objectName(game, n), "\n"});

@@ -11,43 +11,38 @@ namespace {
 
 using Kind = PortInput::Kind;
 
-// Pastes marked from the start of a line read to its end, on every way
-// out of it.
-class PasteMarks {
+// What the port is told at the start of a wait or a read (the console
+// waits for a key or a line, the screen marks pastes) and told the other way
+// at its end, on every way out of it, or sooner with end().
+template <typename Undo>
+class UntilEnd {
 public:
-    explicit PasteMarks(ConsolePort& port) : port_(port) { port_.markPastes(true); }
-    ~PasteMarks() { end(); }
-    PasteMarks(const PasteMarks&) = delete;
-    PasteMarks& operator=(const PasteMarks&) = delete;
+    explicit UntilEnd(Undo undo) : undo_(std::move(undo)) {}
+    ~UntilEnd() { end(); }
+    UntilEnd(const UntilEnd&) = delete;
+    UntilEnd& operator=(const UntilEnd&) = delete;
     void end() {
         if (ended_) return;
         ended_ = true;
-        port_.markPastes(false);
+        undo_();
     }
 
 private:
-    ConsolePort& port_;
+    Undo undo_;
     bool ended_ = false;
 };
 
-// What the console waits for, told to the port from the start of a wait or
-// a read to its end, on every way out of it.
-class Awaiting {
-public:
-    Awaiting(ConsolePort& port, Awaited what) : port_(port) { port_.awaiting(what); }
-    ~Awaiting() { end(); }
-    Awaiting(const Awaiting&) = delete;
-    Awaiting& operator=(const Awaiting&) = delete;
-    void end() {
-        if (ended_) return;
-        ended_ = true;
-        port_.awaiting(Awaited::none);
-    }
+// The console waits for what, from now until the end.
+auto awaitingUntilEnd(ConsolePort& port, Awaited what) {
+    port.awaiting(what);
+    return UntilEnd([&port] { port.awaiting(Awaited::none); });
+}
 
-private:
-    ConsolePort& port_;
-    bool ended_ = false;
-};
+// The screen marks pastes from now until the end.
+auto pastesMarkedUntilEnd(ConsolePort& port) {
+    port.markPastes(true);
+    return UntilEnd([&port] { port.markPastes(false); });
+}
 
 std::optional<PageScreen> screenFor(const PortFacts& facts) {
     return facts.laidOut ? std::optional<PageScreen>(std::in_place) : std::nullopt;
@@ -216,7 +211,7 @@ void InteractiveConsole::awaitKey(bool showAgain) {
 // From before the question is on the screen: a continue once it is there
 // shows it again. The key stays waiting for readKey or flushKeys.
 void InteractiveConsole::waitForKey() {
-    Awaiting awaiting(port_, Awaited::key);
+    auto awaiting = awaitingUntilEnd(port_, Awaited::key);
     flush();
     awaitKey(true);
     awaiting.end();
@@ -225,7 +220,7 @@ void InteractiveConsole::waitForKey() {
 
 char InteractiveConsole::readKey() {
     for (;;) {
-        Awaiting awaiting(port_, Awaited::key);
+        auto awaiting = awaitingUntilEnd(port_, Awaited::key);
         flush();
         awaitKey(false);
         awaiting.end();
@@ -265,10 +260,10 @@ std::string InteractiveConsole::typedLine(LineUse use, std::string& row) {
         row = prompt_;
         return plainLine();
     }
-    Awaiting awaiting(port_, use == LineUse::command ? Awaited::command : Awaited::answer);
+    auto awaiting = awaitingUntilEnd(port_, use == LineUse::command ? Awaited::command : Awaited::answer);
     flush();
     row = laidOut_ ? laidOut_->row() : prompt_;
-    PasteMarks marks(port_);
+    auto marks = pastesMarkedUntilEnd(port_);
     inLine_ = true;
     std::optional<std::string> line = reading_.read(use, row, *this);
     inLine_ = false;
@@ -289,9 +284,10 @@ bool InteractiveConsole::lineGoes(std::string_view line, std::string_view row) {
     return false;
 }
 
-// Keys typed ahead begin the line (the game throws such keys away before it
-// asks for a line, so this is for completeness): a line end among them ends
-// it, and otherwise they are shown, and the port's line goes on from them.
+// Keys typed ahead begin the line: the '/' that began a line of the
+// program's at a key read (the game itself throws the keys typed ahead away
+// before it asks for a line). A line end among them ends it; otherwise they
+// are shown, and the port's line goes on from them.
 std::string InteractiveConsole::plainLine() {
     std::string first;
     first.swap(typed_);

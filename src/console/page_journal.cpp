@@ -165,7 +165,8 @@ bool PageJournalStore::append(const std::string& name, std::string_view text, st
         const std::string piece = pieceKey(name, index.generation, index.pieces);
         if (!storage_.set(piece, text, why)) return false;
         if (!storage_.set(name, indexText({index.generation, index.pieces + 1}), why)) {
-            storage_.remove(piece);
+            std::string ignored;
+            storage_.remove(piece, ignored);  // a piece that the index does not count is no part of the journal
             return false;
         }
         ++index.pieces;
@@ -198,21 +199,25 @@ RenameOutcome PageJournalStore::rename(const std::string& name, const std::strin
     return RenameOutcome::renamed;
 }
 
-bool PageJournalStore::remove(const std::string& name, std::string&) {
+// The index first: once it is gone, so is the journal, and a piece that
+// stays is no part of any.
+bool PageJournalStore::remove(const std::string& name, std::string& why) {
     Known& kept = known(name);
-    storage_.remove(name);
+    if (!storage_.remove(name, why)) return false;
     if (kept.index) removeGeneration(name, *kept.index);
     known_.erase(name);
     return true;
 }
 
+// Pieces that no index counts: one that cannot be taken away is no part of
+// the journal all the same.
 void PageJournalStore::removeGeneration(const std::string& name, const Index& index) {
     for (std::size_t k = 0; k < index.pieces; ++k) {
         const std::string piece = pieceKey(name, index.generation, k);
         std::optional<std::string> there;
         std::string why;
         if (!storage_.get(piece, there, why) || !there) return;
-        storage_.remove(piece);
+        storage_.remove(piece, why);
     }
 }
 

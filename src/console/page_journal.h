@@ -45,7 +45,9 @@ public:
     // Keep value under key, whole; false (and why: full, refused) when it
     // is not kept, and the key holds what it held before.
     virtual bool set(const std::string& key, std::string_view value, std::string& why) = 0;
-    virtual void remove(const std::string& key) = 0;
+    // Take the value under key away (there is none afterwards, or there was
+    // none); false (and why) when it stays.
+    virtual bool remove(const std::string& key, std::string& why) = 0;
 };
 
 class PageJournalStore : public JournalStore {

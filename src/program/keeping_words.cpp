@@ -68,6 +68,9 @@ std::string pageWords(const KeepingNews& news) {
                    "), so it stays, and this game is not kept.";
         case What::recordingRefused:
             return "The recording cannot be played: " + shownText(news.why) + ". A new game begins.";
+        case What::notRemoved:
+            return "The game is over, but it cannot be taken out of the page's storage: " + shownText(news.fault) +
+                   ". Until it can, the game kept here plays to this end again; New game starts another.";
         case What::failing:
             return "The game cannot be kept on this page now: " + shownText(news.why) +
                    ". It plays on, and is kept again once the storage takes it; Download recording saves it in a file.";
@@ -76,8 +79,7 @@ std::string pageWords(const KeepingNews& news) {
         case What::kept:
         case What::gone:
         case What::busy:
-        case What::stays:
-        case What::notRemoved: return {};
+        case What::stays: return {};
     }
     return {};
 }

@@ -57,7 +57,7 @@ public:
 
     bool get(const std::string& key, std::optional<std::string>& value, std::string& why) override;
     bool set(const std::string& key, std::string_view value, std::string& why) override;
-    void remove(const std::string& key) override;
+    bool remove(const std::string& key, std::string& why) override;
 
     // A game begins on the page: its journal with its header, and the
     // records follow (those of a game that goes on as they are played back,

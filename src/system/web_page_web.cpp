@@ -18,9 +18,9 @@
 //
 // The kept game: `begin` says how the game begins ({how, key, journal}),
 // `storageGet`, `storageSet` and `storageRemove` are the page's storage
-// (storageGet gives {value} or {why}, storageSet "" or why, each at once or
-// as a promise of it, and storageRemove nothing or a promise: the game
-// waits with ASYNCIFY until a promise is settled), `keeping` and
+// (storageGet gives {value} or {why}, storageSet and storageRemove "" or
+// why, each at once or as a promise of it: the game waits with ASYNCIFY
+// until a promise is settled), `keeping` and
 // `setAside` are shown beside the terminal, `checked` hears whether a
 // recording fits, and `recording`, `recorded` and `transcribed` get the
 // game's journal and transcript, which the page saves when asked. Text
@@ -123,12 +123,16 @@ EM_JS(int, torvak_page_storage_set, (const char* key, int keyLength, const char*
     });
 });
 
-// 1 once removed (or found not to be there).
+// 1 once removed (or found not to be there); 0: it stays, and why waits.
 EM_JS(int, torvak_page_storage_remove, (const char* key, int length), {
-    var done = Module["storageRemove"](UTF8ToString(key, length));
-    if (!done || typeof done.then !== "function") return 1;
+    function took(why) {
+        Module.torvakHeld = [why || ""];
+        return why ? 0 : 1;
+    }
+    var why = Module["storageRemove"](UTF8ToString(key, length));
+    if (!why || typeof why.then !== "function") return took(why);
     return Asyncify.handleSleep(function(wakeUp) {
-        done.then(function() { wakeUp(1); });
+        why.then(function(answer) { wakeUp(took(answer)); });
     });
 });
 
@@ -250,7 +254,11 @@ bool WebPage::set(const std::string& key, std::string_view value, std::string& w
     return false;
 }
 
-void WebPage::remove(const std::string& key) { torvak_page_storage_remove(key.data(), static_cast<int>(key.size())); }
+bool WebPage::remove(const std::string& key, std::string& why) {
+    if (torvak_page_storage_remove(key.data(), static_cast<int>(key.size()))) return true;
+    why = held(0);
+    return false;
+}
 
 void WebPage::recordingBegins(std::string_view text) { tell("recording", text); }
 

@@ -39,7 +39,10 @@ struct MapStorage : PageStorage {
         values[k] = std::string(value);
         return true;
     }
-    void remove(const std::string& k) override { values.erase(k); }
+    bool remove(const std::string& k, std::string&) override {
+        values.erase(k);
+        return true;
+    }
 };
 
 // The journal kept under key, read as a new start reads it.

@@ -1,6 +1,7 @@
 // The game kept in the page's storage (console/page_journal.h, under the
 // keeping policy of console/kept_game.h), over a storage of the test's own
-// that can refuse to be read, fill up, and count what is set.
+// that can refuse to be read, fill up, count what is set and refuse to take
+// a value away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "console/kept_game.h"
 #include "console/page_journal.h"
+#include "program/keeping_words.h"
 #include "support/journal_games.h"
 #include "support/program_end.h"
 
@@ -52,7 +54,16 @@ struct FakeStorage : PageStorage {
         values[k] = std::string(value);
         return true;
     }
-    void remove(const std::string& k) override { values.erase(k); }
+    // Why a removal is refused; empty: it is not.
+    std::string refusesRemoval;
+    bool remove(const std::string& k, std::string& why) override {
+        if (!refusesRemoval.empty()) {
+            why = refusesRemoval;
+            return false;
+        }
+        values.erase(k);
+        return true;
+    }
 
     // The journal as the index and its pieces hold it.
     std::string journal() const {
@@ -367,6 +378,31 @@ TEST_F(PageJournalTest, TheEscapeTakesTheGameAway) {
     page->keep(lineOf(Record::ofWait()), true);
     EXPECT_EQ(storage.values.size(), 1u);
     EXPECT_EQ(storage.values.count(key + " set aside 1"), 1u);
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back().what, KeepingNews::What::gone);
+}
+
+// A storage that keeps the index when it is to go (a database closed under
+// the page): the game is not gone, the page says so and why, and the next
+// load finds the game whole.
+TEST_F(PageJournalTest, AnEscapeThatTheStorageDoesNotTakeAwayIsToldAndTheGameStaysWhole) {
+    auto page = open();
+    page->keep(lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()), true);
+    const std::string kept = storage.journal();
+    storage.refusesRemoval = "the browser does not let the page use its storage (InvalidStateError)";
+    page->remove();
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back().what, KeepingNews::What::notRemoved);
+    EXPECT_EQ(news.back().fault, storage.refusesRemoval);
+    EXPECT_EQ(pageWords(news.back()),
+              "The game is over, but it cannot be taken out of the page's storage: the browser does not let the "
+              "page use its storage (InvalidStateError). Until it can, the game kept here plays to this end again; "
+              "New game starts another.");
+    EXPECT_EQ(storage.journal(), kept);
+    storage.refusesRemoval.clear();
+    auto again = open();
+    EXPECT_EQ(again->state(), State::goesOn);
+    EXPECT_EQ(again->text(), kept);
 }
 
 // A game played with the page's journal goes on from it, in a new session,

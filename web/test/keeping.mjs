@@ -127,6 +127,28 @@ for (const size of sizes) {
   ], size.viewport);
 }
 
+// A database that does not take the game away at the escape (closed under
+// the page, as a later version of it closes it): the page says so and why,
+// and the game stays kept whole, to be played to the same end again.
+group("the escape in a database that keeps the game", address, [
+  ["the page says that the game cannot be taken out of its storage, and it stays whole", async (g) => {
+    await play(g, win.moves);
+    await g.waitFor("BRAVO!");
+    await g.page.waitForFunction(() => window.__ended.length === 1, { timeout: 5000 });
+    const said = await notices(g);
+    expect(/cannot be taken out of the page's storage: .*\(InvalidStateError\)/.test(said), `the notice: ${JSON.stringify(said)}`);
+    const recording = await savedFile(g, () => g.page.click("#save-recording"), /^torvak-[\d-]+\.journal$/);
+    const left = await kept(g);
+    expect(journalOf(left) === recording, `the page keeps ${JSON.stringify(Object.keys(left))}, not the game's journal`);
+  }],
+], undefined, () => {
+  const remove = IDBObjectStore.prototype.delete;
+  IDBObjectStore.prototype.delete = function (key) {
+    if (key === "torvak-game /") throw new DOMException("The database is closed.", "InvalidStateError");
+    return remove.call(this, key);
+  };
+});
+
 // At the key waits: the question after a quit, and the next adventure's
 // welcome.
 group("a reload at a key wait", address, [

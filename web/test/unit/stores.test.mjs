@@ -85,7 +85,7 @@ test("local storage that refuses says why at each call, and its reads find nothi
   });
   assert.deepEqual(refusing.get(game), { why: "the browser does not let the page use its storage (SecurityError)" });
   assert.equal(refusing.set(game, "1 1"), "the browser does not let the page use its storage (SecurityError)");
-  assert.doesNotThrow(() => refusing.remove(game));
+  assert.equal(refusing.remove(game), "the browser does not let the page use its storage (SecurityError)");
   assert.deepEqual(refusing.entries(game), []);
   const full = storageOf();
   full.setItem = () => {
@@ -99,6 +99,6 @@ test("local storage keeps and gives back what is set, and none for what is not",
   assert.deepEqual(store.get(game), { value: null });
   assert.equal(store.set(game, "1 1"), "");
   assert.deepEqual(store.get(game), { value: "1 1" });
-  store.remove(game);
+  assert.equal(store.remove(game), "");
   assert.deepEqual(store.get(game), { value: null });
 });
