@@ -21,11 +21,6 @@ namespace torvak {
 
 namespace {
 
-HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
-
-std::string lastError() { return sys::errorText(::GetLastError()); }
-
 const sys::WindowsFileCalls& calls() { return sys::windowsFileCalls(); }
 
 // A file opened for reading, shared with the game's own writes.
@@ -50,7 +45,7 @@ public:
         const bool read = ::ReadFile(h_, to.data() + had, pieceBytes, &got, nullptr);
         to.resize(had + got);
         if (!read) {
-            why = lastError();
+            why = sys::lastErrorText();
             return Got::unreadable;
         }
         return got == 0 ? Got::end : Got::more;
@@ -64,7 +59,7 @@ private:
 bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::string& why) {
     HANDLE from = openForReading(path);
     if (from == INVALID_HANDLE_VALUE) {
-        why = lastError();
+        why = sys::lastErrorText();
         return false;
     }
     std::string piece;
@@ -73,7 +68,7 @@ bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::strin
         piece.resize(static_cast<std::size_t>(kept - at < 64 * 1024 ? kept - at : 64 * 1024));
         DWORD got = 0;
         if (!::ReadFile(from, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) || got == 0) {
-            why = got == 0 ? std::string("it lost a part of itself") : lastError();
+            why = got == 0 ? std::string("it lost a part of itself") : sys::lastErrorText();
             copied = false;
             break;
         }
@@ -106,7 +101,7 @@ StoredJournal FileJournalStore::open(const std::string& name) {
     HANDLE h = openForReading(path);
     if (h == INVALID_HANDLE_VALUE) {
         stored.status = StoredJournal::Status::unreadable;
-        stored.why = lastError();
+        stored.why = sys::lastErrorText();
         return stored;
     }
     stored.status = StoredJournal::Status::found;
@@ -115,7 +110,7 @@ StoredJournal FileJournalStore::open(const std::string& name) {
 }
 
 void FileJournalStore::closeFile(Held& held) {
-    if (held.file >= 0) calls().closeHandle(handleOf(held.file));
+    if (held.file >= 0) calls().closeHandle(sys::handleOfValue(held.file));
     held.file = -1;
 }
 
@@ -127,7 +122,7 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
     for (int shift = 60; shift >= 0; shift -= 4) mutexName += L"0123456789abcdef"[(digest >> shift) & 0xf];
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
     if (mutex == nullptr) {
-        why = lastError();
+        why = sys::lastErrorText();
         return LockOutcome::failed;
     }
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -135,7 +130,7 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
         return LockOutcome::busy;
     }
     Held& held = held_[name];
-    held.lock = valueOf(mutex);
+    held.lock = sys::valueOfHandle(mutex);
     // What a write whole left behind when it stopped before its rename (a
     // closed window, a power cut) goes now.
     calls().deleteFile(sys::widen(where(name) + ".new").c_str());
@@ -151,7 +146,7 @@ void FileJournalStore::holdOpen(const std::string& name) {
     Held& held = held_[name];
     if (held.file >= 0) return;
     HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
-    if (h != INVALID_HANDLE_VALUE) held.file = valueOf(h);
+    if (h != INVALID_HANDLE_VALUE) held.file = sys::valueOfHandle(h);
 }
 
 // A journal held open is the one at its name; one that the game does not
@@ -167,7 +162,7 @@ void FileJournalStore::release(const std::string& name) {
     auto at = held_.find(name);
     if (at == held_.end()) return;
     closeFile(at->second);
-    if (at->second.lock >= 0) calls().closeHandle(handleOf(at->second.lock));
+    if (at->second.lock >= 0) calls().closeHandle(sys::handleOfValue(at->second.lock));
     held_.erase(at);
 }
 
@@ -180,7 +175,7 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
     calls().deleteFile(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
     HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
-        why = lastError();
+        why = sys::lastErrorText();
         return false;
     }
     const bool written = (kept == 0 || copyStart(path, kept, h, why)) && sys::appendToFile(h, text, why);
@@ -189,7 +184,7 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
     closeFile(held_[name]);
     const bool moved = written && calls().moveFileEx(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
                                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (written && !moved) why = lastError();
+    if (written && !moved) why = sys::lastErrorText();
     if (!moved) calls().deleteFile(sys::widen(temporary).c_str());
     holdOpen(name);
     return moved;
@@ -200,12 +195,12 @@ bool FileJournalStore::append(const std::string& name, std::string_view text, st
     if (held.file < 0) {
         HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
         if (h == INVALID_HANDLE_VALUE) {
-            why = lastError();
+            why = sys::lastErrorText();
             return false;
         }
-        held.file = valueOf(h);
+        held.file = sys::valueOfHandle(h);
     }
-    return sys::appendToFile(handleOf(held.file), text, why);
+    return sys::appendToFile(sys::handleOfValue(held.file), text, why);
 }
 
 RenameOutcome FileJournalStore::rename(const std::string& name, const std::string& to, std::string& why) {
@@ -215,7 +210,7 @@ RenameOutcome FileJournalStore::rename(const std::string& name, const std::strin
     if (calls().moveFileEx(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
         return RenameOutcome::renamed;
     }
-    why = lastError();
+    why = sys::lastErrorText();
     return RenameOutcome::failed;
 }
 
@@ -225,7 +220,7 @@ bool FileJournalStore::remove(const std::string& name, std::string& why) {
         syncFolderOfFile(where(name));  // a won game never comes back after a power cut
         return true;
     }
-    why = lastError();
+    why = sys::lastErrorText();
     return false;
 }
 

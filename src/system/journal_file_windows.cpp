@@ -14,42 +14,33 @@
 
 namespace torvak {
 
-namespace {
-
-HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
-
-std::string lastError() { return sys::errorText(::GetLastError()); }
-
-}  // namespace
-
 void JournalFile::close() {
     if (handle_ == closed) return;
-    sys::windowsFileCalls().closeHandle(handleOf(handle_));
+    sys::windowsFileCalls().closeHandle(sys::handleOfValue(handle_));
     handle_ = closed;
 }
 
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
     HANDLE h = sys::openForWriting(path, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) {
-        fault = lastError();
+        fault = sys::lastErrorText();
         return {};
     }
-    if (sys::appendToFile(h, text, fault)) return JournalFile(valueOf(h));
+    if (sys::appendToFile(h, text, fault)) return JournalFile(sys::valueOfHandle(h));
     sys::windowsFileCalls().closeHandle(h);
     return {};
 }
 
 JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
     HANDLE h = sys::openForWriting(path, OPEN_ALWAYS);
-    if (h != INVALID_HANDLE_VALUE) return JournalFile(valueOf(h));
-    fault = lastError();
+    if (h != INVALID_HANDLE_VALUE) return JournalFile(sys::valueOfHandle(h));
+    fault = sys::lastErrorText();
     return {};
 }
 
 bool JournalFile::append(std::string_view text, std::string& fault, bool durable) {
     if (handle_ == closed) return false;
-    return sys::appendToFile(handleOf(handle_), text, fault, durable);
+    return sys::appendToFile(sys::handleOfValue(handle_), text, fault, durable);
 }
 
 namespace {
@@ -135,7 +126,7 @@ bool makeFolders(const std::string& path, std::string& fault) {
             continue;
         }
         if (::GetLastError() == ERROR_ALREADY_EXISTS) continue;
-        fault = "cannot make " + shownName(step) + ": " + lastError();
+        fault = "cannot make " + shownName(step) + ": " + sys::lastErrorText();
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+#include <cstdint>
+
 #include "system/windows_file_calls.h"
 
 namespace torvak::sys {
@@ -92,5 +94,11 @@ std::string errorText(unsigned long error) {
         said.pop_back();
     return said.empty() ? "error " + std::to_string(error) : said;
 }
+
+std::string lastErrorText() { return errorText(::GetLastError()); }
+
+long long valueOfHandle(void* handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+void* handleOfValue(long long value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
 
 }  // namespace torvak::sys

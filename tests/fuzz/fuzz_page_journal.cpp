@@ -122,8 +122,9 @@ struct Storage : PageStorage {
         values[k] = std::string(value);
         return true;
     }
-    void remove(const std::string& k) override {
+    bool remove(const std::string& k, std::string&) override {
         if (!cut) values.erase(k);
+        return true;
     }
 };
 
