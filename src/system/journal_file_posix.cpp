@@ -27,25 +27,11 @@ int fdOf(long long handle) { return static_cast<int>(handle); }
 
 const sys::FileCalls& calls() { return sys::fileCalls(); }
 
-// Every byte of text, through partial and interrupted writes.
-bool writeAll(int fd, std::string_view text, std::string& fault) {
-    while (!text.empty()) {
-        const ssize_t put = calls().write(fd, text.data(), text.size());
-        if (put > 0) {
-            text.remove_prefix(static_cast<std::size_t>(put));
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        fault = put < 0 ? lastError() : "nothing could be written";
-        return false;
-    }
-    return true;
-}
 
 // The data on the disk (its size with it, not its times) unless durable
 // is false.
 bool writeAndSync(int fd, std::string_view text, std::string& fault, bool durable = true) {
-    if (!writeAll(fd, text, fault)) return false;
+    if (!sys::writeWhole(fd, text, fault)) return false;
     if (!durable || calls().fdatasync(fd) == 0) return true;
     fault = lastError();
     return false;

@@ -39,21 +39,15 @@ using testing::TracedFront;
 using testing::atLeast;
 using testing::fileText;
 using testing::foundIn;
+using testing::aGame;
 using testing::journalOf;
 using testing::name;
 using testing::planIn;
 using testing::exists;
 using testing::Found;
 
-const std::vector<std::string> aGame = {"k", "d", "e", "1 6", "e", "quit", "n", "y"};
-
-std::string checked(FileTrace& trace, const std::function<std::string(const FileTrace::Crash&)>& check,
-                    std::size_t least) {
-    std::size_t states = 0;
-    const std::string wrong = trace.everyCrash(check, &states);
-    EXPECT_GE(states, least) << "the states of a crash";
-    return wrong;
-}
+// The trace of this platform's calls under a folder.
+const testing::TraceMaker makeTrace = [](const std::string& root) { return std::make_unique<FileTrace>(root); };
 
 // A first game in a home that has no folder of kept games yet: each folder
 // made is on the disk before the journal in it is, and so is the
@@ -78,7 +72,7 @@ TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
     playPlanned(planIn(store), front);
     trace.stop();
     ASSERT_EQ(fileText(folder + "/" + name), whole);
-    const std::string wrong = checked(
+    const std::string wrong = testing::wrongStates(
         trace,
         [&](const FileTrace::Crash& crash) -> std::string {
             const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
@@ -98,134 +92,22 @@ TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
     ::unsetenv("HOME");
 }
 
-// A kept game whose last line was cut short goes on: it is cut back with
-// its first new record, written whole, then added to.
+// A kept game cut short and cut back, --new, the escape, a refused journal
+// set aside: the scenarios of every platform (support/crash_checks.h).
 TEST(CrashStates, AKeptGameCutShortGoesOnAndIsCutBackWithoutLosingAnAnswer) {
-    const std::string whole = journalOf(aGame);
-    const journal::Reading game = journal::read(whole);
-    std::size_t end = 0;
-    for (int line = 0; line < 5; ++line) end = whole.find('\n', end) + 1;
-    ScratchFolder root;
-    std::filesystem::create_directories(root / "torvak");
-    testing::writeFile(root / ("torvak/" + name), whole.substr(0, end) + "line comm");
-    const std::size_t before = journal::read(whole.substr(0, end)).records.size();
-
-    FileTrace trace(root.path());
-    FileJournalStore store(root / "torvak", {});
-    TracedFront front(&trace);
-    // The kept game ends at the command after the ladder.
-    front.typed = {"e", "1 6", "e", "quit", "n", "y"};
-    playPlanned(planIn(store), front);
-    trace.stop();
-    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = checked(
-        trace,
-        [&](const FileTrace::Crash& crash) {
-            const std::size_t kept = crash.marks == 0 ? before : front.recordsAt[crash.marks - 1];
-            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
-        },
-        20);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::cutBackCrashes(makeTrace), "");
 }
 
-// --new: the kept game stays whole until the new game's first answer is
-// kept, which replaces it whole.
 TEST(CrashStates, ANewGameReplacesTheKeptOneWholeAtItsFirstAnswer) {
-    const std::string old = journalOf({"k", "d", "look"}, testing::worldWithTheWayOutFromTheStart(3));
-    const journal::Reading oldGame = journal::read(old);
-    const std::string whole = journalOf(aGame);
-    const journal::Reading game = journal::read(whole);
-    ScratchFolder root;
-    std::filesystem::create_directories(root / "torvak");
-    testing::writeFile(root / ("torvak/" + name), old);
-
-    FileTrace trace(root.path());
-    FileJournalStore store(root / "torvak", {});
-    TracedFront front(&trace);
-    front.typed = aGame;
-    GamePlan plan = planIn(store);
-    plan.start = KeptGame::Start::afresh;
-    playPlanned(plan, front);
-    trace.stop();
-    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = checked(
-        trace,
-        [&](const FileTrace::Crash& crash) -> std::string {
-            const Found found = foundIn(crash.folder + "/torvak");
-            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
-            // The seed is held with the first answer: until that is kept,
-            // the old game whole, or the new one.
-            if (kept >= 3) return atLeast(found, game, kept);
-            if (atLeast(found, oldGame, oldGame.records.size()).empty()) return std::string();
-            return atLeast(found, game, 0);
-        },
-        20);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::newGameCrashes(makeTrace), "");
 }
 
-// The escape takes the kept game away: before it has, the game is there
-// whole; once it has, never again.
 TEST(CrashStates, TheEscapeLeavesTheGameWholeOrGoneAndGoneOnceItIsDone) {
-    const std::string world = testing::worldWithTheWayOutFromTheStart(6);
-    const std::vector<std::string> typed = {"k", "look", "d"};
-    ScratchFolder root;
-    std::filesystem::create_directories(root / "torvak");
-    FileTrace trace(root.path());
-    FileJournalStore store(root / "torvak", {});
-    TracedFront front(&trace);
-    front.typed = typed;
-    ASSERT_EQ(playPlanned(planIn(store, world), front), exitEscaped);
-    trace.stop();
-    EXPECT_FALSE(exists(root / ("torvak/" + name)));
-    const journal::Reading game = journal::read(journal::headerLine({1u}) + front.lines);
-    ASSERT_EQ(game.records.size(), 5u) << "a seed, the world, the welcome's key and two commands";
-    const std::size_t escaped = front.recordsAt.size();  // the mark of the end
-    const std::string wrong = checked(
-        trace,
-        [&](const FileTrace::Crash& crash) -> std::string {
-            const Found found = foundIn(crash.folder + "/torvak");
-            if (static_cast<std::size_t>(crash.marks) >= escaped) {
-                return found.there ? "the won game is still kept" : "";
-            }
-            if (static_cast<std::size_t>(crash.marks) == escaped - 1 && !found.there) return "";  // escaping
-            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
-            return atLeast(found, game, kept);
-        },
-        10);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::escapeCrashes(makeTrace), "");
 }
 
-// A refused journal is moved aside whole: at every moment it is at its
-// name or aside, never lost, and aside once that is told.
 TEST(CrashStates, ARefusedJournalIsAtItsNameOrAsideAtEveryMoment) {
-    const std::string whole = journalOf(aGame);
-    std::string damaged = whole;
-    damaged[whole.find('\n', whole.find('\n') + 1) + 3] ^= 0x20;
-    ScratchFolder root;
-    std::filesystem::create_directories(root / "torvak");
-    testing::writeFile(root / ("torvak/" + name), damaged);
-    FileTrace trace(root.path());
-    FileJournalStore store(root / "torvak", {});
-    TracedFront front(&trace);
-    front.markTold = true;
-    EXPECT_EQ(playPlanned(planIn(store), front), exitJournalFault);
-    trace.stop();
-    ASSERT_EQ(fileText(root / ("torvak/" + name + ".damaged")), damaged);
-    std::size_t toldAside = 0;
-    for (std::size_t i = 0; i < front.news.size(); ++i)
-        if (front.news[i].what == KeepingNews::What::setAside) toldAside = i + 1;
-    ASSERT_GT(toldAside, 0u);
-    const std::string wrong = checked(
-        trace,
-        [&](const FileTrace::Crash& crash) -> std::string {
-            const std::string at = crash.folder + "/torvak/" + name;
-            const bool atName = exists(at) && fileText(at) == damaged;
-            const bool aside = fileText(at + ".damaged") == damaged;
-            if (static_cast<std::size_t>(crash.marks) >= toldAside) return aside ? "" : "not aside once told";
-            return atName || aside ? "" : "the journal is lost";
-        },
-        5);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::setAsideCrashes(makeTrace), "");
 }
 
 // A disk that fails (each sync an I/O error for a while) and works again:
@@ -259,7 +141,7 @@ TEST(CrashStates, ADiskThatFailsAndWorksAgainLosesNothingKept) {
     }
     trace.stop();
     ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = checked(
+    const std::string wrong = testing::wrongStates(
         trace,
         [&](const FileTrace::Crash& crash) {
             const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
@@ -296,7 +178,7 @@ TEST(CrashStates, AJournalRemovedDuringTheGameIsWholeOnceWrittenAnew) {
     }
     trace.stop();
     ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = checked(
+    const std::string wrong = testing::wrongStates(
         trace,
         [&](const FileTrace::Crash& crash) {
             const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
