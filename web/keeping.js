@@ -62,6 +62,7 @@ export function makeKeeping({ row, takeOver: takeOverButton, playUnkept, saveAsi
       when(store.remove(name), () => {
         if (store.kind === "IndexedDB") wrote();
       }),
+    keys: (prefix) => store.keys(prefix),
   };
 
   // The row of buttons shows while one of them does.

@@ -12,6 +12,17 @@ void MoveJournal::keep(std::string_view lines, bool) {
     const std::size_t at = text_.size();
     text_.append(lines);
     noteCommands(at);
+    tell();
+}
+
+void MoveJournal::onChange(std::function<void(std::size_t, std::size_t)> changed) {
+    changed_ = std::move(changed);
+    if (changed_) changed_(toldCommands_ = commands_.size(), toldTakenBack_ = takenBack_.size());
+}
+
+void MoveJournal::tell() {
+    if (!changed_ || (toldCommands_ == commands_.size() && toldTakenBack_ == takenBack_.size())) return;
+    changed_(toldCommands_ = commands_.size(), toldTakenBack_ = takenBack_.size());
 }
 
 // The header, the first line, is no record; every line after it is one,
@@ -41,6 +52,7 @@ bool MoveJournal::undo(std::size_t n) {
         end = start;
     }
     text_.resize(end);
+    tell();
     return true;
 }
 
@@ -52,6 +64,7 @@ bool MoveJournal::redo(std::size_t n) {
         takenBack_.pop_back();
         noteCommands(at);
     }
+    tell();
     return true;
 }
 
@@ -60,6 +73,7 @@ void MoveJournal::replace(std::string journal) {
     commands_.clear();
     takenBack_.clear();
     noteCommands(0);
+    tell();
 }
 
 }  // namespace torvak

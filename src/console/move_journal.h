@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,13 +52,20 @@ public:
     // in place of this one, nothing taken back.
     void replace(std::string journal);
 
+    // Told the counts of commands and of commands taken back whenever
+    // either changes, and once now (a page's Undo and Redo controls).
+    void onChange(std::function<void(std::size_t commands, std::size_t takenBack)> changed);
+
 private:
     // The commands that begin in the lines of the journal from at on.
     void noteCommands(std::size_t at);
+    void tell();
 
     std::string text_;
     std::vector<std::size_t> commands_;   // where the record of each command begins
     std::vector<std::string> takenBack_;  // a group for each command; the next to put back last
+    std::function<void(std::size_t, std::size_t)> changed_;
+    std::size_t toldCommands_ = 0, toldTakenBack_ = 0;
 };
 
 }  // namespace torvak

@@ -96,38 +96,44 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             PlaceCommands commands(moves, places ? &*places : nullptr, plan.world,
                                    [&console] { return console->calendarSeconds(); });
             console->commandsTo(&commands);
+            moves.onChange([&front](std::size_t made, std::size_t takenBack) { front.moves(made, takenBack); });
             // The first game plays back what it was given; each game after
             // it the place the commands took it to, on the same console.
             std::optional<journal::Reading> place;
             if (fromPlaced) place = journal::read(moves.text());
             for (Playback placeHow = Playback::goOn;; placeHow = Playback::resume) {
-                Session session(*console, plan.settings, plan.world);
-                if (kept) session.recordTo(*kept);
-                session.recordTo(moves);
-                front.joins(session);
-                if (place) {
-                    session.playBack(*place, placeHow);
-                    place.reset();
-                    played.fromPlace = true;
-                } else {
-                    if (goesOn) session.playBack(kept->reading(), Playback::goOn);
-                    if (given) session.playBack(*given, plan.givenHow);
+                bool changed = false;
+                {
+                    Session session(*console, plan.settings, plan.world);
+                    if (kept) session.recordTo(*kept);
+                    session.recordTo(moves);
+                    front.joins(session);
+                    if (place) {
+                        session.playBack(*place, placeHow);
+                        place.reset();
+                        played.fromPlace = true;
+                    } else {
+                        if (goesOn) session.playBack(kept->reading(), Playback::goOn);
+                        if (given) session.playBack(*given, plan.givenHow);
+                    }
+                    auto game = std::make_unique<GameState>();
+                    try {
+                        playGame(*game, session);
+                    } catch (const ProgramEnd& end) {
+                        played.status = end.status;
+                    } catch (const PlaceChanged&) {
+                        changed = true;
+                    }
+                    played.fault = session.playbackFault();
+                    played.faultText = session.playbackFaultText();
                 }
-                auto game = std::make_unique<GameState>();
-                try {
-                    playGame(*game, session);
-                } catch (const ProgramEnd& end) {
-                    played.status = end.status;
-                } catch (const PlaceChanged&) {
-                    // The game as it now stands is kept before it plays.
-                    if (kept) kept->goesOnFrom(moves.text());
-                    front.goesOnFrom(moves.text());
-                    place = journal::read(moves.text());
-                    continue;
-                }
-                played.fault = session.playbackFault();
-                played.faultText = session.playbackFaultText();
-                break;
+                if (!changed) break;
+                // The game left is done with (its session has passed on the
+                // last of its transcript); the game as it now stands is kept
+                // before it plays.
+                if (kept) kept->goesOnFrom(moves.text());
+                front.goesOnFrom(moves.text());
+                place = journal::read(moves.text());
             }
             console->commandsTo(nullptr);
             console.reset();
