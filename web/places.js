@@ -123,7 +123,9 @@ export function makePlaces({ undo, redo, saves, dialog, list, said, form, nameIn
     const name = nameInput.value.trim();
     if (command(name === "" ? "/save" : "/save " + name)) nameInput.value = "";
   });
-  dialog.addEventListener("close", focus);
+  // The keyboard goes back to the game once the dialog has put the focus
+  // back where it was.
+  dialog.addEventListener("close", () => setTimeout(focus, 0));
 
   return {
     // How many commands the game can take back and put back now.

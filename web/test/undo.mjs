@@ -15,11 +15,11 @@ const gameKey = "torvak-game /";
 // 17 attacks; further on, north of room 4, the living stone kills.
 const toTheStone = ["x", "d", "e", "1 6", "e", "n", "n", "n", "1 6", "w", "1 6"];
 const states = [
-  { name: "a prompt", before: ["x", "d"], move: ["e", "1 6"], waits: prompt, after: ["e", "1 6", "quit", "n", "y"] },
+  { name: "a prompt", before: ["x", "d"], move: ["e", "1 6"], waits: prompt, after: ["e", "1 6", "quit", "y"] },
   { name: "a fight's question", before: ["x", "d"], move: ["e"], waits: "with (2)? ", after: ["e", "1 6", "quit"] },
-  { name: "the replay question after a death", before: toTheStone, move: ["n"], waits: "play again?(y/n)", after: ["n", "n", "y", "x"] },
-  { name: "an adventure begun after a replay", before: toTheStone, move: ["n", "n", "y", "x"], waits: prompt,
-    after: ["n", "n", "y", "x", "help"] },
+  { name: "the replay question after a death", before: toTheStone, move: ["n"], waits: "play again?(y/n)", after: ["n", "y", "x"] },
+  { name: "an adventure begun after a replay", before: toTheStone, move: ["n", "y", "x"], waits: prompt,
+    after: ["n", "y", "x", "help"] },
 ];
 
 // The terminal's output from piece `from` on, as one text.
@@ -44,17 +44,31 @@ async function asked(g, from) {
   await sleep(100);
 }
 
-// A new game on the same page and seed, without the question of discarding.
-async function newGame(g) {
-  await g.page.click("#new-game");
-  if (await g.page.evaluate(() => document.getElementById("discard").open)) await g.page.click("#discard button[value=new]");
-  await g.waitFor("(press any key)");
-  g.mark = (await g.output()).length;
+// Wait for the game to go to another place: its screen cleared and drawn
+// again after piece `from`, and its question.
+async function wentTo(g, from) {
+  await g.page.waitForFunction((from) => window.__out.slice(from).some((p) => p.text.includes("\x1b[2J")), { timeout: 15000, polling: 10 }, from)
+    .catch(async () => {
+      throw new CheckFailed(`no screen drawn again; the game wrote ${JSON.stringify(await outputFrom(g, from))}`);
+    });
+  await asked(g, from);
 }
 
+// The Saves dialog closed, and the keyboard back on the game.
+async function closeSaves(g) {
+  await g.page.click("#places form[method=dialog] button");
+  await g.page
+    .waitForFunction(() => document.activeElement?.classList.contains("xterm-helper-textarea"), { timeout: 3000, polling: 10 })
+    .catch(() => {
+      throw new CheckFailed("the keyboard is not back on the game once the dialog is closed");
+    });
+}
+
+// Each game on a page of its own (a group has its own storage): the
+// unbroken one first, then the one whose move is taken back.
 for (const state of states) {
   const unbroken = {};
-  group(`Undo at ${state.name}`, "?seed=1&pace=0", [
+  group(`an unbroken game through ${state.name}`, "?seed=1&pace=0", [
     ["the unbroken game", async (g) => {
       await play(g, state.before);
       await asked(g, -1);
@@ -67,8 +81,10 @@ for (const state of states) {
       unbroken.transcript = await transcript(g);
       expect(unbroken.output.length > 200, "a game follows");
     }],
+  ]);
+  group(`Undo at ${state.name}`, "?seed=1&pace=0", [
     ["Undo goes back to the place before the move, as the screen showed it", async (g) => {
-      await newGame(g);
+      if (unbroken.output === undefined) throw new CheckFailed("the unbroken game was not played");
       await play(g, [...state.before, ...state.move]);
       await asked(g, -1);
       const seen = await outputFrom(g, 0);
@@ -76,8 +92,9 @@ for (const state of states) {
       expect(!(await controls(g)).undo, "Undo is disabled with a move to take back");
       const from = (await g.output()).length;
       await g.page.click("#undo");
-      await asked(g, from);
+      await wentTo(g, from);
       const rows = await rowsNow(g);
+
       expect(rows === unbroken.rows, `the screen is\n${rows}\nnot\n${unbroken.rows}`);
       const now = await controls(g);
       expect(!now.redo, "Redo is disabled with a move taken back");
@@ -108,15 +125,15 @@ group("Redo, and /undo typed", "?seed=1&pace=0", [
     const before = await rowsNow(g);
     let from = (await g.output()).length;
     await g.page.click("#undo");
-    await asked(g, from);
+    await wentTo(g, from);
     from = (await g.output()).length;
     await g.page.click("#redo");
-    await asked(g, from);
+    await wentTo(g, from);
     expect((await rowsNow(g)) === before, "Redo did not bring the screen back");
     expect((await controls(g)).redo, "Redo is enabled with nothing taken back");
     from = (await g.output()).length;
     await g.page.click("#undo");
-    await asked(g, from);
+    await wentTo(g, from);
     await play(g, ["look"]);
     await asked(g, -1);
     expect((await controls(g)).redo, "Redo is enabled after a new command");
@@ -126,7 +143,7 @@ group("Redo, and /undo typed", "?seed=1&pace=0", [
     const from = (await g.output()).length;
     await g.type("/undo");
     await g.press("Enter");
-    await asked(g, from);
+    await wentTo(g, from);
     const now = journalOf(await keptValues(g.page));
     expect(journal.includes("line command look "), "no look kept before");
     expect(!now.includes("line command look ") && !now.includes("/undo"), `the kept game is\n${now}`);
@@ -140,7 +157,10 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
     g.placeRows = await rowsNow(g);
     g.placeJournal = journalOf(await keptValues(g.page));
     await g.page.click("#saves");
-    await g.page.waitForFunction(() => document.getElementById("places").open, { timeout: 2000 });
+    await g.page
+      .waitForFunction(() => document.getElementById("places").open && document.getElementById("places-said").textContent !== "",
+        { timeout: 3000 })
+      .catch(() => {});
     const said = await g.page.evaluate(() => document.getElementById("places-said").textContent);
     expect(said === "No place is saved.", `the dialog says ${JSON.stringify(said)}`);
     await g.page.type("#place-name", "Trap");
@@ -162,7 +182,7 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
   ["Download saves the place's journal", async (g) => {
     const text = await savedFile(g, () => g.page.click("#places-list li button:nth-of-type(3)"), /^torvak-[\d-]+-trap\.journal$/);
     expect(text === g.placeJournal, "the download is not the place's journal");
-    await g.page.click("#places form[method=dialog] button");
+    await closeSaves(g);
   }],
   ["played on and reloaded, Restore goes to the place; the game left is saved as before-restore", async (g) => {
     await play(g, ["e", "1 6", "take rope"]);
@@ -174,12 +194,22 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
     await g.page.waitForFunction(() => document.querySelectorAll("#places-list li").length === 1, { timeout: 3000 });
     const from = (await g.output()).length;
     await g.page.click("#places-list li button:nth-of-type(1)");
-    await asked(g, from);
+    await wentTo(g, from);
     const rows = await rowsNow(g);
     expect(rows === g.placeRows, `the screen is\n${rows}\nnot\n${g.placeRows}`);
     const values = await keptValues(g.page);
     expect(journalOf(values) === g.placeJournal, "the kept game is not the place");
     expect(journalOf(values, `${gameKey}@before-restore`).includes("line command take rope "), "the game left is not saved");
+  }],
+  ["/saves typed lists the places with their adventure, the room's first line and the treasure", async (g) => {
+    const from = (await g.output()).length;
+    await g.type("/saves");
+    await g.press("Enter");
+    await asked(g, from);
+    const listed = (await outputFrom(g, from)).replace(/\r\n/g, "\n");
+    expect(/\ntrap \(\d{4}-\d\d-\d\d \d\d:\d\d\): adventure 1, treasure \$0\n  You stumble on the ladder's rotten rungs\n/.test(listed) &&
+      /\nbefore-restore \(.*\): adventure 1, treasure \$0\n  You are in a long, empty corridor\.\n/.test(listed),
+    `the game lists ${JSON.stringify(listed)}`);
   }],
   ["Delete takes a place away", async (g) => {
     await g.page.click("#saves");
@@ -192,6 +222,6 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
     });
     const values = await keptValues(g.page);
     expect(!(`${gameKey}@trap` in values), "the place is still kept");
-    await g.page.click("#places form[method=dialog] button");
+    await closeSaves(g);
   }],
 ]);
