@@ -207,8 +207,8 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
     await g.press("Enter");
     await asked(g, from);
     const listed = (await outputFrom(g, from)).replace(/\r\n/g, "\n");
-    expect(/\ntrap \(\d{4}-\d\d-\d\d \d\d:\d\d\): adventure 1, treasure \$0\n  You stumble on the ladder's rotten rungs\n/.test(listed) &&
-      /\nbefore-restore \(.*\): adventure 1, treasure \$0\n  You are in a long, empty corridor\.\n/.test(listed),
+    expect(/\ntrap \(\d{4}-\d\d-\d\d \d\d:\d\d\): adventure 1, treasure \$0\n {2}You stumble on the ladder's rotten rungs\n/.test(listed) &&
+      /\nbefore-restore \(.*\): adventure 1, treasure \$0\n {2}You are in a long, empty corridor\.\n/.test(listed),
     `the game lists ${JSON.stringify(listed)}`);
   }],
   ["Delete takes a place away", async (g) => {
