@@ -14,7 +14,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, siteWeight, GamePage } from "./browser.mjs";
-import { keepValues, keptThroughKill, sleep } from "./checks.mjs";
+import { keepValues, keptThroughKill, keptInPieces, sleep } from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const prompt = "What do you want to do? ";
@@ -157,21 +157,13 @@ function longJournal() {
   }
 }
 async function keepingALongGame(browser, url, journal, { where, init }) {
-  const pieces = [];
-  for (let at = 0; at < journal.length; ) {
-    let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
-    if (end <= at) end = journal.length;
-    pieces.push(journal.slice(at, end));
-    at = end;
-  }
+  const { values, pieces } = keptInPieces(journal);
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 900, height: 700 });
   if (init) await page.evaluateOnNewDocument(init);
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => document.getElementById("keeping").dataset.store !== undefined, { timeout: 10000 });
-  const values = Object.fromEntries(pieces.map((p, k) => ["torvak-game / 1." + k, p]));
-  values["torvak-game /"] = "1 " + pieces.length;
   await keepValues(page, values, where);
   await page.evaluateOnNewDocument(timeTheStorage, prompt);
   await page.reload({ waitUntil: "load" });
@@ -222,7 +214,7 @@ async function keepingALongGame(browser, url, journal, { where, init }) {
   return {
     answers: longAnswers,
     journalBytes: journal.length,
-    pieces: pieces.length,
+    pieces,
     goneOnMs,
     append: { medianMs: median(perAnswer), meanMs: mean(perAnswer), maxMs: Math.max(...perAnswer) },
     answer: { medianMs: median(answered), meanMs: mean(answered), maxMs: Math.max(...answered) },
@@ -252,21 +244,12 @@ function timeThePlaces(prompt) {
   });
 }
 async function placesAfterALongGame(browser, url, journal) {
-  const pieces = [];
-  for (let at = 0; at < journal.length; ) {
-    let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
-    if (end <= at) end = journal.length;
-    pieces.push(journal.slice(at, end));
-    at = end;
-  }
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 900, height: 700 });
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => document.getElementById("keeping").dataset.store !== undefined, { timeout: 10000 });
-  const values = Object.fromEntries(pieces.map((p, k) => ["torvak-game / 1." + k, p]));
-  values["torvak-game /"] = "1 " + pieces.length;
-  await keepValues(page, values);
+  await keepValues(page, keptInPieces(journal).values);
   await page.evaluateOnNewDocument(timeThePlaces, prompt);
   await page.reload({ waitUntil: "load" });
   await page.waitForFunction(() => !document.getElementById("undo").disabled, { timeout: 60000 });

@@ -7,7 +7,7 @@
 // the same /undo typed; and a place saved, listed, gone to, downloaded and
 // deleted in the Saves dialog, across a reload.
 import {
-  CheckFailed, expect, prompt, sleep, group, play, awaitQuestion, savedFile, keptValues, expectAxeClean,
+  CheckFailed, expect, prompt, sleep, group, play, awaitQuestion, savedFile, keptValues, expectAxeClean, journalOf,
 } from "./checks.mjs";
 
 const gameKey = "torvak-game /";
@@ -25,15 +25,6 @@ const states = [
 // The terminal's output from piece `from` on, as one text.
 const outputFrom = async (g, from) => (await g.output(from)).map((p) => p.text).join("");
 const rowsNow = async (g) => (await g.rows()).join("\n").trimEnd();
-// The journal that the index under key names, joined.
-function journalOf(values, key = gameKey) {
-  const index = values[key];
-  if (!index) return "";
-  const [generation, pieces] = index.split(" ");
-  let text = "";
-  for (let k = 0; k < Number(pieces); k++) text += values[`${key} ${generation}.${k}`];
-  return text;
-}
 const controls = (g) =>
   g.page.evaluate(() => ({ undo: document.getElementById("undo").disabled, redo: document.getElementById("redo").disabled }));
 const transcript = (g) => savedFile(g, () => g.page.click("#save-transcript"));
