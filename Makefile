@@ -48,7 +48,8 @@ sanitize:
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # Speed and memory: the benchmarks of the game code, then a paced session of
-# the real program measured with standard tools.
+# the real program and a kept game of a million answers going on, measured
+# with standard tools.
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVAK_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
@@ -56,6 +57,7 @@ bench:
 
 measure: build
 	bench/measure-session.sh $(BUILD)/torvak
+	bench/measure-going-on.sh $(BUILD)/torvak
 
 # The fuzz targets, briefly (as CI runs them) or for as long as FUZZ_SECONDS
 # says, shared among them, with FUZZ_JOBS jobs side by side for each.

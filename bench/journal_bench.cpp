@@ -153,7 +153,7 @@ void BM_GoOn10000(benchmark::State& state) {
         LineScreen screen;
         Session session(screen, {}, shipped);
         session.recordTo(kept);
-        session.playBack(kept.reading(), Playback::goOn);
+        session.playBack(kept.header(), kept.records(), Playback::goOn);
         GameState game;
         try {
             playGame(game, session);
@@ -164,12 +164,10 @@ void BM_GoOn10000(benchmark::State& state) {
             state.SkipWithError("the kept game did not go on to its end");
             break;
         }
-        answers = 0;
-        adventures = 0;
-        for (const journal::Record& r : kept.reading().records) {
-            answers += journal::isAnswer(r.kind) ? 1 : 0;
-            adventures += r.kind == journal::Kind::seed ? 1 : 0;
-        }
+    }
+    for (const journal::Record& r : journal::read(text).records) {
+        answers += journal::isAnswer(r.kind) ? 1 : 0;
+        adventures += r.kind == journal::Kind::seed ? 1 : 0;
     }
     state.counters["answers"] = static_cast<double>(answers);
     state.counters["adventures"] = static_cast<double>(adventures);

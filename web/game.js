@@ -157,7 +157,8 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
       keeping: (text) => notice("keeping", text),
       setAside: (key) => keeping.setAside(key),
       // A game begins (again, after a kept game that did not fit): its
-      // journal so far, and its transcript from nothing.
+      // journal's header (the records of a game that goes on follow as
+      // they are played back), and its transcript from nothing.
       recording(text) {
         recording = text;
         transcript = [];
@@ -168,6 +169,15 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
       },
       recorded(lines) {
         recording += lines;
+      },
+      // The journal of a game that goes on, as it is played back: a game
+      // with answers kept is under way.
+      playedBack(lines) {
+        recording += lines;
+        if (!current.touched && /(^|\n)(wait|key|line) /.test(lines)) {
+          current.touched = true;
+          begun();
+        }
       },
       transcribed(text) {
         transcript.push(text);

@@ -1,5 +1,6 @@
 #include "console/journal.h"
 
+#include <algorithm>
 #include <array>
 
 namespace torvak::journal {
@@ -171,38 +172,167 @@ std::string recordLine(const Record& record) {
     return checked("line " + std::string(useName(record.use)) + " " + escaped(record.text));
 }
 
-Reading read(std::string_view text) {
-    Reading reading;
-    std::size_t at = 0;
-    for (std::size_t number = 1; at < text.size(); ++number) {
-        const std::size_t end = text.find('\n', at);
-        const bool whole = end != std::string_view::npos;
-        const std::size_t next = whole ? end + 1 : text.size();
-        std::optional<std::string_view> body = whole ? bodyOf(text.substr(at, end - at)) : std::nullopt;
-        if (!body) {
-            if (next == text.size() && number > 1) break;  // the last line, cut short or unchecked
-            reading.fault = number == 1 ? "its header is damaged" : "line " + std::to_string(number) + " is damaged";
+TextSource::Got TextInMemory::more(std::string& to, std::string&) {
+    constexpr std::size_t pieceBytes = 64 * 1024;
+    if (text_.empty()) return Got::end;
+    const std::string_view piece = text_.substr(0, pieceBytes);
+    to.append(piece);
+    text_.remove_prefix(piece.size());
+    return Got::more;
+}
+
+Reader::Reader(TextSource& text) : text_(text) {
+    std::string_view line;
+    const Line got = takeLine(line);
+    if (got == Line::none) {
+        if (stop_ == Stop::end) finish();  // an empty text: no game
+        return;
+    }
+    number_ = 1;
+    std::optional<std::string_view> body = got == Line::whole ? bodyOf(line) : std::nullopt;
+    if (!body) {
+        stopWith(Stop::refused, "its header is damaged");
+        return;
+    }
+    std::string fault;
+    header_ = headerOf(*body, fault);
+    if (!header_) {
+        stopWith(Stop::refused, fault);
+        return;
+    }
+    at_ = lineEnd_;
+    whole_ = passed_ + at_;
+}
+
+Record* Reader::next() {
+    if (ended_) return nullptr;
+    std::string_view line;
+    const Line got = takeLine(line);
+    if (got == Line::none) {
+        finish();
+        return nullptr;
+    }
+    ++number_;
+    std::optional<std::string_view> body = got == Line::whole ? bodyOf(line) : std::nullopt;
+    std::optional<Record> record = body ? recordOf(*body) : std::nullopt;
+    if (body && !record) {
+        stopWith(Stop::refused, "line " + std::to_string(number_) + " holds no record this torvak knows");
+        return nullptr;
+    }
+    at_ = lineEnd_;
+    if (!body) {
+        // The last line, cut short or unchecked, is no record; before the
+        // last, the journal is refused.
+        if (atEnd()) {
+            cut_ = stop_ == Stop::end;
+            finish();
+        } else {
+            stopWith(Stop::refused, "line " + std::to_string(number_) + " is damaged");
+        }
+        return nullptr;
+    }
+    whole_ = passed_ + at_;
+    record_ = std::move(*record);
+    return &record_;
+}
+
+// The next line from at_: whole with its line end, cut when the text ends
+// before one (or when it is longer than any record), none when the text
+// ends where the line would begin or the source fails.
+Reader::Line Reader::takeLine(std::string_view& line) {
+    std::size_t searched = 0;  // the bytes after at_ that hold no line end
+    for (;;) {
+        const std::size_t end = buffer_.find('\n', at_ + searched);
+        if (end != std::string::npos && end - at_ < lineBytes) {
+            lineEnd_ = end + 1;
+            line = std::string_view(buffer_).substr(at_, end - at_);
+            return Line::whole;
+        }
+        if (end != std::string::npos || buffer_.size() - at_ >= lineBytes) break;
+        searched = buffer_.size() - at_;
+        if (!fill()) {
+            if (stop_ != Stop::end || at_ == buffer_.size()) return Line::none;
+            lineEnd_ = buffer_.size();
+            line = std::string_view(buffer_).substr(at_);
+            return Line::cut;
+        }
+    }
+    // Longer than any line that the game writes: read no more of it than
+    // its end.
+    for (;;) {
+        const std::size_t end = buffer_.find('\n', at_);
+        if (end != std::string::npos) {
+            lineEnd_ = end + 1;
             break;
         }
-        if (number == 1) {
-            reading.header = headerOf(*body, reading.fault);
-            if (!reading.header) break;
-        } else {
-            std::optional<Record> record = recordOf(*body);
-            if (!record) {
-                reading.fault = "line " + std::to_string(number) + " holds no record this torvak knows";
-                break;
-            }
-            reading.records.push_back(std::move(*record));
+        at_ = buffer_.size();
+        if (!fill()) {
+            if (stop_ != Stop::end) return Line::none;
+            lineEnd_ = at_;
+            break;
         }
-        at = next;
-        reading.wholeBytes = at;
     }
-    if (reading.refused()) {
+    line = {};
+    return Line::cut;
+}
+
+// More of the text after what is read, the rest let go; false when there
+// is no more, or the source fails (the reader stops).
+bool Reader::fill() {
+    if (textEnded_) return false;
+    if (at_ > 0) {
+        buffer_.erase(0, at_);
+        passed_ += at_;
+        lineEnd_ -= std::min(lineEnd_, at_);
+        at_ = 0;
+    }
+    std::string why;
+    switch (text_.more(buffer_, why)) {
+        case TextSource::Got::more: return true;
+        case TextSource::Got::end: break;
+        case TextSource::Got::damaged: stopWith(Stop::refused, why); break;
+        case TextSource::Got::unreadable: stopWith(Stop::unreadable, why); break;
+    }
+    textEnded_ = true;
+    return false;
+}
+
+// Whether nothing follows at_.
+bool Reader::atEnd() {
+    while (at_ == buffer_.size()) {
+        if (!fill()) return true;
+    }
+    return false;
+}
+
+void Reader::stopWith(Stop stop, std::string fault) {
+    if (stop_ != Stop::end) return;
+    stop_ = stop;
+    fault_ = std::move(fault);
+    finish();
+}
+
+void Reader::finish() {
+    ended_ = true;
+    textEnded_ = true;
+    std::string().swap(buffer_);
+    at_ = 0;
+    lineEnd_ = 0;
+}
+
+Reading read(std::string_view text) {
+    TextInMemory source(text);
+    Reader reader(source);
+    Reading reading;
+    reading.header = reader.header();
+    while (Record* record = reader.next()) reading.records.push_back(std::move(*record));
+    if (reader.stop() != RecordSource::Stop::end) {
+        reading.fault = reader.fault();
         reading.header.reset();
         reading.records.clear();
-        reading.wholeBytes = 0;
+        return reading;
     }
+    reading.wholeBytes = static_cast<std::size_t>(reader.wholeBytes());
     return reading;
 }
 

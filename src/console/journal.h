@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -86,6 +87,124 @@ std::string_view wanted(Kind kind, LineUse use = LineUse::command);
 std::string headerLine(const Header& header);
 std::string recordLine(const Record& record);
 
+// Where a journal's text comes from, a piece at a time and in order: a
+// file read in pieces, the page's storage a value at a time, a text in
+// memory. A journal is read as it is played back, so that going on with a
+// long game holds a piece of it at a time, never the whole.
+class TextSource {
+public:
+    enum class Got {
+        more,        // bytes were added to the end of to
+        end,         // the text has ended
+        damaged,     // the store's own form of the text fails from here on (a piece missing): why
+        unreadable,  // the text cannot be read on (a disk's fault): why
+    };
+    virtual ~TextSource() = default;
+    virtual Got more(std::string& to, std::string& why) = 0;
+};
+
+// A text in memory, handed on in pieces; it outlives the source.
+class TextInMemory : public TextSource {
+public:
+    explicit TextInMemory(std::string_view text) : text_(text) {}
+    Got more(std::string& to, std::string& why) override;
+
+private:
+    std::string_view text_;
+};
+
+// Records to play back, one at a time: a journal as it is read (Reader),
+// the records of a reading (RecordsOf).
+class RecordSource {
+public:
+    // Why the records stopped: their end, a journal refused from there on
+    // (a line damaged before the last, a line that holds no record, a
+    // store's piece missing), or a text that cannot be read on.
+    enum class Stop { end, refused, unreadable };
+    virtual ~RecordSource() = default;
+    // The next record, to be taken before the next call; none once they
+    // have stopped.
+    virtual Record* next() = 0;
+    // Why they stopped, and the words for it (none at the end).
+    virtual Stop stop() const = 0;
+    virtual const std::string& fault() const = 0;
+};
+
+// A journal read as the rules above say, as it is wanted: its header at
+// once, then a record at each call, holding a piece of the text and a line
+// of it, never more. A line longer than any record (lineBytes) is damaged
+// as a line whose check fails is.
+class Reader : public RecordSource {
+public:
+    static constexpr std::size_t lineBytes = 64 * 1024;
+
+    // The header read from text, which outlives the reader.
+    explicit Reader(TextSource& text);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // None for an empty text, or one refused (refused()).
+    const std::optional<Header>& header() const { return header_; }
+    Record* next() override;
+    Stop stop() const override { return stop_; }
+    const std::string& fault() const override { return fault_; }
+    bool refused() const { return stop_ == Stop::refused; }
+
+    // Whether the text has been read to its stop; then, whether it held
+    // more than its whole records: a last line cut short or unchecked.
+    bool ended() const { return ended_; }
+    bool cutShort() const { return cut_; }
+    // The bytes of the header and of the records read so far: what follows
+    // them at the end was a last line cut short or unchecked, and an
+    // append must begin here.
+    std::uint64_t wholeBytes() const { return whole_; }
+    // The number of the last line read (the header is line 1).
+    std::size_t lineNumber() const { return number_; }
+
+private:
+    enum class Line { whole, cut, none };
+    Line takeLine(std::string_view& line);
+    bool fill();
+    bool atEnd();
+    void stopWith(Stop stop, std::string fault);
+    void finish();
+
+    TextSource& text_;
+    std::string buffer_;           // a piece of the text: what is not read yet from at_ on
+    std::size_t at_ = 0;           // where the next line begins in buffer_
+    std::size_t lineEnd_ = 0;      // where the line taken ends in buffer_, its line end included
+    std::uint64_t passed_ = 0;     // the bytes of the text before buffer_
+    bool textEnded_ = false;       // the source has no more
+    std::optional<Header> header_;
+    Record record_;
+    std::size_t number_ = 0;
+    std::uint64_t whole_ = 0;
+    bool ended_ = false;
+    bool cut_ = false;
+    Stop stop_ = Stop::end;
+    std::string fault_;
+};
+
+// The records of a reading, for a playback: a copy of them.
+class RecordsOf : public RecordSource {
+public:
+    explicit RecordsOf(std::vector<Record> records) : records_(std::move(records)) {}
+    Record* next() override {
+        if (taken_ == records_.size()) return nullptr;
+        record_ = records_[taken_++];
+        return &record_;
+    }
+    Stop stop() const override { return Stop::end; }
+    const std::string& fault() const override { return none_; }
+
+private:
+    std::vector<Record> records_;
+    std::size_t taken_ = 0;
+    Record record_;
+    std::string none_;
+};
+
+// A journal read whole: its header and every record.
 struct Reading {
     std::optional<Header> header;  // none for an empty text
     std::vector<Record> records;
@@ -97,7 +216,7 @@ struct Reading {
     bool refused() const { return !fault.empty(); }
 };
 
-// Read a journal as the rules above say.
+// Read a journal whole, as the rules above say (a Reader to its end).
 Reading read(std::string_view text);
 
 // The record that one line after the header holds (without its line end),

@@ -13,25 +13,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/journal.h"
+
 namespace torvak {
 
-// A journal as a store read it.
+// A journal as a store found it.
 struct StoredJournal {
     enum class Status {
-        found,       // text holds it
+        found,       // text holds it (read), or pieces hands it on (open)
         missing,     // nothing has that name: no game
         damaged,     // the store's own form of it does not hold (a piece of it missing): text
-                     // holds what there is of it, why says what is wrong
+                     // holds what there is of it (read), why says what is wrong
         unreadable,  // the store cannot be read: why
     };
     Status status = Status::missing;
     std::string text;
     std::string why;
+    // open: the journal's text, read a piece at a time as it is wanted;
+    // a piece missing further on, or a fault of the disk, is met there.
+    std::unique_ptr<journal::TextSource> pieces = nullptr;
 };
+
+// Whether the journal that a store read or wrote last under a name is still
+// the one that the name gives: moved away when it was removed or replaced
+// meanwhile (by the player, another program), taken when another game
+// holds the one at its name now.
+enum class Presence { there, moved, taken };
 
 // A journal that a store holds, as a listing names it: its name, and when
 // it was last written, in the calendar's seconds (0 where the store cannot
@@ -67,9 +79,16 @@ public:
     virtual LockOutcome lock(const std::string& name, std::string& why) = 0;
     virtual void release(const std::string& name) = 0;
 
-    // The journal called name, up to limit bytes and one more, so that a
-    // longer one shows as longer.
-    virtual StoredJournal read(const std::string& name, std::size_t limit) = 0;
+    // The journal called name, to be read in pieces (found: pieces), as the
+    // game plays it back. The store holds its own part of it meanwhile
+    // (its first piece, a file); the source outlives no write, rename or
+    // removal of the journal. A store provides this or read, or both: each
+    // is the other's unless it is provided (a store of the tests' that reads
+    // its journals whole).
+    virtual StoredJournal open(const std::string& name);
+    // The journal called name read whole, up to limit bytes and one more,
+    // so that a longer one shows as longer.
+    virtual StoredJournal read(const std::string& name, std::size_t limit);
     // text as the whole journal called name, in place of what it held: all
     // of it or, whatever fails or stops the program on the way, what the
     // journal held before (never a part, never neither); kept for good
@@ -79,6 +98,20 @@ public:
     // write of this store has found or made; kept for good when it returns
     // true.
     virtual bool append(const std::string& name, std::string_view text, std::string& why) = 0;
+    // The journal called name written whole anew at its name, as write
+    // does: its first kept bytes, as this store holds them now (through
+    // what it holds open of it, where its name is gone or gives another
+    // journal), then text. For a journal whose last append failed part way,
+    // or that was removed or replaced meanwhile, and a move taken back. A
+    // store that provides none reads the journal and writes it whole.
+    virtual bool rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why);
+    // Whether the journal called name that this store read or wrote last is
+    // still the one at its name. A store whose journals nothing else can
+    // touch says there.
+    virtual Presence present(const std::string& name) {
+        (void)name;
+        return Presence::there;
+    }
 
     // The name of the attempt'th place (from 1) where a journal called
     // name is set aside.

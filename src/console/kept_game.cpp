@@ -6,42 +6,96 @@ namespace torvak {
 
 using What = KeepingNews::What;
 
+namespace {
+
+// The records of a game that does not go on, or that has been played back.
+class NoRecords : public journal::RecordSource {
+public:
+    journal::Record* next() override { return nullptr; }
+    Stop stop() const override { return Stop::end; }
+    const std::string& fault() const override { return none_; }
+
+private:
+    std::string none_;
+};
+
+NoRecords noRecords;
+
+// The game as a kept game holds it: the first bytes of the store's journal,
+// then the lines that wait in memory.
+class HeldText : public journal::TextSource {
+public:
+    HeldText(std::unique_ptr<journal::TextSource> stored, std::uint64_t bytes, std::string_view waiting)
+        : stored_(std::move(stored)), left_(bytes), waiting_(waiting) {}
+
+    Got more(std::string& to, std::string& why) override {
+        if (left_ > 0) {
+            if (!stored_) {
+                why = "it is gone";
+                return Got::unreadable;
+            }
+            const std::size_t had = to.size();
+            const Got got = stored_->more(to, why);
+            if (got == Got::end) {
+                why = "it lost a part of itself";
+                return Got::unreadable;
+            }
+            if (got != Got::more) return got;
+            const std::uint64_t added = to.size() - had;
+            if (added > left_) to.resize(had + static_cast<std::size_t>(left_));
+            left_ -= added < left_ ? added : left_;
+            return Got::more;
+        }
+        stored_.reset();
+        return waiting_.more(to, why);
+    }
+
+private:
+    std::unique_ptr<journal::TextSource> stored_;
+    std::uint64_t left_;
+    journal::TextInMemory waiting_;
+};
+
+}  // namespace
+
+std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault) {
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = store.asideName(name, attempt);
+        const RenameOutcome outcome = store.rename(name, aside, fault);
+        if (outcome == RenameOutcome::failed) break;
+        if (outcome == RenameOutcome::renamed) return aside;
+    }
+    return {};
+}
+
 KeptGame::KeptGame(JournalStore& store, std::string name, const journal::Header& header, Start how,
                    std::string_view given, KeepingTeller tell)
-    : store_(store), name_(std::move(name)), header_(journal::headerLine(header)), how_(how), given_(given),
+    : store_(store), name_(std::move(name)), header_(header), newHeader_(header), how_(how), given_(given),
       tell_(std::move(tell)) {
     open();
 }
 
+// What is read of the journal goes before its lock.
 KeptGame::~KeptGame() {
+    reader_.reset();
+    text_.reset();
     if (locked_) store_.release(name_);
 }
 
 // The lock, then the journal: no game is read that another one plays.
 void KeptGame::open() {
     if (!takeLock()) return;
-    StoredJournal stored = store_.read(name_, maxJournalBytes);
+    StoredJournal stored = store_.open(name_);
     switch (stored.status) {
         case StoredJournal::Status::unreadable: cannotKeep(where(), stored.why); return;
         case StoredJournal::Status::damaged:
             state_ = State::refused;
             fault_ = std::move(stored.why);
-            text_ = std::move(stored.text);
             return;
         case StoredJournal::Status::missing: break;  // no game, as an empty journal
-        case StoredJournal::Status::found: text_ = std::move(stored.text); break;
+        case StoredJournal::Status::found: break;
     }
-    if (text_.size() > maxJournalBytes) {
-        reading_.fault = "it is too large to be a journal";
-    } else {
-        reading_ = journal::read(text_);
-    }
-    if (reading_.refused()) {
-        state_ = State::refused;
-        fault_ = reading_.fault;
-        return;
-    }
-    begin();
+    begin(std::move(stored.pieces));
 }
 
 // Whether the lock is taken; busy, or unkept, when it is not.
@@ -58,45 +112,101 @@ bool KeptGame::takeLock() {
     return false;
 }
 
-// The journal kept can be used, or there is none: the game begins as it
-// was told.
-void KeptGame::begin() {
-    if (how_ == Start::given) {
-        reading_ = journal::read(given_);
-        if (reading_.header) {
-            state_ = State::goesOn;
-            text_ = given_.substr(0, reading_.wholeBytes);
-            std::string().swap(given_);  // it is the kept game now
-            std::string why;
-            if (store_.write(name_, text_, why)) {
-                nowHolds();
-            } else {
-                fail(where(), why);
+void KeptGame::readFrom(std::unique_ptr<journal::TextSource> text) {
+    text_ = std::move(text);
+    reader_ = std::make_unique<journal::Reader>(*text_);
+}
+
+// The journal found (none: there is none) has a header that can be used,
+// or it has none: the game begins as it was told.
+void KeptGame::begin(std::unique_ptr<journal::TextSource> found) {
+    if (found) {
+        readFrom(std::move(found));
+        if (reader_->stop() != journal::RecordSource::Stop::end) {
+            const bool refused = reader_->refused();
+            std::string fault = reader_->fault();
+            reader_.reset();
+            text_.reset();
+            if (!refused) {
+                cannotKeep(where(), std::move(fault));
+                return;
             }
+            state_ = State::refused;
+            fault_ = std::move(fault);
             return;
         }
     }
-    if (how_ != Start::goOn || !reading_.header) {
+    const bool kept = reader_ && reader_->header();
+    if (how_ == Start::given) {
+        // The journal given replaces the kept game at once, up to its last
+        // whole record, and is played back from memory.
+        journal::TextInMemory text(given_);
+        journal::Reader whole(text);
+        while (whole.next() != nullptr) {
+        }
+        if (whole.header() && whole.stop() == journal::RecordSource::Stop::end) {
+            reader_.reset();
+            text_.reset();
+            given_.resize(static_cast<std::size_t>(whole.wholeBytes()));
+            state_ = State::goesOn;
+            header_ = *whole.header();
+            std::string why;
+            if (store_.write(name_, given_, why)) {
+                kept_ = given_.size();
+                nowHolds();
+            } else {
+                // Kept with the next record that can be.
+                pending_ = given_;
+                failing(why);
+            }
+            readFrom(std::make_unique<journal::TextInMemory>(given_));
+            return;
+        }
+    }
+    if (how_ != Start::goOn || !kept) {
         // A new game: it replaces a kept one at its first answer, and makes
-        // its journal with its first record otherwise.
+        // its journal with its first record otherwise; its header waits with
+        // its records.
         state_ = State::fresh;
-        replacing_ = how_ == Start::afresh && reading_.header.has_value();
+        replacing_ = how_ == Start::afresh && kept;
         anew_ = true;
-        reading_ = {};
-        text_.clear();
+        reader_.reset();
+        text_.reset();
+        header_ = newHeader_;
+        pending_ = journal::headerLine(header_);
         if (replacing_) nowHolds();  // the kept game, until then
         return;
     }
     state_ = State::goesOn;
-    // A last line cut short or unchecked is no record: the journal is cut
-    // back to its last whole one once the game has caught up with it.
-    cut_ = reading_.wholeBytes < text_.size();
+    header_ = *reader_->header();
+    keptIsRead_ = true;
     nowHolds();
 }
 
-std::string_view KeptGame::text() const {
-    if (state_ != State::goesOn) return header_;
-    return std::string_view(text_).substr(0, reading_.wholeBytes);
+journal::RecordSource& KeptGame::records() {
+    if (reader_) return *reader_;
+    return noRecords;
+}
+
+// The game has caught up with the journal (the session read it to its
+// end): its whole records are the journal kept; a last line cut short or
+// unchecked is cut back with the record that follows.
+void KeptGame::readToTheEnd() {
+    if (!reader_) return;
+    while (reader_->next() != nullptr) {
+    }
+    if (reader_->stop() != journal::RecordSource::Stop::end) {
+        // Only a game that keeps records before its playback has ended
+        // meets this: nothing is added to a journal that is not whole.
+        stop(where(), reader_->fault());
+    } else if (keptIsRead_) {
+        kept_ = reader_->wholeBytes();
+        cut_ = reader_->cutShort();
+    }
+    keptIsRead_ = false;
+    reader_.reset();
+    text_.reset();
+    std::string().swap(given_);
 }
 
 void KeptGame::nowHolds() {
@@ -106,67 +216,137 @@ void KeptGame::nowHolds() {
 
 void KeptGame::cannotKeep(std::string where, std::string why) {
     state_ = State::cannotKeep;
-    fail(std::move(where), std::move(why));
+    // The game is held in memory: a new game's header, then its records.
+    pending_ = journal::headerLine(header_);
+    stop(std::move(where), std::move(why));
 }
 
-void KeptGame::fail(std::string where, std::string why) {
-    failed_ = true;
+// Nothing more is written; the game is held in memory from here on, for
+// the moves taken back.
+void KeptGame::stop(std::string where, std::string why) {
+    stopped_ = true;
+    failing_ = false;
     fault_ = why;
-    pending_.clear();
     tell_({What::unkept, std::move(where), std::move(why), {}, {}});
+}
+
+// Said once, when the writes begin to fail; the records wait in pending_.
+void KeptGame::failing(std::string why) {
+    fault_ = why;
+    if (failing_) return;
+    failing_ = true;
+    tell_({What::failing, where(), std::move(why), {}, {}});
+}
+
+// What waited is kept: after a fault, that is said.
+void KeptGame::written() {
+    kept_ += pending_.size();
+    pending_.clear();
+    anew_ = false;
+    replacing_ = false;
+    cut_ = false;
+    if (failing_) {
+        failing_ = false;
+        fault_.clear();
+        holds_ = true;
+        tell_({What::keptAgain, where(), {}, {}, {}});
+    } else if (!holds_) {
+        nowHolds();
+    }
 }
 
 // A new game's journal is written whole with its first record, or with its
 // first answer where it replaces a kept game; a journal that goes on is
 // written whole once, cut back to its whole records, where it held more;
-// every other record is added to its end.
+// every other record is added to its end. Where a write fails, the records
+// wait, and the journal is written whole anew with each record that
+// follows until it can be; and so it is where it was removed or replaced.
 void KeptGame::keep(std::string_view lines, bool answer) {
-    if (failed_ || (state_ != State::fresh && state_ != State::goesOn)) return;
+    if (over_ || (state_ != State::fresh && state_ != State::goesOn && state_ != State::cannotKeep)) return;
+    readToTheEnd();
+    pending_.append(lines);
+    if (stopped_) return;
     std::string why;
     if (anew_) {
-        pending_.append(lines);
         if (replacing_ && !answer) return;
-        if (!store_.write(name_, header_ + pending_, why)) {
-            fail(where(), why);
+        if (!store_.write(name_, pending_, why)) {
+            failing(why);
             return;
         }
-        pending_.clear();
-        anew_ = false;
-        replacing_ = false;
-        nowHolds();
+        kept_ = 0;
+        written();
         return;
     }
-    if (cut_) {
-        std::string whole = text_.substr(0, reading_.wholeBytes);
-        whole.append(lines);
-        if (!store_.write(name_, whole, why)) {
-            fail(where(), why);
-            return;
+    const Presence presence = store_.present(name_);
+    if (presence == Presence::taken) {
+        stop(where(), "another game is kept there now");
+        return;
+    }
+    const bool moved = presence == Presence::moved;
+    const bool whole = failing_ || cut_ || moved;
+    if (!(whole ? store_.rewrite(name_, kept_, pending_, why) : store_.append(name_, pending_, why))) {
+        failing(why);
+        return;
+    }
+    const bool wasFailing = failing_;
+    written();
+    if (moved && !wasFailing) tell_({What::writtenAnew, where(), {}, {}, {}});
+}
+
+// A journal read as the game went on says what is kept once it is read to
+// its end; one read for a playback after a cut is left to it.
+std::unique_ptr<journal::TextSource> KeptGame::heldText() {
+    if (keptIsRead_) readToTheEnd();
+    std::unique_ptr<journal::TextSource> stored;
+    if (kept_ > 0) stored = std::move(store_.open(name_).pieces);
+    return std::make_unique<HeldText>(std::move(stored), kept_, pending_);
+}
+
+// The store's journal keeps what it holds of the first bytes; the rest of
+// them wait with more, and the whole is written now where it can be.
+void KeptGame::cutTo(std::uint64_t bytes, std::string_view more) {
+    if (over_) return;
+    readToTheEnd();
+    if (bytes <= kept_) {
+        kept_ = bytes;
+        pending_.assign(more);
+    } else {
+        pending_.resize(static_cast<std::size_t>(bytes - kept_));
+        pending_.append(more);
+    }
+    if (bytes == 0) {
+        // A whole journal: its header says how its adventures are seeded.
+        journal::TextInMemory text(pending_);
+        journal::Reader reader(text);
+        if (reader.header()) header_ = *reader.header();
+    }
+    if (state_ == State::fresh) state_ = State::goesOn;
+    if (!stopped_) {
+        std::string why;
+        if (store_.rewrite(name_, kept_, pending_, why)) {
+            written();
+        } else {
+            anew_ = false;
+            replacing_ = false;
+            failing(why);
         }
-        cut_ = false;
-        return;
     }
-    if (!store_.append(name_, lines, why)) fail(where(), why);
+    readFrom(heldText());
 }
 
-std::string setJournalAside(JournalStore& store, const std::string& name, std::string& fault) {
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string aside = store.asideName(name, attempt);
-        const RenameOutcome outcome = store.rename(name, aside, fault);
-        if (outcome == RenameOutcome::failed) break;
-        if (outcome == RenameOutcome::renamed) return aside;
-    }
-    return {};
-}
-
-bool KeptGame::setAside(const std::string& why) {
+bool KeptGame::setAside(const std::string& told) {
+    const std::string why = told;  // it may be the reader's words
+    // What is read of the journal lets go of it first.
+    reader_.reset();
+    text_.reset();
     std::string fault;
     const std::string aside = setJournalAside(store_, name_, fault);
     if (aside.empty()) {
         // An empty fault: every name for it is taken.
         state_ = State::cannotKeep;
-        failed_ = true;
+        stopped_ = true;
         fault_ = fault;
+        pending_ = journal::headerLine(header_ = newHeader_);
         tell_({What::notSetAside, where(), why, {}, fault});
         return false;
     }
@@ -176,37 +356,26 @@ bool KeptGame::setAside(const std::string& why) {
     // a game that did not fit its playback to a new game; the name is
     // locked anew, as the lock stayed with the journal set aside.
     if (state_ != State::refused) how_ = Start::goOn;
-    reading_ = {};
-    text_.clear();
     fault_.clear();
     cut_ = false;
+    keptIsRead_ = false;
+    failing_ = false;
+    kept_ = 0;
+    pending_.clear();
     if (locked_) store_.release(name_);
     locked_ = false;
-    if (takeLock()) begin();
+    open();
     return true;
-}
-
-// Whatever a new game held back, or a journal held beyond its whole
-// records, the journal is the one given from now on.
-void KeptGame::goesOnFrom(std::string_view journal) {
-    if (failed_ || (state_ != State::fresh && state_ != State::goesOn)) return;
-    std::string why;
-    if (!store_.write(name_, journal, why)) {
-        fail(where(), why);
-        return;
-    }
-    state_ = State::goesOn;
-    pending_.clear();
-    anew_ = false;
-    replacing_ = false;
-    cut_ = false;
-    if (!holds_) nowHolds();
 }
 
 void KeptGame::remove() {
     tell_({What::gone, {}, {}, {}, {}});
-    failed_ = true;  // the game is over
-    pending_.clear();
+    over_ = true;  // the game is over
+    stopped_ = true;
+    failing_ = false;
+    std::string().swap(pending_);
+    reader_.reset();
+    text_.reset();
     if (!holds_) return;
     holds_ = false;
     std::string why;

@@ -191,13 +191,22 @@ std::optional<EditKey> KeyDecoder::step(unsigned char byte) {
     return std::nullopt;
 }
 
-// In a paste: text, and an ESC that may begin its end mark; every other
-// byte is no key.
+// In a paste: text, a line end, and an ESC that may begin its end mark;
+// every other byte is no key. A line end ends the line as Enter does (a
+// carriage return and line feed are one), so that a paste of several lines
+// gives its first line, as the page and a Windows console give it, and
+// never the lines run together; what follows it is typed ahead.
 std::optional<EditKey> KeyDecoder::pasted(unsigned char byte) {
     std::optional<EditKey> key;
     if (byte == esc) {
         state_ = State::pasteEnd;
+    } else if (byte == '\n' && afterCr_) {
+        afterCr_ = false;
+    } else if (byte == '\r' || byte == '\n') {
+        key = finished(EditKey::of(Kind::enter));
+        afterCr_ = byte == '\r';
     } else {
+        afterCr_ = false;
         text(byte, key);
     }
     return key;

@@ -52,10 +52,11 @@
 //
 // A paste that the terminal marks (ESC [ 2 0 0 ~ before it, ESC [ 2 0 1 ~
 // after it, once asked to with pasteMarksOn) is typed text and nothing
-// else: its printable characters are text keys, and every control byte in
+// else: its printable characters are text keys, a line end is Enter (a
+// carriage return and line feed are one), and every other control byte in
 // it is no key, an ESC included (the bytes after an ESC that does not begin
-// the end mark are text again), so that no line end, arrow or Ctrl key
-// inside a paste acts.
+// the end mark are text again), so that no arrow or Ctrl key inside a
+// paste acts, and a paste of several lines ends the line at its first.
 #pragma once
 
 #include <cstddef>

@@ -70,9 +70,37 @@ std::optional<PageJournalStore::Index> PageJournalStore::indexOf(std::string_vie
     return Index{*generation, static_cast<std::size_t>(*pieces), static_cast<std::int64_t>(*written)};
 }
 
-// The index and the pieces it counts; a journal that is not whole, or not
-// as the page writes one, is damaged, and what there is of it is read.
-StoredJournal PageJournalStore::read(const std::string& name, std::size_t) {
+// The pieces of a journal, one value at a time, as the game plays it back;
+// the last of them is the one that appends go to.
+class PageJournalStore::Pieces : public journal::TextSource {
+public:
+    Pieces(PageJournalStore& store, std::string name, Index index)
+        : store_(store), name_(std::move(name)), index_(index) {}
+
+    Got more(std::string& to, std::string& why) override {
+        if (taken_ == index_.pieces) return Got::end;
+        std::optional<std::string> piece;
+        if (!store_.storage_.get(store_.pieceKey(name_, index_.generation, taken_), piece, why)) return Got::unreadable;
+        if (!piece) {
+            why = "its piece " + std::to_string(taken_ + 1) + " of " + std::to_string(index_.pieces) + " is missing";
+            return Got::damaged;
+        }
+        to += *piece;
+        if (++taken_ == index_.pieces) store_.known(name_).lastPiece = std::move(*piece);
+        return Got::more;
+    }
+
+private:
+    PageJournalStore& store_;
+    std::string name_;
+    Index index_;
+    std::size_t taken_ = 0;
+};
+
+// The index, and the pieces it counts to be read; a journal whose index is
+// not as the page writes one is damaged, and the index is what there is of
+// it.
+StoredJournal PageJournalStore::open(const std::string& name) {
     StoredJournal stored;
     Known& kept = known_[name];
     kept = {};
@@ -89,23 +117,8 @@ StoredJournal PageJournalStore::read(const std::string& name, std::size_t) {
         stored.why = "its index is not one that the page writes";
         return stored;
     }
-    for (std::size_t k = 0; k < kept.index->pieces; ++k) {
-        std::optional<std::string> piece;
-        if (!storage_.get(pieceKey(name, kept.index->generation, k), piece, stored.why)) {
-            stored.status = StoredJournal::Status::unreadable;
-            stored.text.clear();
-            return stored;
-        }
-        if (!piece) {
-            stored.status = StoredJournal::Status::damaged;
-            stored.why = "its piece " + std::to_string(k + 1) + " of " + std::to_string(kept.index->pieces) +
-                         " is missing";
-            return stored;
-        }
-        stored.text += *piece;
-        kept.lastPiece = std::move(*piece);
-    }
     stored.status = StoredJournal::Status::found;
+    stored.pieces = std::make_unique<Pieces>(*this, name, *kept.index);
     return stored;
 }
 
@@ -123,8 +136,8 @@ PageJournalStore::Known& PageJournalStore::known(const std::string& name) {
 
 bool PageJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
     Known& kept = known(name);
-    Index made{kept.index ? kept.index->generation + 1 : 1, 0,
-               clock_ && name.find('@') != std::string::npos ? clock_() : 0};
+    const std::optional<Index> before = kept.index;
+    Index made{before ? before->generation + 1 : 1, 0, clock_ && name.find('@') != std::string::npos ? clock_() : 0};
     std::string last;
     for (std::string_view piece : piecesOf(text)) {
         if (!storage_.set(pieceKey(name, made.generation, made.pieces), piece, why)) {
@@ -138,9 +151,10 @@ bool PageJournalStore::write(const std::string& name, std::string_view text, std
         removeGeneration(name, made);
         return false;
     }
-    if (kept.index) removeGeneration(name, *kept.index);
-    kept.index = made;
-    kept.lastPiece = std::move(last);
+    if (before) removeGeneration(name, *before);
+    Known& now = known(name);
+    now.index = made;
+    now.lastPiece = std::move(last);
     return true;
 }
 
@@ -153,7 +167,16 @@ bool PageJournalStore::append(const std::string& name, std::string_view text, st
         return false;
     }
     Index& index = *kept.index;
-    if (!kept.lastPiece.empty() && kept.lastPiece.size() + text.size() > pieceBytes) {
+    if (!kept.lastPiece) {
+        std::optional<std::string> last;
+        if (!storage_.get(pieceKey(name, index.generation, index.pieces - 1), last, why)) return false;
+        if (!last) {
+            why = "its last piece is missing";
+            return false;
+        }
+        kept.lastPiece = std::move(*last);
+    }
+    if (!kept.lastPiece->empty() && kept.lastPiece->size() + text.size() > pieceBytes) {
         const std::string piece = pieceKey(name, index.generation, index.pieces);
         if (!storage_.set(piece, text, why)) return false;
         if (!storage_.set(name, indexText({index.generation, index.pieces + 1, index.written}), why)) {
@@ -164,7 +187,7 @@ bool PageJournalStore::append(const std::string& name, std::string_view text, st
         kept.lastPiece = text;
         return true;
     }
-    std::string piece = kept.lastPiece + std::string(text);
+    std::string piece = *kept.lastPiece + std::string(text);
     if (!storage_.set(pieceKey(name, index.generation, index.pieces - 1), piece, why)) return false;
     kept.lastPiece = std::move(piece);
     return true;
@@ -179,7 +202,7 @@ RenameOutcome PageJournalStore::rename(const std::string& name, const std::strin
     std::optional<std::string> held;
     if (!storage_.get(to, held, why)) return RenameOutcome::failed;
     if (held) return RenameOutcome::taken;
-    StoredJournal stored = read(name, 0);
+    StoredJournal stored = read(name, std::string::npos - 1);
     if (stored.status == StoredJournal::Status::unreadable) {
         why = stored.why;
         return RenameOutcome::failed;
@@ -212,7 +235,13 @@ bool PageJournalStore::list(const std::string& prefix, std::vector<ListedJournal
 }
 
 void PageJournalStore::removeGeneration(const std::string& name, const Index& index) {
-    for (std::size_t k = 0; k < index.pieces; ++k) storage_.remove(pieceKey(name, index.generation, k));
+    for (std::size_t k = 0; k < index.pieces; ++k) {
+        const std::string piece = pieceKey(name, index.generation, k);
+        std::optional<std::string> there;
+        std::string why;
+        if (!storage_.get(piece, there, why) || !there) return;
+        storage_.remove(piece);
+    }
 }
 
 }  // namespace torvak

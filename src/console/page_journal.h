@@ -75,7 +75,7 @@ public:
     std::string where(const std::string& name) const override { return name; }
     LockOutcome lock(const std::string&, std::string&) override { return LockOutcome::taken; }
     void release(const std::string&) override {}
-    StoredJournal read(const std::string& name, std::size_t limit) override;
+    StoredJournal open(const std::string& name) override;
     bool write(const std::string& name, std::string_view text, std::string& why) override;
     bool append(const std::string& name, std::string_view text, std::string& why) override;
     std::string asideName(const std::string& name, int attempt) const override;
@@ -91,15 +91,20 @@ private:
         std::int64_t written = 0;  // a saved place's: when it was written; 0: not said
     };
     // A journal of the store as it was last read or written: its index
-    // (none for one that has none the page writes) and its last piece.
+    // (none for one that has none the page writes) and its last piece,
+    // once it is known.
     struct Known {
         std::optional<Index> index;
-        std::string lastPiece;
+        std::optional<std::string> lastPiece;
     };
+    class Pieces;
     std::string pieceKey(const std::string& name, std::uint64_t generation, std::size_t k) const;
     static std::string indexText(const Index& index);
     static std::optional<Index> indexOf(std::string_view text);
     Known& known(const std::string& name);
+    // The pieces of a generation that are there taken away: from the first
+    // on, up to the first that is not (an index may count more than there
+    // are, and the storage holds so many at most).
     void removeGeneration(const std::string& name, const Index& index);
 
     PageStorage& storage_;

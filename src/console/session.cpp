@@ -10,6 +10,8 @@ namespace {
 
 // What a playback's transcript gathers before it is passed on.
 constexpr std::size_t heldTranscriptBytes = 64 * 1024;
+// What the records played back gather before they are passed on.
+constexpr std::size_t passedOnBytes = 256 * 1024;
 
 }  // namespace
 
@@ -25,14 +27,26 @@ Session::~Session() {
     passTranscript();
 }
 
-void Session::playBack(const journal::Reading& journal, Playback how) {
-    playback_ = journal.records;
+void Session::playBack(const journal::Header& header, journal::RecordSource& records, Playback how) {
+    playback_ = &records;
+    stopped_ = journal::RecordSource::Stop::end;
+    stoppedWhy_.clear();
+    next_ = nullptr;
+    takeNext();
     played_ = 0;
     how_ = how;
-    playing_ = how != Playback::goOn || !playback_.empty();
+    // Records that stop at once (refused at their first line) stop the game
+    // where it asks for its first one; a game that resumes is unseen until
+    // it asks for an answer beyond its records, however many it has.
+    playing_ = how != Playback::goOn || next_ != nullptr || stopped_ != journal::RecordSource::Stop::end;
     holding_ = how != Playback::show && playing_;
     held_.clear();
-    if (journal.header) settings_.seed = journal.header->firstSeed;
+    settings_.seed = header.firstSeed;
+}
+
+void Session::playBack(const journal::Reading& journal, Playback how) {
+    ownPlayback_ = std::make_unique<journal::RecordsOf>(journal.records);
+    playBack(journal.header.value_or(journal::Header{settings_.seed}), *ownPlayback_, how);
 }
 
 // --- the screen --------------------------------------------------------------
@@ -71,6 +85,7 @@ void Session::show(std::string_view text) {
 void Session::showClear() {
     console_.clearScreen();
     transcribeClear();
+    if (!betweenScreens_.empty()) console_.reportError(std::exchange(betweenScreens_, std::string()));
 }
 
 // A long game played back is passed on in pieces, not held whole.
@@ -177,13 +192,9 @@ WorldFile Session::loadWorld() {
 // --- the playback ----------------------------------------------------------
 
 const Record* Session::replayed(Kind kind, LineUse use) {
-    if (!playing_) {
-        // The records of a playback that has ended are let go (the last one
-        // was handed out as it ended), so that a long game is held once.
-        if (!playback_.empty()) std::vector<Record>().swap(playback_);
-        return nullptr;
-    }
-    if (played_ == playback_.size()) {
+    if (!playing_) return nullptr;
+    if (next_ == nullptr) {
+        stopWhereUnread();
         // A game that resumes has caught up with its journal: it is seen
         // from this answer on. A recording shown has run out (what follows
         // its last answer is shown); the first answer wanted now ends the
@@ -198,15 +209,55 @@ const Record* Session::replayed(Kind kind, LineUse use) {
         }
         return nullptr;
     }
-    const Record& r = playback_[played_];
-    if (r.kind != kind || (kind == Kind::line && r.use != use)) {
+    if (next_->kind != kind || (kind == Kind::line && next_->use != use)) {
         // The header is the journal's first line.
         stopPlayback(PlaybackFault::misfit, "its line " + std::to_string(played_ + 2) + " holds " +
-                                                std::string(journal::wanted(r.kind, r.use)) + " where the game asks for " +
-                                                std::string(journal::wanted(kind, use)));
+                                                std::string(journal::wanted(next_->kind, next_->use)) +
+                                                " where the game asks for " + std::string(journal::wanted(kind, use)));
     }
-    if (++played_ == playback_.size() && how_ == Playback::goOn) finishPlayback();
-    return &r;
+    taken_ = std::move(*next_);
+    ++played_;
+    if (!passedOn_.empty() && how_ != Playback::show) {
+        passing_ += journal::recordLine(taken_);
+        if (passing_.size() >= passedOnBytes) passOn();
+    }
+    // The next one is read now: a journal refused or unreadable from there
+    // on stops the game before it acts on this one.
+    takeNext();
+    if (next_ == nullptr) {
+        // What was played back reaches the sinks that want it before any
+        // record that follows.
+        passOn();
+        stopWhereUnread();
+        if (how_ == Playback::goOn) finishPlayback();
+    }
+    return &taken_;
+}
+
+// The next record, or none: then the records are let go of, with why they
+// stopped.
+void Session::takeNext() {
+    if (playback_ == nullptr) return;
+    next_ = playback_->next();
+    if (next_ != nullptr) return;
+    stopped_ = playback_->stop();
+    stoppedWhy_ = playback_->fault();
+    playback_ = nullptr;
+}
+
+void Session::stopWhereUnread() {
+    switch (stopped_) {
+        case journal::RecordSource::Stop::end: return;
+        case journal::RecordSource::Stop::refused: stopPlayback(PlaybackFault::damaged, stoppedWhy_);
+        case journal::RecordSource::Stop::unreadable:
+            stopPlayback(PlaybackFault::unreadable, "the journal cannot be read to its end: " + stoppedWhy_);
+    }
+}
+
+void Session::passOn() {
+    if (passing_.empty()) return;
+    for (JournalSink* sink : passedOn_) sink->playedBack(passing_);
+    passing_.clear();
 }
 
 // The game has caught up with the kept one: the screen since its last
@@ -215,6 +266,7 @@ const Record* Session::replayed(Kind kind, LineUse use) {
 void Session::finishPlayback() {
     playing_ = false;
     holding_ = false;
+    passOn();
     if (transcribeHeld_) {
         // The transcript has this screen already.
         console_.clearScreen();
@@ -229,6 +281,7 @@ void Session::finishPlayback() {
 void Session::stopPlayback(PlaybackFault fault, std::string text) {
     fault_ = fault;
     faultText_ = std::move(text);
+    passOn();
     playing_ = false;
     holding_ = false;
     held_.clear();

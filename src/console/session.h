@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ class JournalSink {
 public:
     virtual ~JournalSink() = default;
     virtual void keep(std::string_view lines, bool answer) = 0;
+    // Lines of records played back, for a sink that joined to get them
+    // (Session::recordTo with playedBack): the game before this run's
+    // answers. Kept as any lines are, unless the sink tells them apart.
+    virtual void playedBack(std::string_view lines) { keep(lines, true); }
 };
 
 // Where a session's transcript goes: plain text, in order.
@@ -70,9 +75,11 @@ public:
 enum class Playback { goOn, show, resume };
 
 // Why a playback stopped the program: the journal asks for something other
-// than what the game asks for (misfit), or the world file read for an
-// adventure is not the one that the journal names (worldChanged).
-enum class PlaybackFault { none, misfit, worldChanged };
+// than what the game asks for (misfit), the world file read for an
+// adventure is not the one that the journal names (worldChanged), the
+// journal is refused from a line on (damaged: met as it is read), or it
+// cannot be read on (unreadable).
+enum class PlaybackFault { none, misfit, worldChanged, damaged, unreadable };
 
 class Session {
 public:
@@ -87,8 +94,15 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Record every seed, world and answer to sink from now on; it outlives
-    // the session.
-    void recordTo(JournalSink& sink) { journals_.push_back(&sink); }
+    // the session. With playedBack, the records of a game that goes on or
+    // resumes go to it too, as they are played back (JournalSink::
+    // playedBack: a recording, which begins with the journal's header and
+    // holds the whole game); their lines are passed on in large pieces,
+    // each kept for good before the game goes on in the open.
+    void recordTo(JournalSink& sink, bool playedBack = false) {
+        journals_.push_back(&sink);
+        if (playedBack) passedOn_.push_back(&sink);
+    }
     // Transcribe to sink from now on; it outlives the session. A screen
     // clear is a form feed on a line of its own; a typed line is shown as
     // it was entered, with its line end. With playedBack, a kept game that
@@ -101,8 +115,13 @@ public:
         transcript_ = &sink;
         transcribeHeld_ = playedBack;
     }
-    // Play journal back (a reading with its header, not refused) before the
-    // console's answers; its header's seeds stand for the settings' seed.
+    // Play records back before the console's answers, pulled one at a time
+    // as the game asks for them (a journal as it is read: they stop the
+    // program where they are refused or cannot be read on); header's seeds
+    // stand for the settings' seed. The session lets go of records once
+    // they have stopped, before it records anything: they live until then.
+    void playBack(const journal::Header& header, journal::RecordSource& records, Playback how);
+    // The same with a reading's records (one with its header, not refused).
     void playBack(const journal::Reading& journal, Playback how);
     // Whether a playback has records left (or, for a recording shown, has
     // not yet ended the input).
@@ -137,6 +156,12 @@ public:
     WorldFile loadWorld();
     // A message for the player's shell, after the screen's queued text.
     void reportError(std::string_view message);
+    // A message for the player's shell that comes while the game is
+    // played (keeping that fails), given where it breaks into no screen: as
+    // the next screen begins, just after its clear. One that no screen
+    // follows is not given (the program's last words say what became of
+    // the game).
+    void reportBetweenScreens(std::string_view message) { betweenScreens_.append(message); }
 
     // End the program with this exit status (a screen held back by a
     // playback is drawn first).
@@ -150,6 +175,13 @@ private:
     const journal::Record* replayed(journal::Kind kind, LineUse use = LineUse::command);
     // Going on: the screen held back is drawn, and the game is seen from now on.
     void finishPlayback();
+    // The records played back so far, to the sinks that want them.
+    void passOn();
+    // The playback's next record, read one ahead.
+    void takeNext();
+    // The playback's records have stopped: the program too, where they
+    // were refused or could not be read on.
+    void stopWhereUnread();
     [[noreturn]] void stopPlayback(PlaybackFault fault, std::string text);
     // The record to every journal.
     void keep(const journal::Record& record);
@@ -172,8 +204,18 @@ private:
     bool transcribeHeld_ = false;  // what a playback holds back is transcribed
     std::string transcribed_;     // for the transcript, not yet passed on
     bool transcriptRowOpen_ = false;  // its last line has no line end yet
+    std::string betweenScreens_;      // for the player's shell, at the next clear
 
-    std::vector<journal::Record> playback_;
+    std::vector<JournalSink*> passedOn_;  // the journals that get the records played back
+    std::string passing_;                 // their lines, not yet passed on
+
+    journal::RecordSource* playback_ = nullptr;  // until its records have stopped
+    journal::RecordSource::Stop stopped_ = journal::RecordSource::Stop::end;  // why they did
+    std::string stoppedWhy_;
+    std::unique_ptr<journal::RecordsOf> ownPlayback_;  // a reading's records
+    journal::Record* next_ = nullptr;  // the record that the game takes next: read one ahead, so that
+                                       // the last one is known when it is taken
+    journal::Record taken_;            // the record taken last
     std::size_t played_ = 0;
     Playback how_ = Playback::goOn;
     bool playing_ = false;

@@ -37,9 +37,17 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
         }
     }
     std::optional<KeptGame> kept;
+    // Told while a game is played: on its session.
+    Session* playing = nullptr;
     if (plan.store != nullptr && plan.keepsGame) {
         kept.emplace(*plan.store, plan.name, header, start, given ? std::string_view(*plan.given) : std::string_view(),
-                     [&front](const KeepingNews& news) { front.told(news); });
+                     [&front, &playing](const KeepingNews& news) {
+                         if (playing != nullptr) {
+                             front.toldDuringGame(news, *playing);
+                         } else {
+                             front.told(news);
+                         }
+                     });
         if (kept->state() == KeptGame::State::busy) return exitJournalFault;
         if (kept->state() == KeptGame::State::refused) {
             kept->setAside(kept->fault());
@@ -75,48 +83,61 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
 
     for (;;) {
         const bool goesOn = !placed && kept && kept->state() == KeptGame::State::goesOn;
-        // The journal so far, which a recording of the game begins with.
-        const std::string headerLine = journal::headerLine(header);
-        std::string_view soFar = headerLine;
-        if (placed) {
-            soFar = *placed;
-        } else if (goesOn) {
-            soFar = kept->text();
+        // The journal as the game begins: the kept game that goes on holds
+        // it; a place gone to at the start, a journal given or a new game's
+        // header is held in memory where no game is kept.
+        std::optional<MemoryJournal> memory;
+        HeldJournal* held = nullptr;
+        if (kept) {
+            held = &*kept;
+        } else if (placed) {
+            held = &memory.emplace(std::move(*placed));
         } else if (given && plan.givenHow == Playback::goOn) {
-            soFar = std::string_view(*plan.given).substr(0, given->wholeBytes);
+            held = &memory.emplace(plan.given->substr(0, given->wholeBytes));
+        } else {
+            held = &memory.emplace(journal::headerLine(header));
         }
-        if (!front.begins(soFar)) return exitJournalFault;
+        const bool fromPlaced = placed.has_value();
+        placed.reset();
+        // The header of the journal, which a recording of the game begins
+        // with; the records played back follow it as they come.
+        journal::Header begins = header;
+        if (goesOn || fromPlaced) {
+            begins = held->header();
+        } else if (given && plan.givenHow == Playback::goOn) {
+            begins = *given->header;
+        }
+        if (!front.begins(journal::headerLine(begins))) return exitJournalFault;
 
         Played played;
         {
             std::unique_ptr<Console> console = front.console();
-            MoveJournal moves(soFar);
-            const bool fromPlaced = placed.has_value();
-            placed.reset();  // the move journal holds it now
+            MoveJournal moves(*held);
             PlaceCommands commands(moves, places ? &*places : nullptr, plan.world,
                                    [&console] { return console->calendarSeconds(); });
             console->commandsTo(&commands);
             moves.onChange([&front](std::size_t made, std::size_t takenBack) { front.moves(made, takenBack); });
             // The first game plays back what it was given; each game after
             // it the place the commands took it to, on the same console.
-            std::optional<journal::Reading> place;
-            if (fromPlaced) place = journal::read(moves.text());
+            bool fromHeld = fromPlaced;
             for (Playback placeHow = Playback::goOn;; placeHow = Playback::resume) {
                 bool changed = false;
                 {
                     Session session(*console, plan.settings, plan.world);
                     if (kept) session.recordTo(*kept);
-                    session.recordTo(moves);
+                    if (memory) session.recordTo(*memory);
+                    session.recordTo(moves, true);
                     front.joins(session);
-                    if (place) {
-                        session.playBack(*place, placeHow);
-                        place.reset();
+                    if (fromHeld) {
+                        session.playBack(held->header(), held->records(), placeHow);
+                        fromHeld = false;
                         played.fromPlace = true;
                     } else {
-                        if (goesOn) session.playBack(kept->reading(), Playback::goOn);
+                        if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
                         if (given) session.playBack(*given, plan.givenHow);
                     }
                     auto game = std::make_unique<GameState>();
+                    playing = &session;
                     try {
                         playGame(*game, session);
                     } catch (const ProgramEnd& end) {
@@ -124,16 +145,18 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
                     } catch (const PlaceChanged&) {
                         changed = true;
                     }
+                    playing = nullptr;
                     played.fault = session.playbackFault();
                     played.faultText = session.playbackFaultText();
                 }
                 if (!changed) break;
-                // The game left is done with (its session has passed on the
-                // last of its transcript); the game as it now stands is kept
-                // before it plays.
-                if (kept) kept->goesOnFrom(moves.text());
-                front.goesOnFrom(moves.text());
-                place = journal::read(moves.text());
+                // The journal held is the game as it now stands (a cut
+                // writes the kept game whole): it is played back from its
+                // start, and a recording and a transcript begin anew with it,
+                // once the session left has passed on the last of its own.
+                moves.playsAgain();
+                front.goesOnFrom(journal::headerLine(held->header()));
+                fromHeld = true;
             }
             console->commandsTo(nullptr);
             console.reset();
@@ -145,9 +168,14 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             return played.status;
         }
         if ((goesOn || played.fromPlace) && kept) {
-            // The kept game does not fit this game: another version's castle,
-            // another world file.
-            if (played.fault == PlaybackFault::worldChanged && plan.worldComesBack) {
+            // The kept game does not fit this game (another version's
+            // castle, another world file), is damaged further on, or cannot
+            // be read to its end. A world file may come back, and a disk
+            // may be read again: the kept game stays; the page's own world
+            // never comes back, and the page sets aside what it cannot read.
+            const bool mayComeBack = (played.fault == PlaybackFault::worldChanged && plan.worldComesBack) ||
+                                     (played.fault == PlaybackFault::unreadable && !plan.anewAfterMisfit);
+            if (mayComeBack) {
                 front.told({What::stays, kept->where(), played.faultText, {}, {}});
                 return exitJournalFault;
             }

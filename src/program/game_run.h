@@ -64,15 +64,25 @@ public:
     // What became of the kept game, or of the recording given, to be said
     // in the platform's words.
     virtual void told(const KeepingNews& news) = 0;
-    // A game is about to begin with its journal so far (a new game's
-    // header, the journal that goes on): the platform's own files for it are
-    // made. False ends the program before the game (status
-    // exitJournalFault); the platform has said why.
+    // The same while the game is played on session: keeping that fails,
+    // that works again, a journal written anew, to be said at once (at a
+    // terminal, between two screens: Session::reportBetweenScreens).
+    virtual void toldDuringGame(const KeepingNews& news, Session& session) {
+        (void)session;
+        told(news);
+    }
+    // A game is about to begin with the header of its journal (a new
+    // game's, the kept game's that goes on, the journal given's): the
+    // platform's own files for it are made. False ends the program before
+    // the game (status exitJournalFault); the platform has said why.
     virtual bool begins(std::string_view) { return true; }
     // The console of the game; it is destroyed (the terminal given back)
     // before anything more is told.
     virtual std::unique_ptr<Console> console() = 0;
     // The session made: the platform's own journals and transcript join it.
+    // A recording of the game joins with playedBack (Session::recordTo), and
+    // its journal begins with the header that begins tells (the kept game's
+    // records follow as they are played back).
     virtual void joins(Session&) {}
     // The game goes on from another place (a move taken back or put back, a
     // saved place gone to) with this journal, on the same console: the

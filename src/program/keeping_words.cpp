@@ -30,8 +30,27 @@ std::string commandLineWords(const KeepingNews& news, std::string_view world, st
             return "torvak: the game kept in " + where + " cannot be removed: " + where + ": " + news.fault + "\n";
         case What::recordingRefused:
             return "torvak: " + shownName(recording) + " cannot be replayed: " + news.why + "\n";
+        case What::failing:
+            return "torvak: the game cannot be kept in " + where + " now: " + news.why +
+                   "; it plays on, and is kept again once the journal can be written\n";
+        case What::keptAgain: return "torvak: the game is kept in " + where + " again, whole\n";
+        case What::writtenAnew:
+            return "torvak: the kept game " + where + " was removed or replaced during the game; it is written there anew\n";
     }
     return {};
+}
+
+// What a game that stops now leaves: after keeping that failed, the game
+// as far as it was kept; kept again, the whole game.
+std::string commandLineLastWords(const KeepingNews& news, std::string_view world) {
+    switch (news.what) {
+        case What::kept:
+        case What::unkept:
+        case What::gone: return commandLineWords(news, world, {});
+        case What::failing: return commandLineWords({What::unkept, news.where, news.why, {}, {}}, world, {});
+        case What::keptAgain: return commandLineWords({What::kept, news.where, {}, {}, {}}, world, {});
+        default: return {};
+    }
 }
 
 // The page names no key: the game is the page's.
@@ -49,6 +68,11 @@ std::string pageWords(const KeepingNews& news) {
                    "), so it stays, and this game is not kept.";
         case What::recordingRefused:
             return "The recording cannot be played: " + shownText(news.why) + ". A new game begins.";
+        case What::failing:
+            return "The game cannot be kept on this page now: " + shownText(news.why) +
+                   ". It plays on, and is kept again once the storage takes it; Download recording saves it in a file.";
+        case What::keptAgain: return "The game is kept on this page again.";
+        case What::writtenAnew:
         case What::kept:
         case What::gone:
         case What::busy:

@@ -51,12 +51,24 @@ public:
     // handler; the rest at once.
     void told(const KeepingNews& news) override {
         using What = KeepingNews::What;
-        const std::string words = commandLineWords(news, world_, options_.replay.value_or(""));
-        if (news.what == What::kept || news.what == What::unkept || news.what == What::gone) {
-            prepareLeavingNotice(words);
-        } else {
-            printError(words);
+        const std::string last = commandLineLastWords(news, world_);
+        if (!last.empty() || news.what == What::gone) prepareLeavingNotice(last);
+        if (news.what != What::kept && news.what != What::unkept && news.what != What::gone) {
+            printError(commandLineWords(news, world_, options_.replay.value_or("")));
         }
+    }
+
+    // Keeping that fails, or works again, or a journal written anew, is
+    // said between two screens of the game; the end says it again.
+    void toldDuringGame(const KeepingNews& news, Session& session) override {
+        using What = KeepingNews::What;
+        if (news.what != What::failing && news.what != What::keptAgain && news.what != What::writtenAnew) {
+            told(news);
+            return;
+        }
+        const std::string last = commandLineLastWords(news, world_);
+        if (!last.empty()) prepareLeavingNotice(last);
+        session.reportBetweenScreens(commandLineWords(news, world_, {}));
     }
 
     // A recording is the game as it now stands.
@@ -81,7 +93,7 @@ public:
     std::unique_ptr<Console> console() override { return makeSystemConsole(options_.plain); }
 
     void joins(Session& session) override {
-        if (recording_) session.recordTo(*recording_);
+        if (recording_) session.recordTo(*recording_, true);
         if (transcript_) session.transcribeTo(*transcript_);
     }
 

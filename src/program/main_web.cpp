@@ -41,7 +41,7 @@ public:
     void moves(std::size_t commands, std::size_t takenBack) override { page_.moves(commands, takenBack); }
     std::unique_ptr<Console> console() override { return std::make_unique<BrowserConsole>(page_); }
     void joins(Session& session) override {
-        session.recordTo(page_);
+        session.recordTo(page_, true);
         // A transcript saved after a reload holds the game from its
         // beginning.
         session.transcribeTo(page_, true);

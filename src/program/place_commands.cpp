@@ -225,7 +225,7 @@ std::string PlaceCommands::undo(std::string_view count) {
     if (*n > moves_.commands()) return say(Said::fewerToUndo, {commands(moves_.commands())});
     const std::string fault = worldFault();
     if (!fault.empty()) return say(Said::cannotUndo, {fault});
-    moves_.undo(*n);
+    if (!moves_.undo(*n)) return say(Said::cannotUndo, {"the journal cannot be read"});
     goTo();
 }
 
@@ -285,16 +285,16 @@ std::string PlaceCommands::remove(std::string_view typed) {
 }
 
 // Every adventure of the journal reads the world file anew when it is
-// played back: each of them must find the one it was played on.
+// played back: each of them must find the one it was played on. The
+// journal is read as it is held, a piece at a time.
 std::string PlaceCommands::worldFault() const {
     const WorldFile file = world_();
-    const std::string& text = moves_.text();
-    for (std::size_t at = text.find("\nworld "); at != std::string::npos; at = text.find("\nworld ", at + 1)) {
-        const std::size_t end = text.find('\n', at + 1);
-        const std::optional<journal::Record> world = journal::recordIn(std::string_view(text).substr(at + 1, end - at - 1));
-        if (!world) continue;
+    std::unique_ptr<journal::TextSource> text = moves_.pieces();
+    journal::Reader reader(*text);
+    while (const journal::Record* world = reader.next()) {
+        if (world->kind != journal::Kind::world) continue;
         if (!file.found) return "the world file " + shownName(world->text) + " cannot be read";
-        if (world->digest != journal::worldDigest(file.contents))
+        if (!journal::sameWorld(world->digest, file.contents))
             return "the world file " + shownName(file.name) + " is not the one the game was played on";
     }
     return {};

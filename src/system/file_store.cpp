@@ -46,23 +46,6 @@ std::string FileJournalStore::where(const std::string& name) const {
     return folder_.empty() ? std::string() : joinPath(folder_, name);
 }
 
-StoredJournal FileJournalStore::read(const std::string& name, std::size_t limit) {
-    FileRead read = readRegularFile(where(name), limit + 1);
-    StoredJournal stored;
-    switch (read.fault) {
-        case FileFault::none:
-            stored.status = StoredJournal::Status::found;
-            stored.text = std::move(read.contents);
-            break;
-        case FileFault::missing: break;
-        default:
-            stored.status = StoredJournal::Status::unreadable;
-            stored.why = faultReason(read);
-            break;
-    }
-    return stored;
-}
-
 // A store without a folder keeps nothing.
 LockOutcome FileJournalStore::lock(const std::string& name, std::string& why) {
     if (folder_.empty()) {
@@ -74,11 +57,15 @@ LockOutcome FileJournalStore::lock(const std::string& name, std::string& why) {
 }
 
 bool FileJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
+    return rewrite(name, 0, text, why);
+}
+
+bool FileJournalStore::rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) {
     if (folder_.empty()) {
         why = fault_;
         return false;
     }
-    return writeFile(name, text, why);
+    return writeFile(name, kept, text, why);
 }
 
 std::string FileJournalStore::asideName(const std::string& name, int attempt) const {

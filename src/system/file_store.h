@@ -23,6 +23,7 @@
 // Each platform has its own (file_store_posix.cpp, file_store_windows.cpp).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,9 +55,11 @@ public:
     std::string where(const std::string& name) const override;
     LockOutcome lock(const std::string& name, std::string& why) override;
     void release(const std::string& name) override;
-    StoredJournal read(const std::string& name, std::size_t limit) override;
+    StoredJournal open(const std::string& name) override;
     bool write(const std::string& name, std::string_view text, std::string& why) override;
     bool append(const std::string& name, std::string_view text, std::string& why) override;
+    bool rewrite(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why) override;
+    Presence present(const std::string& name) override;
     std::string asideName(const std::string& name, int attempt) const override;
     RenameOutcome rename(const std::string& name, const std::string& to, std::string& why) override;
     bool remove(const std::string& name, std::string& why) override;
@@ -74,9 +77,13 @@ private:
         bool made = false;  // the lock made the journal, empty
     };
     void closeFile(Held& held);
-    // lock and write, each platform's own, in the store's folder.
+    // lock and write, each platform's own, in the store's folder; a write
+    // begins with the first kept bytes of the journal as the store holds it
+    // (rewrite).
     LockOutcome lockFile(const std::string& name, std::string& why);
-    bool writeFile(const std::string& name, std::string_view text, std::string& why);
+    // Windows: the journal held open while the game runs.
+    void holdOpen(const std::string& name);
+    bool writeFile(const std::string& name, std::uint64_t kept, std::string_view text, std::string& why);
 
     std::string folder_;
     std::string fault_;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "console/journal.h"
 #include "system/windows_text.h"
@@ -23,7 +24,91 @@ long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cas
 
 std::string lastError() { return sys::errorText(::GetLastError()); }
 
+// A file opened for reading, shared with the game's own writes.
+HANDLE openForReading(const std::string& path) {
+    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A journal's text read a piece at a time from a handle of its own.
+class FilePieces : public journal::TextSource {
+public:
+    explicit FilePieces(HANDLE h) : h_(h) {}
+    ~FilePieces() override { ::CloseHandle(h_); }
+    FilePieces(const FilePieces&) = delete;
+    FilePieces& operator=(const FilePieces&) = delete;
+
+    Got more(std::string& to, std::string& why) override {
+        constexpr DWORD pieceBytes = 64 * 1024;
+        const std::size_t had = to.size();
+        to.resize(had + pieceBytes);
+        DWORD got = 0;
+        const bool read = ::ReadFile(h_, to.data() + had, pieceBytes, &got, nullptr);
+        to.resize(had + got);
+        if (!read) {
+            why = lastError();
+            return Got::unreadable;
+        }
+        return got == 0 ? Got::end : Got::more;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// The first kept bytes of the file at path onto h.
+bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::string& why) {
+    HANDLE from = openForReading(path);
+    if (from == INVALID_HANDLE_VALUE) {
+        why = lastError();
+        return false;
+    }
+    std::string piece;
+    bool copied = true;
+    for (std::uint64_t at = 0; copied && at < kept;) {
+        piece.resize(static_cast<std::size_t>(kept - at < 64 * 1024 ? kept - at : 64 * 1024));
+        DWORD got = 0;
+        if (!::ReadFile(from, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) || got == 0) {
+            why = got == 0 ? std::string("it lost a part of itself") : lastError();
+            copied = false;
+            break;
+        }
+        piece.resize(got);
+        copied = sys::appendToFile(h, piece, why, false);
+        at += got;
+    }
+    ::CloseHandle(from);
+    return copied;
+}
+
 }  // namespace
+
+StoredJournal FileJournalStore::open(const std::string& name) {
+    StoredJournal stored;
+    const std::string path = where(name);
+    const DWORD attributes = ::GetFileAttributesW(sys::widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return stored;
+        stored.status = StoredJournal::Status::unreadable;
+        stored.why = sys::errorText(error);
+        return stored;
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+        stored.status = StoredJournal::Status::unreadable;
+        stored.why = "it is not a regular file";
+        return stored;
+    }
+    HANDLE h = openForReading(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        stored.status = StoredJournal::Status::unreadable;
+        stored.why = lastError();
+        return stored;
+    }
+    stored.status = StoredJournal::Status::found;
+    stored.pieces = std::make_unique<FilePieces>(h);
+    return stored;
+}
 
 void FileJournalStore::closeFile(Held& held) {
     if (held.file >= 0) ::CloseHandle(handleOf(held.file));
@@ -45,8 +130,30 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
         ::CloseHandle(mutex);
         return LockOutcome::busy;
     }
-    held_[name].lock = valueOf(mutex);
+    Held& held = held_[name];
+    held.lock = valueOf(mutex);
+    holdOpen(name);
     return LockOutcome::taken;
+}
+
+// The journal that the game plays is held open while it runs, shared for
+// reading alone: neither it nor its folder can be removed or replaced by
+// another program meanwhile. It is closed before it is replaced, renamed
+// or removed, and opened again after.
+void FileJournalStore::holdOpen(const std::string& name) {
+    Held& held = held_[name];
+    if (held.file >= 0) return;
+    HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
+    if (h != INVALID_HANDLE_VALUE) held.file = valueOf(h);
+}
+
+// A journal held open is the one at its name; one that the game does not
+// hold open (it could not be opened) is, as long as its name gives a file.
+Presence FileJournalStore::present(const std::string& name) {
+    auto at = held_.find(name);
+    if (at == held_.end() || at->second.file >= 0) return Presence::there;
+    return ::GetFileAttributesW(sys::widen(where(name)).c_str()) == INVALID_FILE_ATTRIBUTES ? Presence::moved
+                                                                                            : Presence::there;
 }
 
 void FileJournalStore::release(const std::string& name) {
@@ -59,25 +166,26 @@ void FileJournalStore::release(const std::string& name) {
 
 // The new journal is whole on the disk before it takes the journal's
 // place; the rename goes through to the disk before MoveFileExW returns.
-bool FileJournalStore::writeFile(const std::string& name, std::string_view text, std::string& why) {
+bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, std::string_view text,
+                                 std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
-    closeFile(held_[name]);
     ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
     HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
         why = lastError();
         return false;
     }
-    const bool written = sys::appendToFile(h, text, why);
+    const bool written = (kept == 0 || copyStart(path, kept, h, why)) && sys::appendToFile(h, text, why);
     ::CloseHandle(h);
-    if (written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    if (written) why = lastError();
-    ::DeleteFileW(sys::widen(temporary).c_str());
-    return false;
+    // The journal held open is let go for its replacing, and held again.
+    closeFile(held_[name]);
+    const bool moved = written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
+                                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (written && !moved) why = lastError();
+    if (!moved) ::DeleteFileW(sys::widen(temporary).c_str());
+    holdOpen(name);
+    return moved;
 }
 
 bool FileJournalStore::append(const std::string& name, std::string_view text, std::string& why) {

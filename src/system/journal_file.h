@@ -61,4 +61,13 @@ std::string stateFolder(std::string& fault);
 // and ".." steps.
 std::string fullPath(const std::string& path);
 
+// The folder at path made, with every missing folder above it (mode 0700),
+// each on the disk in the folder that holds it; false, with the words for
+// why, when one cannot be made.
+bool makeFolders(const std::string& path, std::string& fault);
+
+// The name of the file at path on the disk in its folder: a file the
+// player named, made anew.
+void syncFolderOfFile(const std::string& path);
+
 }  // namespace torvak

@@ -61,14 +61,19 @@ void JournalFile::close() {
     handle_ = closed;
 }
 
+// A file made anew is on the disk in its folder, as a journal is.
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
     int fd = made(path, O_TRUNC | O_APPEND, 0666, text, fault);
-    return fd < 0 ? JournalFile() : JournalFile(fd);
+    if (fd < 0) return JournalFile();
+    syncFolderOfFile(path);
+    return JournalFile(fd);
 }
 
 JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
     int fd = made(path, O_APPEND, 0666, {}, fault);
-    return fd < 0 ? JournalFile() : JournalFile(fd);
+    if (fd < 0) return JournalFile();
+    syncFolderOfFile(path);
+    return JournalFile(fd);
 }
 
 bool JournalFile::append(std::string_view text, std::string& fault, bool durable) {
@@ -78,7 +83,31 @@ bool JournalFile::append(std::string_view text, std::string& fault, bool durable
 
 namespace {
 
-// Make the folder at path and every missing one above it, mode 0700.
+// The folder that holds path.
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name made, renamed or removed in the folder at path, on the disk.
+bool syncFolder(const std::string& path) {
+    const sys::FileCalls& calls = sys::fileCalls();
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool synced = calls.fsync(fd) == 0 || errno == EINVAL;  // a folder that cannot be synced has nothing to
+    const int error = errno;                                       // sync
+    calls.close(fd);
+    errno = error;
+    return synced;
+}
+
+}  // namespace
+
+// Each folder made is on the disk in the folder above it before the next
+// is made in it, as the files of a game are in theirs: a power cut after
+// the first answers of a first game never loses the folder, and with it
+// the journal.
 bool makeFolders(const std::string& path, std::string& fault) {
     for (std::size_t at = 1; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '/') continue;
@@ -89,7 +118,12 @@ bool makeFolders(const std::string& path, std::string& fault) {
             fault = shownName(step) + " is not a folder";
             return false;
         }
-        if (sys::fileCalls().mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (sys::fileCalls().mkdir(step.c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            fault = "cannot make " + shownName(step) + ": " + lastError();
+            return false;
+        }
+        if (!syncFolder(parentOf(step))) {
             fault = "cannot make " + shownName(step) + ": " + lastError();
             return false;
         }
@@ -97,7 +131,7 @@ bool makeFolders(const std::string& path, std::string& fault) {
     return true;
 }
 
-}  // namespace
+void syncFolderOfFile(const std::string& path) { syncFolder(parentOf(path)); }
 
 // XDG_STATE_HOME counts only when it is an absolute path, as the XDG base
 // directory rules say.

@@ -94,6 +94,22 @@ std::string stateFolder(std::string& fault) {
     return folder;
 }
 
+// Each missing folder of path made in turn; NTFS keeps a folder made, as
+// it keeps every change to its folders, in its own journal.
+bool makeFolders(const std::string& path, std::string& fault) {
+    for (std::size_t at = 3; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '\\' && path[at] != '/') continue;
+        const std::string step = path.substr(0, at);
+        if (::CreateDirectoryW(sys::widen(step).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) continue;
+        fault = "cannot make " + shownName(step) + ": " + lastError();
+        return false;
+    }
+    return true;
+}
+
+// Windows has no folder to sync: a file made is in its folder once it is.
+void syncFolderOfFile(const std::string&) {}
+
 std::string fullPath(const std::string& path) {
     const std::wstring wide = sys::widen(path);
     DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

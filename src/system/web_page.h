@@ -67,10 +67,13 @@ public:
     // Undo and Redo controls.
     void moves(std::size_t commands, std::size_t takenBack);
 
-    // A game begins on the page: its journal with text (a header, or the
-    // journal that goes on), and the records follow; its transcript anew.
+    // A game begins on the page: its journal with its header, and the
+    // records follow (those of a game that goes on as they are played back,
+    // then those kept); its transcript anew.
     void recordingBegins(std::string_view text);
     void keep(std::string_view lines, bool answer) override;
+    // The records of a game that goes on, as they are played back.
+    void playedBack(std::string_view lines) override;
     void append(std::string_view text) override;
 };
 

@@ -311,6 +311,8 @@ void WebPage::recordingBegins(std::string_view text) { tell("recording", text); 
 
 void WebPage::keep(std::string_view lines, bool) { tell("recorded", lines); }
 
+void WebPage::playedBack(std::string_view lines) { tell("playedBack", lines); }
+
 void WebPage::append(std::string_view text) { tell("transcribed", text); }
 
 }  // namespace torvak

@@ -6,7 +6,8 @@
 // byte; the history holds only such lines, within its limit; and the bytes
 // the editor wrote, played on a model of a terminal that wraps at its last
 // column, show exactly the prompt and the line, with the cursor on the cell
-// after the cursor's character. Between a paste's marks every key is text.
+// after the cursor's character. Between a paste's marks every key is text
+// or Enter.
 //
 // The input:
 //   byte 1       bit 0: whether the first line is a command (0) or an answer
@@ -158,8 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (decoder.heldBytes() > KeyDecoder::maxParameterBytes) fuzz::fail("the decoder holds too many bytes");
         for (; key; key = decoder.next()) {
             if (key->kind == EditKey::Kind::text && !cleanText(key->text)) fuzz::fail("a text key that is no clean character");
-            if (inPaste && key->kind != EditKey::Kind::text && key->kind != EditKey::Kind::ignored)
-                fuzz::fail("a key in a paste that is not text");
+            if (inPaste && key->kind != EditKey::Kind::text && key->kind != EditKey::Kind::ignored &&
+                key->kind != EditKey::Kind::enter)
+                fuzz::fail("a key in a paste that is neither text nor Enter");
             screen.clear();
             LineEditor::Outcome outcome = editor.apply(*key, screen);
             checkLine(editor);

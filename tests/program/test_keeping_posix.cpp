@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/journal.h"
 #include "support/model_screen.h"
 #include "support/pty_child.h"
@@ -216,12 +220,13 @@ INSTANTIATE_TEST_SUITE_P(StatesAndWays, EveryWayOut, ::testing::ValuesIn(allCase
                              return std::string("At") + info.param.state.name + "_" + info.param.wayOut.name;
                          });
 
-// The journal of the one game kept in state.
-std::string keptJournalIn(const ScratchFolder& state) {
-    for (const auto& entry : std::filesystem::directory_iterator(state / "torvak"))
+// The journal of the one game kept in the state folder.
+std::string keptJournalIn(const std::string& state) {
+    for (const auto& entry : std::filesystem::directory_iterator(state + "/torvak"))
         if (entry.path().extension() == ".journal") return entry.path().string();
     return {};
 }
+std::string keptJournalIn(const ScratchFolder& state) { return keptJournalIn(state.path()); }
 
 // A game played to its first prompt and a command, then killed.
 std::string keptGame(const std::string& state, const std::string& folder = shipped,
@@ -398,6 +403,137 @@ TEST(KeptGame, TheEscapeTakesTheKeptGameAway) {
     EXPECT_TRUE(exitedWith(game.child.finish(), 1));
     EXPECT_EQ(game.child.screen().find("torvak:"), std::string::npos) << game.child.screen();
     EXPECT_TRUE(keptJournalIn(state).empty());
+}
+
+// The folder of kept games removed while the game goes on: the next answer
+// writes the journal anew, which standard error says as the next screen
+// begins, just after its clear; the game plays on, and a new start goes on
+// with every answer.
+TEST(KeptGame, AFolderRemovedDuringTheGameIsMadeAgainAndTheGameGoesOnWhole) {
+    ScratchFolder state;
+    const std::vector<std::string> answers = {"k", "d\r", "e\r", "1 6\r", "e\r"};
+    Play whole(testing::freshStateFolder(), {"--seed", "1", "--pace", "0"});
+    ASSERT_NE(whole.settle(), std::string::npos);
+    for (const std::string& keys : answers) ASSERT_NE(whole.answer(keys), std::string::npos) << keys;
+    const std::string screenAtTheEnd = screenOf(whole.child.screen());
+    {
+        Play game(state.path(), {"--seed", "1", "--pace", "0"});
+        ASSERT_NE(game.settle(), std::string::npos);
+        ASSERT_NE(game.answer(answers[0]), std::string::npos);
+        const std::string journal = keptJournalIn(state);
+        ASSERT_FALSE(journal.empty());
+        std::filesystem::remove_all(state / "torvak");
+        const std::size_t before = game.child.screen().size();
+        ASSERT_NE(game.answer(answers[1]), std::string::npos);
+        const std::string said = "torvak: the kept game " + journal +
+                                 " was removed or replaced during the game; it is written there anew\r\n";
+        const std::size_t at = game.child.screen().find(said, before);
+        ASSERT_NE(at, std::string::npos) << game.child.screen().substr(before);
+        EXPECT_EQ(game.child.screen().substr(0, at).rfind(std::string(clearScreenSequence)),
+                  at - clearScreenSequence.size())
+            << "just after the clear";
+        EXPECT_EQ(game.child.screen().find(said, at + 1), std::string::npos) << "said once";
+        for (std::size_t i = 2; i < answers.size(); ++i) ASSERT_NE(game.answer(answers[i]), std::string::npos);
+        EXPECT_EQ(game.child.screen().find(said, at + 1), std::string::npos) << "said once";
+        ::kill(game.child.pid(), SIGKILL);
+        game.child.finish();
+    }
+    Play next(state.path(), {"--pace", "0"});
+    ASSERT_NE(next.settle(), std::string::npos) << next.child.screen();
+    EXPECT_EQ(screenOf(next.child.screen()), screenAtTheEnd);
+}
+
+// A small file system of the test's own at folder, in a mount namespace of
+// its own that goes with the test's process (each test runs in one of its
+// own); false where the system makes none (not root, no namespaces).
+bool smallFileSystem(const std::string& folder, std::size_t bytes) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// The disk of the kept games fills up while the game goes on, and is freed:
+// standard error says both as the next screen begins, the game plays on
+// without a pause, and a new start goes on with every answer, none lost.
+TEST(KeptGame, ADiskThatFillsAndIsFreedLosesNoAnswer) {
+    ScratchFolder scratch;
+    const std::string disk = scratch / "disk";
+    ::mkdir(disk.c_str(), 0700);
+    if (!smallFileSystem(disk, 64 * 1024)) GTEST_SKIP() << "no small file system can be made here";
+    // A kept game whose journal ends just short of a page of the disk: the
+    // welcome's key, down the ladder, then "w" (no way west) again and again.
+    std::string input = "k\nd\n";
+    for (int i = 0; i < 200; ++i) input += "w\n";
+    testing::ProgramCall call;
+    call.args = {"--seed", "1", "--pace", "0", "--record", scratch / "game.journal"};
+    call.input = input;
+    call.folder = shipped;
+    ASSERT_TRUE(testing::runProgram(call).exited());
+    const std::string recorded = fileText(scratch / "game.journal");
+    const std::string west = journal::recordLine(journal::Record::ofLine("w", LineUse::command));
+    std::size_t end = recorded.rfind(west, 4096 - west.size() / 2) + west.size();
+    ASSERT_GT(end + west.size(), 4096u);
+    const std::string kept = recorded.substr(0, end);
+    // Its name, as the program gives it, from a first start; then the
+    // journal in its place, and the rest of the disk filled.
+    {
+        Play first(disk, {"--pace", "0"});
+        ASSERT_NE(first.settle(), std::string::npos);
+        ASSERT_NE(first.answer("k"), std::string::npos);
+        first.child.type("\x04");
+        first.child.finish();
+    }
+    const std::string journal = keptJournalIn(disk);
+    ASSERT_FALSE(journal.empty());
+    testing::writeFile(journal, kept);
+    const std::string filler = disk + "/filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(512, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+        }
+    }
+    // The same game on a disk with room, for what the screen shows.
+    ScratchFolder roomy;
+    std::filesystem::create_directory(roomy / "torvak");
+    testing::writeFile(roomy / ("torvak/" + std::filesystem::path(journal).filename().string()), kept);
+
+    const std::string full = "torvak: the game cannot be kept in " + journal +
+                             " now: No space left on device; it plays on, and is kept again once the journal can be "
+                             "written\r\n";
+    const std::string again = "torvak: the game is kept in " + journal + " again, whole\r\n";
+    const std::string clear(clearScreenSequence);
+    {
+        Play game(disk, {"--pace", "0"});
+        ASSERT_NE(game.settle(), std::string::npos) << game.child.screen();
+        for (int i = 0; i < 3; ++i) ASSERT_NE(game.answer("w\r"), std::string::npos);
+        const std::string& out = game.child.screen();
+        const std::size_t said = out.find(full);
+        ASSERT_NE(said, std::string::npos) << out;
+        EXPECT_EQ(out.rfind(clear, said), said - clear.size()) << "just after a clear";
+        EXPECT_EQ(out.find(full, said + 1), std::string::npos) << "said once";
+        std::filesystem::remove(filler);
+        const std::size_t before = out.size();
+        ASSERT_NE(game.answer("w\r"), std::string::npos);
+        const std::size_t keptAgain = out.find(again, before);
+        ASSERT_NE(keptAgain, std::string::npos) << out.substr(before);
+        EXPECT_EQ(out.rfind(clear, keptAgain), keptAgain - clear.size()) << "just after a clear";
+        ASSERT_NE(game.answer("w\r"), std::string::npos);
+        ::kill(game.child.pid(), SIGKILL);
+        game.child.finish();
+    }
+    Play roomyGame(roomy.path(), {"--pace", "0"});
+    ASSERT_NE(roomyGame.settle(), std::string::npos);
+    for (int i = 0; i < 5; ++i) ASSERT_NE(roomyGame.answer("w\r"), std::string::npos);
+    const std::string screenAtTheEnd = screenOf(roomyGame.child.screen());
+    EXPECT_EQ(fileText(journal), kept + west + west + west + west + west) << "every answer, whole";
+    Play next(disk, {"--pace", "0"});
+    ASSERT_NE(next.settle(), std::string::npos) << next.child.screen();
+    EXPECT_EQ(screenOf(next.child.screen()), screenAtTheEnd);
+    next.child.type("\x04");
+    next.child.finish();
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // A kept journal cut at a line end and in the middle of the line after it,

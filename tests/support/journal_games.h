@@ -4,6 +4,7 @@
 // and its playback, and the journal's fuzz target.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "console/journal.h"
+#include "console/kept_game.h"
 #include "console/session.h"
 #include "play/turn.h"
 #include "support/moves.h"
@@ -87,6 +89,40 @@ inline void playRecorded(RecordedGame& played, const Moves& moves, const Session
     } catch (const ProgramEnd& end) {
         played.status = end.status;
     }
+}
+
+// A text handed on in pieces of a given size, counting what it handed;
+// it may fail at a byte, as a store's piece missing or a disk's fault does.
+class PiecesOf : public journal::TextSource {
+public:
+    PiecesOf(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+    std::size_t failAt = std::string::npos;
+    Got failure = Got::unreadable;
+    std::size_t handed = 0;
+
+    Got more(std::string& to, std::string& why) override {
+        if (handed >= failAt) {
+            why = "the disk failed";
+            return failure;
+        }
+        if (handed == text_.size()) return Got::end;
+        const std::size_t n = std::min({piece_, text_.size() - handed, failAt - handed});
+        to.append(text_.substr(handed, n));
+        handed += n;
+        return Got::more;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t piece_;
+};
+
+// The records of a kept game that goes on, read to their stop as a
+// playback reads them.
+inline std::vector<journal::Record> recordsOf(KeptGame& kept) {
+    std::vector<journal::Record> records;
+    while (journal::Record* r = kept.records().next()) records.push_back(*r);
+    return records;
 }
 
 // The input lines of moves, as a scripted screen takes them.

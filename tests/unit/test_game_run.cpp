@@ -82,7 +82,8 @@ private:
 struct TestFront : GameFront {
     std::vector<std::vector<std::string>> typed;  // for each console made, in turn
     std::vector<KeepingNews> news;
-    std::vector<std::string> journals;  // what each game began with
+    std::vector<std::string> journals;  // each game's recording: the header it began with, then its records
+    std::vector<std::string> headers;   // what each game began with
     std::vector<std::string> screens;   // what each console showed
     std::vector<int> ends;
     bool refuse = false;
@@ -90,8 +91,16 @@ struct TestFront : GameFront {
     void told(const KeepingNews& n) override { news.push_back(n); }
     bool begins(std::string_view journal) override {
         journals.emplace_back(journal);
+        headers.emplace_back(journal);
         return !refuse;
     }
+    // A recording of each game, as the command line's --record keeps one.
+    struct Recording : JournalSink {
+        explicit Recording(std::vector<std::string>& to) : journals(to) {}
+        std::vector<std::string>& journals;
+        void keep(std::string_view lines, bool) override { journals.back().append(lines); }
+    } recording{journals};
+    void joins(Session& session) override { session.recordTo(recording, true); }
     std::unique_ptr<Console> console() override {
         screens.emplace_back();
         auto screen = std::make_unique<WatchedScreen>(&screens.back());
@@ -136,9 +145,10 @@ TEST(GameRun, TheKeptGameGoesOnFromStartToStartAndTheEscapeTakesItAway) {
         TestFront front;
         front.typed = {{"k", "look"}};
         EXPECT_EQ(playPlanned(planOf(store, shortWay), front), exitInputEnded);
-        EXPECT_EQ(front.journals, std::vector<std::string>{journal::headerLine({3u})});
+        EXPECT_EQ(front.headers, std::vector<std::string>{journal::headerLine({3u})});
         EXPECT_EQ(front.ends, std::vector<int>{exitInputEnded});
         EXPECT_EQ(front.told(), std::vector<What>{What::kept});
+        EXPECT_EQ(front.journals, std::vector<std::string>{keptJournal(storage)}) << "recorded as it was kept";
     }
     const std::string kept = keptJournal(storage);
     const journal::Reading reading = journal::read(kept);
@@ -149,7 +159,11 @@ TEST(GameRun, TheKeptGameGoesOnFromStartToStartAndTheEscapeTakesItAway) {
     TestFront front;
     front.typed = {{"d"}};
     EXPECT_EQ(playPlanned(planOf(store, shortWay), front), exitEscaped);
-    EXPECT_EQ(front.journals, std::vector<std::string>{kept}) << "a recording begins with the kept game";
+    EXPECT_EQ(front.headers, std::vector<std::string>{journal::headerLine({3u})}) << "the kept game's header";
+    ASSERT_EQ(front.journals.size(), 1u);
+    EXPECT_TRUE(front.journals[0].starts_with(kept)) << "a recording holds the kept game, played back";
+    EXPECT_EQ(front.journals[0].size(), kept.size() + journal::recordLine(Record::ofLine("d", LineUse::command)).size())
+        << front.journals[0];
     ASSERT_EQ(front.screens.size(), 1u);
     EXPECT_NE(front.screens[0].find("look\n"), std::string::npos) << "the screen since its last clear, drawn";
     EXPECT_EQ(front.ends, std::vector<int>{exitEscaped});
@@ -159,7 +173,8 @@ TEST(GameRun, TheKeptGameGoesOnFromStartToStartAndTheEscapeTakesItAway) {
 
 // The kept game's journal spoilt in three ways, and what each platform
 // makes of it: the command line says it and ends, the page plays a new
-// game.
+// game. Each is met as the journal is played back: the game's console is
+// made, and nothing of the playback is drawn.
 TEST(GameRun, AKeptGameThatCannotBeUsedIsSetAsideOrStaysAndTheCommandLineEndsWhereThePageBeginsAnew) {
     struct Case {
         const char* what;
@@ -167,11 +182,13 @@ TEST(GameRun, AKeptGameThatCannotBeUsedIsSetAsideOrStaysAndTheCommandLineEndsWhe
         bool spoil;          // a key where the welcome's key wait was
         bool damage;         // a line that does not check
         What page, commandLine;
-        bool commandLinePlays;  // the command line's console is made (the playback begins)
+        std::string why;
     } cases[] = {
-        {"another world", testing::worldWithTheWayOutFromTheStart(3), false, false, What::setAside, What::stays, true},
-        {"a record that does not fit", shipped, true, false, What::setAside, What::setAside, true},
-        {"a damaged line", shipped, false, true, What::setAside, What::setAside, false},
+        {"another world", testing::worldWithTheWayOutFromTheStart(3), false, false, What::setAside, What::stays,
+         "the world file zelkdata.txt is not the one the game was played on"},
+        {"a record that does not fit", shipped, true, false, What::setAside, What::setAside,
+         "its line 4 holds a key where the game asks for a key wait"},
+        {"a damaged line", shipped, false, true, What::setAside, What::setAside, "line 4 is damaged"},
     };
     for (const Case& c : cases) {
         for (bool page : {false, true}) {
@@ -187,11 +204,13 @@ TEST(GameRun, AKeptGameThatCannotBeUsedIsSetAsideOrStaysAndTheCommandLineEndsWhe
             PageJournalStore store(storage);
             TestFront front;
             front.typed = {{}, {"k", "help"}};
-            if (!c.commandLinePlays) front.typed.erase(front.typed.begin());
             const int status = playPlanned(planOf(store, c.world, page), front);
             const What expected = page ? c.page : c.commandLine;
             ASSERT_FALSE(front.news.empty());
             EXPECT_EQ(front.news[front.news.size() - (page ? 2 : 1)].what, expected);
+            EXPECT_EQ(front.news[front.news.size() - (page ? 2 : 1)].why, c.why);
+            ASSERT_FALSE(front.screens.empty());
+            EXPECT_EQ(front.screens[0], "") << "nothing of the playback is drawn";
             if (expected == What::setAside) {
                 EXPECT_EQ(storage.values.at(key + " set aside 1"), kept) << "whole, as it was";
             } else {
@@ -199,7 +218,7 @@ TEST(GameRun, AKeptGameThatCannotBeUsedIsSetAsideOrStaysAndTheCommandLineEndsWhe
             }
             if (!page) {
                 EXPECT_EQ(status, exitJournalFault);
-                EXPECT_EQ(front.screens.size(), c.commandLinePlays ? 1u : 0u);
+                EXPECT_EQ(front.screens.size(), 1u);
                 EXPECT_TRUE(front.ends.empty());
                 continue;
             }
@@ -207,8 +226,7 @@ TEST(GameRun, AKeptGameThatCannotBeUsedIsSetAsideOrStaysAndTheCommandLineEndsWhe
             EXPECT_EQ(status, exitInputEnded);
             EXPECT_EQ(front.news.back().what, What::kept);
             EXPECT_EQ(front.ends, std::vector<int>{exitInputEnded});
-            EXPECT_EQ(front.journals.back(), journal::headerLine({3u}));
-            ASSERT_FALSE(front.screens.empty());
+            EXPECT_EQ(front.headers.back(), journal::headerLine({3u}));
             EXPECT_NE(front.screens.back().find("NO HELP FOR MORTALS"), std::string::npos);
             const journal::Reading now = journal::read(keptJournal(storage));
             ASSERT_FALSE(now.records.empty());
@@ -301,7 +319,10 @@ TEST(GameRun, ARecordingGivenIsPlayedOrRefused) {
                 EXPECT_EQ(front.journals, std::vector<std::string>{journal::headerLine({3u})});
             } else {
                 EXPECT_NE(front.screens[0].find("NO HELP FOR MORTALS"), std::string::npos) << "it goes on";
-                EXPECT_EQ(front.journals, std::vector<std::string>{recording});
+                EXPECT_EQ(front.headers, std::vector<std::string>{journal::headerLine({3u})});
+                ASSERT_EQ(front.journals.size(), 1u);
+                EXPECT_TRUE(front.journals[0].starts_with(recording)) << "recorded as it is played back";
+                EXPECT_TRUE(front.journals[0].ends_with(journal::recordLine(Record::ofLine("help", LineUse::command))));
             }
             continue;
         }
@@ -314,7 +335,7 @@ TEST(GameRun, ARecordingGivenIsPlayedOrRefused) {
             continue;
         }
         EXPECT_EQ(status, exitInputEnded);
-        EXPECT_EQ(front.journals.back(), journal::headerLine({3u})) << "a new game";
+        EXPECT_EQ(front.headers.back(), journal::headerLine({3u})) << "a new game";
         EXPECT_NE(front.screens.back().find("NO HELP FOR MORTALS"), std::string::npos);
     }
 }
@@ -334,7 +355,9 @@ TEST(GameRun, ARecordingLoadedIntoThePageBecomesItsKeptGame) {
     TestFront front;
     front.typed = {{"help"}};
     EXPECT_EQ(playPlanned(plan, front), exitInputEnded);
-    EXPECT_EQ(front.journals, std::vector<std::string>{given});
+    EXPECT_EQ(front.headers, std::vector<std::string>{given.substr(0, given.find('\n') + 1)});
+    ASSERT_EQ(front.journals.size(), 1u);
+    EXPECT_TRUE(front.journals[0].starts_with(given));
     EXPECT_TRUE(keptJournal(storage).starts_with(given));
     EXPECT_TRUE(keptJournal(storage).ends_with(journal::recordLine(Record::ofLine("help", LineUse::command))));
 }

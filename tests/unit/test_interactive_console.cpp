@@ -346,10 +346,10 @@ TEST(InteractiveLines, OneBellForEachBurstThatBroughtRefusedKeys) {
 }
 
 // A paste that the terminal marks is typed text, in as many reads and with
-// as long a wait between them as it comes, its marks cut anywhere: a line
-// end, an arrow, Backspace or Ctrl-C inside it is no key (the bytes after
-// an ESC are text), and the Enter after its end mark ends the line. Its
-// refused keys ring once, however long it lasts.
+// as long a wait between them as it comes, its marks cut anywhere: an
+// arrow, Backspace or Ctrl-C inside it is no key (the bytes after an ESC
+// are text), and the Enter after its end mark ends the line. Its refused
+// keys ring once, however long it lasts.
 TEST(InteractiveLines, AMarkedPasteIsTypedTextWithOneBell) {
     struct Piece {
         std::string bytes;
@@ -366,12 +366,12 @@ TEST(InteractiveLines, AMarkedPasteIsTypedTextWithOneBell) {
          {{"go\x1b[20", 0}, {"0~ nor", 0}, {"th\x1b", 500}, {"[2", 500}, {"01", 0}, {"~!\r", 0}},
          "go north!", 0},
         {"key sequences and control bytes inside",
-         {{"\x1b[200~go\x1b[D\x1b[Dn\x7f\rorth\x03\x1b\x1b[201~" + testing::left + "!\r", 0}},
+         {{"\x1b[200~go\x1b[D\x1b[Dn\x7forth\x03\x1b\x1b[201~" + testing::left + "!\r", 0}},
          "go[D[Dnort!h", 0},
         {"something like its end mark inside", {{"\x1b[200~a\x1b[20x\x1b[201b\x1b[201~\r", 0}}, "a[20x[201b", 0},
         {"far too long, in reads a long wait apart",
          {{"\x1b[200~" + std::string(150, 'a'), 0}, {std::string(150, 'a'), 1000}, {std::string(150, 'a'), 1000},
-          {"\r\x1b[201~", 1000}, {"\r", 1000}},
+          {"\x1b[201~", 1000}, {"\r", 1000}},
          std::string(maxLineLength, 'a'), 1},
     };
     for (const Case& c : cases) {
@@ -383,6 +383,19 @@ TEST(InteractiveLines, AMarkedPasteIsTypedTextWithOneBell) {
         EXPECT_EQ(bells(port.screen), c.bells);
         EXPECT_TRUE(port.steps.empty()) << "the line ends at the Enter after the paste";
     }
+}
+
+// A line end inside a marked paste is Enter: a paste of several lines ends
+// the line at its first, and the rest is typed ahead, as on the page and in
+// a Windows console, never the lines run together into one nobody typed.
+TEST(InteractiveLines, ALineEndInAMarkedPasteEndsTheLine) {
+    ScriptedPort port;
+    port.type("\x1b[200~take sword\r\ntake amulet\r\x1b[201~");
+    InteractiveConsole con(port);
+    EXPECT_EQ(con.readLine(), "take sword");
+    EXPECT_EQ(con.readLine(), "take amulet") << "what follows the first line end is typed ahead";
+    EXPECT_TRUE(port.steps.empty());
+    EXPECT_EQ(bells(port.screen), 0u);
 }
 
 // The port is asked to have pastes marked from the start of each line read

@@ -5,6 +5,7 @@
 // never anything else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -252,6 +253,117 @@ TEST_F(RealJournal, ChangedAtAnyByteItIsAPrefixOfTheGameOrRefused) {
             if (at + 1 < lastLine) {
                 EXPECT_TRUE(reading.refused()) << "changed at " << at;
             }
+        }
+    }
+}
+
+// The reader to its stop: the reading it gives.
+Reading readAll(journal::TextSource& source) {
+    journal::Reader reader(source);
+    Reading reading;
+    reading.header = reader.header();
+    while (journal::Record* r = reader.next()) reading.records.push_back(*r);
+    reading.wholeBytes = reader.wholeBytes();
+    if (reader.stop() != journal::RecordSource::Stop::end) reading.fault = reader.fault();
+    return reading;
+}
+
+// The same records, whatever the size of the pieces the text comes in, cut
+// or whole: a piece ends anywhere in a line.
+TEST_F(RealJournal, ReadInPiecesOfAnySizeItIsTheSameJournal) {
+    const std::string& text = game.journal.text;
+    for (std::size_t cut : {text.size(), text.size() - 5, text.find('\n') + 1}) {
+        const Reading expected = journal::read(std::string_view(text).substr(0, cut));
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, text.size()}) {
+            SCOPED_TRACE("cut at " + std::to_string(cut) + ", pieces of " + std::to_string(piece));
+            testing::PiecesOf source(std::string_view(text).substr(0, cut), piece);
+            const Reading reading = readAll(source);
+            EXPECT_EQ(reading.header, expected.header);
+            EXPECT_EQ(reading.records, expected.records);
+            EXPECT_EQ(reading.wholeBytes, expected.wholeBytes);
+            EXPECT_FALSE(reading.refused()) << reading.fault;
+        }
+    }
+}
+
+// A long journal is read as its records are taken: the reader holds no more
+// than a piece and a line ahead of them, however long it is.
+TEST(JournalReader, ReadsALongJournalAsItsRecordsAreTaken) {
+    std::string text = journal::headerLine({1});
+    for (int i = 0; i < 100000; ++i) text += journal::recordLine(Record::ofLine("go north " + std::to_string(i), LineUse::command));
+    ASSERT_GT(text.size(), 2'000'000u);
+    constexpr std::size_t piece = 64 * 1024;
+    testing::PiecesOf source(text, piece);
+    journal::Reader reader(source);
+    ASSERT_TRUE(reader.header());
+    std::size_t records = 0;
+    std::size_t ahead = 0;
+    while (const journal::Record* r = reader.next()) {
+        ASSERT_EQ(r->text, "go north " + std::to_string(records));
+        ++records;
+        ahead = std::max(ahead, source.handed - static_cast<std::size_t>(reader.wholeBytes()));
+    }
+    EXPECT_EQ(records, 100000u);
+    EXPECT_EQ(reader.stop(), journal::RecordSource::Stop::end);
+    EXPECT_EQ(reader.wholeBytes(), text.size());
+    EXPECT_FALSE(reader.cutShort());
+    EXPECT_LE(ahead, piece + journal::Reader::lineBytes) << "read ahead of the records";
+}
+
+// A line longer than any record is damaged, read no further than its end:
+// the last one is no record, one before the last refuses the journal.
+TEST(JournalReader, ALineLongerThanAnyRecordIsDamaged) {
+    const std::string header = journal::headerLine({1});
+    const std::string look = journal::recordLine(Record::ofLine("look", LineUse::command));
+    const std::string longLine = checkedLine("line command " + std::string(journal::Reader::lineBytes, 'a'));
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t records;
+        std::string fault;
+    } cases[] = {
+        {"the last line, whole", header + look + longLine, 1, ""},
+        {"the last line, cut short", header + look + longLine.substr(0, longLine.size() - 3), 1, ""},
+        {"before the last", header + longLine + look, 0, "line 2 is damaged"},
+        {"the header", checkedLine("torvak-journal 1 seeds " + std::string(journal::Reader::lineBytes, '1')) + look,
+         0, "its header is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t piece : {std::size_t{1000}, c.text.size()}) {
+            testing::PiecesOf source(c.text, piece);
+            const Reading reading = readAll(source);
+            EXPECT_EQ(reading.fault, c.fault);
+            EXPECT_EQ(reading.records.size(), c.records);
+            if (c.fault.empty()) {
+                EXPECT_EQ(reading.wholeBytes, header.size() + look.size());
+            }
+        }
+    }
+}
+
+// A source that fails part way: the records before it, then the reader
+// stops with its words, refused where the store's own form failed,
+// unreadable where the disk did; a failure at the very start reads no
+// header.
+TEST(JournalReader, ASourceThatFailsStopsTheRecordsThere) {
+    const std::string text = journal::headerLine({1}) + journal::recordLine(Record::ofSeed(1)) +
+                             journal::recordLine(Record::ofWait()) + journal::recordLine(Record::ofKey('y'));
+    const std::size_t afterSeed = text.find("wait");
+    for (auto failure : {journal::TextSource::Got::damaged, journal::TextSource::Got::unreadable}) {
+        for (std::size_t at : {afterSeed, afterSeed + 3, std::size_t{0}}) {
+            SCOPED_TRACE("failing at " + std::to_string(at));
+            testing::PiecesOf source(text, 5);
+            source.failAt = at;
+            source.failure = failure;
+            journal::Reader reader(source);
+            EXPECT_EQ(reader.header().has_value(), at > 0);
+            std::vector<Record> records;
+            while (journal::Record* r = reader.next()) records.push_back(*r);
+            EXPECT_EQ(records, at > 0 ? std::vector<Record>{Record::ofSeed(1)} : std::vector<Record>{});
+            EXPECT_EQ(reader.stop(), failure == journal::TextSource::Got::damaged ? journal::RecordSource::Stop::refused
+                                                                                  : journal::RecordSource::Stop::unreadable);
+            EXPECT_EQ(reader.fault(), "the disk failed");
         }
     }
 }

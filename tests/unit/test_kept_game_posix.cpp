@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "console/journal.h"
 #include "console/kept_game.h"
 #include "program/keeping_words.h"
+#include "support/journal_games.h"
 #include "support/run_program.h"
 #include "system/file_calls.h"
 #include "system/file_store.h"
@@ -218,9 +221,8 @@ TEST_F(KeptGameTest, AKeptGameGoesOnAndItsLastLineCutShortIsCutAwayWithTheNextRe
     ASSERT_EQ(kept.game.state(), State::goesOn) << kept.game.fault();
     EXPECT_TRUE(kept.game.holdsGame());
     EXPECT_TRUE(kept.told(What::kept));
-    EXPECT_EQ(kept.game.reading().records, (std::vector<Record>{Record::ofSeed(5), Record::ofWait()}));
-    EXPECT_EQ(kept.game.reading().header, journal::Header{5u}) << "the kept game's seeds, not this run's";
-    EXPECT_EQ(kept.game.text(), header + seed + wait);
+    EXPECT_EQ(kept.game.header(), journal::Header{5u}) << "the kept game's seeds, not this run's";
+    EXPECT_EQ(testing::recordsOf(kept.game), (std::vector<Record>{Record::ofSeed(5), Record::ofWait()}));
     EXPECT_EQ(fileText(path), header + seed + wait + line.substr(0, 7)) << "as found, until the game goes on";
     kept.game.keep(line, true);
     EXPECT_EQ(fileText(path), header + seed + wait + line);
@@ -284,6 +286,7 @@ TEST_F(KeptGameTest, ANewGameReplacesTheKeptOneOnlyAtItsFirstAnswer) {
     EXPECT_EQ(fileText(path), journal::headerLine({8u}) + newSeed + wait + line);
 }
 
+// A damaged line is met as the journal is played back.
 TEST_F(KeptGameTest, ARefusedJournalIsMovedAsideNeverOverAnother) {
     const std::string path = journalOf(world);
     for (const char* aside : {".damaged", ".damaged-2", ".damaged-3"}) {
@@ -293,9 +296,11 @@ TEST_F(KeptGameTest, ARefusedJournalIsMovedAsideNeverOverAnother) {
         }
         std::ofstream(path, std::ios::binary | std::ios::app) << "garbage in the middle\n" << wait;
         Kept kept(world, false, {});
-        ASSERT_EQ(kept.game.state(), State::refused);
-        EXPECT_EQ(kept.game.fault(), "line 3 is damaged");
-        EXPECT_TRUE(kept.game.setAside(kept.game.fault()));
+        ASSERT_EQ(kept.game.state(), State::goesOn);
+        EXPECT_EQ(testing::recordsOf(kept.game), std::vector<Record>{Record::ofSeed(5)});
+        EXPECT_EQ(kept.game.records().stop(), journal::RecordSource::Stop::refused);
+        EXPECT_EQ(kept.game.records().fault(), "line 3 is damaged");
+        EXPECT_TRUE(kept.game.setAside(kept.game.records().fault()));
         EXPECT_EQ(kept.words(), "torvak: the kept game " + path + " cannot be used: line 3 is damaged; it is moved "
                                 "aside to " + path + aside + ", and the next start begins a new game\n");
         EXPECT_EQ(kept.game.state(), State::fresh);
@@ -341,31 +346,168 @@ TEST_F(KeptGameTest, AFolderThatCannotBeUsedLetsTheGamePlayUnkept) {
     EXPECT_EQ(fifo.words(), "torvak: the game could not be kept: " + journalOf(world) + ": it is not a regular file\n");
 }
 
-TEST_F(KeptGameTest, AWriteThatFailsStopsTheKeepingAndSaysWhy) {
-    const std::string path = journalOf(world);
+// What a child process finds, as text: what it found wrong, empty when
+// nothing.
+std::string inAChild(const std::function<std::string()>& look) {
+    int report[2];
+    if (::pipe(report) != 0) return "no pipe";
     pid_t child = ::fork();
     if (child == 0) {
+        ::close(report[0]);
+        const std::string found = look();
+        std::size_t at = 0;
+        while (at < found.size()) {
+            const ssize_t put = ::write(report[1], found.data() + at, found.size() - at);
+            if (put <= 0) break;
+            at += static_cast<std::size_t>(put);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string found;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) found += "the child did not end well\n";
+    return found;
+}
+
+// A write over the file size limit fails as a full disk does, part way
+// through its line: it is said at once and once, the game plays on with its
+// records held, each record tries again with the journal written whole,
+// and once the limit is raised the journal holds every record, whole.
+TEST_F(KeptGameTest, AWriteThatFailsIsSaidAtOnceAndTheJournalIsWrittenWholeOnceItCanBe) {
+    const std::string path = journalOf(world);
+    const std::string found = inAChild([&] {
+        std::string wrong;
+        auto expect = [&wrong](bool holds, const std::string& what) {
+            if (!holds) wrong += what + "\n";
+        };
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit small{header.size() + seed.size() + 4, header.size() + seed.size() + 4};
+        rlimit small{header.size() + seed.size() + 4, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &small);
         Kept kept(world, false, {5u});
         kept.game.keep(seed, false);
-        const bool keptSeed = kept.game.holdsGame() && !kept.game.failed();
+        expect(kept.game.holdsGame() && !kept.game.failed(), "the seed is kept");
         kept.game.keep(wait, true);
-        const bool stopped = kept.game.failed() && kept.game.fault() == "File too large" &&
-                             kept.words() == "torvak: the game could not be kept: " + path + ": File too large\n";
+        expect(kept.game.failed() && kept.game.fault() == "File too large", "failing: " + kept.game.fault());
+        expect(!kept.news.empty() && kept.news.back().what == What::failing, "failing is told");
+        expect(kept.words() == "torvak: the game cannot be kept in " + path +
+                                   " now: File too large; it plays on, and is kept again once the journal can be "
+                                   "written\n",
+               "the words: " + kept.words());
         const std::size_t told = kept.news.size();
         kept.game.keep(line, true);
-        ::_exit(keptSeed && stopped && kept.news.size() == told ? 0 : 1);
+        expect(kept.news.size() == told, "told once");
+        expect(fileText(path) == header + seed + wait.substr(0, 4), "the journal as the fault left it: " + fileText(path));
+        expect(!exists(path + ".new"), "nothing beside it");
+        rlimit large{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &large);
+        kept.game.keep(wait, true);
+        expect(!kept.game.failed(), "kept again: " + kept.game.fault());
+        expect(kept.news.size() == told + 1 && kept.news.back().what == What::keptAgain, "kept again is told");
+        expect(kept.words() == "torvak: the game is kept in " + path + " again, whole\n", "the words: " + kept.words());
+        expect(fileText(path) == header + seed + wait + line + wait, "every record, whole: " + fileText(path));
+        expect(stateInAnotherProcess(world) == static_cast<int>(State::busy), "the lock went with it");
+        kept.game.keep(line, true);
+        expect(fileText(path) == header + seed + wait + line + wait + line, "appended to: " + fileText(path));
+        return wrong;
+    });
+    EXPECT_EQ(found, "");
+}
+
+// The journal removed, its folder removed, or another file put at its name
+// while the game goes on: the next record writes it whole anew at its
+// name, from what the game wrote, and that is told once; then it is added
+// to as before, its lock held.
+TEST_F(KeptGameTest, AJournalRemovedOrReplacedDuringTheGameIsWrittenAnewAtItsName) {
+    const std::string path = journalOf(world);
+    const std::string folder = scratch / "state/torvak";
+    const std::string more = journal::recordLine(Record::ofLine("look", LineUse::command));
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"the journal removed", [&] { ::unlink(path.c_str()); }},
+        {"the folder removed", [&] { std::filesystem::remove_all(scratch / "state"); }},
+        {"another file in its place", [&] {
+             const std::string other = scratch / "other";
+             testing::writeFile(other, "a file of the player's\n");
+             ::rename(other.c_str(), path.c_str());
+         }},
+        {"its name moved", [&] { ::rename(path.c_str(), (scratch / "moved").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        for (bool goesOn : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (goesOn ? ", a game that went on" : ", a game of this run"));
+            std::filesystem::remove_all(scratch / "state");
+            std::string kept;
+            std::optional<Kept> first;
+            if (goesOn) {
+                kept = keepAGame();
+                first.emplace(world, false, journal::Header{5u});
+                ASSERT_EQ(first->game.state(), State::goesOn);
+                testing::recordsOf(first->game);
+            } else {
+                first.emplace(world, false, journal::Header{5u});
+                first->game.keep(seed, false);
+                first->game.keep(line, true);
+                kept = header + seed + line;
+            }
+            ASSERT_EQ(fileText(path), kept);
+            first->game.keep(wait, true);
+            c.spoil();
+            first->game.keep(more, true);
+            EXPECT_FALSE(first->game.failed()) << first->game.fault();
+            EXPECT_EQ(fileText(path), kept + wait + more);
+            EXPECT_EQ(first->words(), "torvak: the kept game " + path +
+                                          " was removed or replaced during the game; it is written there anew\n");
+            EXPECT_EQ(modeOf(folder), 0700u);
+            const std::size_t told = first->news.size();
+            first->game.keep(line, true);
+            EXPECT_EQ(fileText(path), kept + wait + more + line);
+            EXPECT_EQ(first->news.size(), told) << "told once";
+            EXPECT_EQ(stateInAnotherProcess(world), static_cast<int>(State::busy)) << "the lock went with it";
+            first.reset();
+            EXPECT_EQ(fileText(path), kept + wait + more + line);
+        }
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // What was written whole stays a game; the part of the record that did
-    // not fit is its last line cut short.
-    const journal::Reading reading = journal::read(fileText(path));
-    EXPECT_FALSE(reading.refused()) << reading.fault;
-    EXPECT_EQ(reading.records, std::vector<Record>{Record::ofSeed(5)});
+}
+
+// Another game that took the journal's name meanwhile (after it was
+// removed) holds its own lock there: this game's keeping stops, and the
+// other one's journal is left alone.
+TEST_F(KeptGameTest, AJournalWhoseNameAnotherGameHoldsNowIsLeftToIt) {
+    const std::string path = journalOf(world);
+    Kept first(world, false, {5u});
+    first.game.keep(seed, false);
+    ::unlink(path.c_str());
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t other = ::fork();
+    if (other == 0) {
+        Kept second(world, false, {6u});
+        second.game.keep(journal::recordLine(Record::ofSeed(6)), false);
+        char c = second.game.state() == State::fresh ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    const std::string theirs = fileText(path);
+    first.game.keep(wait, true);
+    EXPECT_TRUE(first.game.failed());
+    EXPECT_EQ(first.words(), "torvak: the game could not be kept: " + path + ": another game is kept there now\n");
+    EXPECT_EQ(fileText(path), theirs);
+    first.game.keep(line, true);
+    EXPECT_EQ(fileText(path), theirs);
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    ::waitpid(other, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 // A sync that fails: of the new journal of --new under its temporary name.
@@ -382,9 +524,17 @@ TEST_F(KeptGameTest, AJournalThatCannotBeWrittenWholeLeavesTheKeptOneAsItWasAndN
     sys::fileCalls().fdatasync = failingSync;
     fresh.game.keep(wait, true);
     EXPECT_TRUE(fresh.game.failed());
-    EXPECT_EQ(fresh.words(), "torvak: the game could not be kept: " + path + ": Input/output error\n");
+    EXPECT_EQ(fresh.words(), "torvak: the game cannot be kept in " + path +
+                                 " now: Input/output error; it plays on, and is kept again once the journal can be "
+                                 "written\n");
     EXPECT_EQ(fileText(path), before);
     EXPECT_FALSE(exists(path + ".new"));
+    // The disk works again: the new game replaces the kept one, whole.
+    sys::fileCalls() = sys::systemFileCalls();
+    fresh.game.keep(line, true);
+    EXPECT_FALSE(fresh.game.failed());
+    EXPECT_EQ(fresh.news.back().what, What::keptAgain);
+    EXPECT_EQ(fileText(path), journal::headerLine({8u}) + journal::recordLine(Record::ofSeed(8)) + wait + line);
 }
 
 // The journal at the moment the escape takes it away: a second start then

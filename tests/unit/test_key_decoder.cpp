@@ -96,8 +96,9 @@ TEST(KeyDecoder, AKeyCutAcrossReadsComesOutWithItsLastByte) {
     }
 }
 
-// Between a paste's marks every byte is text or nothing: the printable
-// characters are text keys, a control byte or an ESC is no key, and the
+// Between a paste's marks every byte is text, Enter or nothing: the
+// printable characters are text keys, a line end is Enter (a CR LF one),
+// any other control byte or an ESC is no key, and the
 // bytes after an ESC that begins no end mark are text again; after the end
 // mark keys are keys again. A stray end mark is a key that is ignored.
 TEST(KeyDecoder, AMarkedPasteIsTextAlone) {
@@ -108,7 +109,9 @@ TEST(KeyDecoder, AMarkedPasteIsTextAlone) {
         std::vector<EditKey> keys;
     } cases[] = {
         {"letters and a character", on + "a \xc3\xa9" + off + "b", {ch("a"), ch(" "), ch("\xc3\xa9"), ch("b")}},
-        {"line ends, Backspace, Ctrl keys", on + "a\r\n\x7f\x01\x04\x15\tb" + off + "\r", {ch("a"), ch("b"), key(Kind::enter)}},
+        {"Backspace, Ctrl keys", on + "a\x7f\x01\x04\x15\tb" + off + "\r", {ch("a"), ch("b"), key(Kind::enter)}},
+        {"line ends: each is Enter, a CR LF one", on + "a\r\nb\nc\rd\r" + off,
+         {ch("a"), key(Kind::enter), ch("b"), key(Kind::enter), ch("c"), key(Kind::enter), ch("d"), key(Kind::enter)}},
         {"an arrow's bytes", on + "\x1b[D" + off + "\x1b[D", {ch("["), ch("D"), key(Kind::left)}},
         {"an ESC before the end mark", on + "\x1b" + off + "x", {ch("x")}},
         {"the end mark's beginning, then a letter", on + "\x1b[201x" + off,
@@ -140,7 +143,8 @@ TEST(KeyDecoder, AMarkedPasteIsTextAlone) {
         for (const EditKey& k : decode(d, whole.substr(cut))) got.push_back(k);
         EXPECT_EQ(got, keys) << "cut at " << cut << ": " << describe(got);
     }
-    EXPECT_EQ(keys, (std::vector<EditKey>{ch("x"), ch("a"), ch("["), ch("2"), ch("0"), ch("b"), key(Kind::enter)}));
+    EXPECT_EQ(keys, (std::vector<EditKey>{ch("x"), ch("a"), key(Kind::enter), ch("["), ch("2"), ch("0"), ch("b"),
+                                          key(Kind::enter)}));
     // A reset forgets a paste under way.
     KeyDecoder d;
     decode(d, on + "a");

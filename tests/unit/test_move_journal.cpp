@@ -143,5 +143,38 @@ TEST(MoveJournal, TellsTheCountsWhenTheyChange) {
     EXPECT_EQ(told, expected);
 }
 
+// Where a command begins is found again whatever the bytes between two
+// commands: a line of 199 bytes that escapes to four times as many, a long
+// world's name, commands side by side.
+TEST(MoveJournal, CommandsFarApartAndSideBySideAreFoundAgain) {
+    const std::string header = journal::headerLine({7u});
+    const std::vector<std::string> groups = {
+        command(std::string(199, '\x01')),
+        command("d") + lineOf(Record::ofWorld(1, std::string(4000, '\xff'))) + lineOf(Record::ofWait()),
+        command("e"),
+        command("w"),
+        command(std::string(199, 'x')),
+    };
+    MoveJournal moves(header);
+    for (const std::string& group : groups) {
+        const journal::Reading reading = journal::read(header + group);
+        for (const Record& r : reading.records) moves.keep(journal::recordLine(r), true);
+    }
+    ASSERT_EQ(moves.commands(), groups.size());
+    std::string whole = header;
+    for (const std::string& group : groups) whole += group;
+    EXPECT_EQ(moves.text(), whole);
+    for (std::size_t k = groups.size(); k-- > 0;) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(moves.undo(1));
+        whole.resize(whole.size() - groups[k].size());
+        EXPECT_EQ(moves.text(), whole);
+    }
+    ASSERT_TRUE(moves.redo(groups.size()));
+    EXPECT_EQ(moves.commands(), groups.size());
+    ASSERT_TRUE(moves.undo(groups.size()));
+    EXPECT_EQ(moves.text(), header);
+}
+
 }  // namespace
 }  // namespace torvak

@@ -102,7 +102,7 @@ std::string command(const std::string& text) { return lineOf(Record::ofLine(text
 TEST_F(PageJournalTest, ANewGamesJournalIsMadeWithItsFirstRecordAndEachRecordIsKeptWhenKeepReturns) {
     auto page = open();
     EXPECT_EQ(page->state(), State::fresh);
-    EXPECT_EQ(page->text(), header7);
+    EXPECT_EQ(page->header(), journal::Header{7});
     EXPECT_TRUE(storage.values.empty()) << "nothing before the first record";
     page->keep(lineOf(Record::ofSeed(7)), false);
     EXPECT_EQ(storage.journal(), header7 + lineOf(Record::ofSeed(7)));
@@ -113,9 +113,8 @@ TEST_F(PageJournalTest, ANewGamesJournalIsMadeWithItsFirstRecordAndEachRecordIsK
 
     auto again = open();
     ASSERT_EQ(again->state(), State::goesOn);
-    EXPECT_EQ(again->text(), storage.journal());
-    EXPECT_EQ(again->reading().records.size(), 3u);
-    EXPECT_EQ(again->reading().header, (journal::Header{7}));
+    EXPECT_EQ(again->header(), (journal::Header{7}));
+    EXPECT_EQ(testing::recordsOf(*again).size(), 3u);
 }
 
 TEST_F(PageJournalTest, ALongGameIsKeptInPiecesAndAnAnswerSetsOneValueOrTwo) {
@@ -141,14 +140,14 @@ TEST_F(PageJournalTest, ALongGameIsKeptInPiecesAndAnAnswerSetsOneValueOrTwo) {
     EXPECT_EQ(storage.values.at(key), "1 " + std::to_string(pieces));
     auto again = open();
     EXPECT_EQ(again->state(), State::goesOn);
-    EXPECT_EQ(again->reading().records.size(), 3001u);
+    EXPECT_EQ(testing::recordsOf(*again).size(), 3001u);
 }
 
 TEST_F(PageJournalTest, ANewGameReplacesTheKeptOneAtItsFirstAnswerAndLeavesNoPieceOfIt) {
     open()->keep(lineOf(Record::ofSeed(7)) + lineOf(Record::ofWait()), true);
     auto page = open(Start::afresh, {}, {});
     EXPECT_EQ(page->state(), State::fresh);
-    EXPECT_EQ(page->text(), journal::headerLine({}));
+    EXPECT_EQ(page->header(), journal::Header{});
     page->keep(lineOf(Record::ofSeed(1700000000)), false);
     page->keep(lineOf(Record::ofWorld(5, "zelkdata.txt")) + lineOf(Record::ofWait()), true);
     EXPECT_EQ(storage.journal(), journal::headerLine({}) + lineOf(Record::ofSeed(1700000000)) +
@@ -173,8 +172,9 @@ TEST_F(PageJournalTest, AJournalGivenReplacesTheKeptGameAtOnceAndGoesOn) {
     const std::string given = journal::headerLine({3}) + lineOf(Record::ofSeed(3)) + lineOf(Record::ofWait()) + "key";
     auto page = open(Start::given, given);
     ASSERT_EQ(page->state(), State::goesOn);
-    EXPECT_EQ(page->text(), given.substr(0, given.size() - 3)) << "its last line, cut short, is no record";
-    EXPECT_EQ(storage.journal(), page->text());
+    EXPECT_EQ(page->header(), journal::Header{3});
+    EXPECT_EQ(storage.journal(), given.substr(0, given.size() - 3)) << "its last line, cut short, is no record";
+    EXPECT_EQ(testing::recordsOf(*page), (std::vector<Record>{Record::ofSeed(3), Record::ofWait()}));
     page->keep(command("d"), true);
     EXPECT_EQ(storage.journal(), given.substr(0, given.size() - 3) + command("d"));
 }
@@ -206,7 +206,7 @@ TEST_F(PageJournalTest, AJournalCutShortGoesOnUpToItsLastWholeRecordOrIsRefused)
             EXPECT_FALSE(page->fault().empty());
             continue;
         }
-        EXPECT_EQ(page->reading().records.size(), c.records);
+        EXPECT_EQ(testing::recordsOf(*page).size(), c.records);
         ASSERT_EQ(page->state(), State::goesOn);
         page->keep(command("n"), true);
         const journal::Reading read = journal::read(storage.journal());
@@ -217,23 +217,38 @@ TEST_F(PageJournalTest, AJournalCutShortGoesOnUpToItsLastWholeRecordOrIsRefused)
     EXPECT_TRUE(unkept.empty());
 }
 
+// Refused at once (its header, its index), or as it is played back (a
+// piece missing after the header; an index that counts more pieces than
+// there are, which are set aside and taken away as far as they are there).
 TEST_F(PageJournalTest, ARefusedJournalIsMovedAsideWholeNeverOverAnotherAndANewGameBegins) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> values;
         std::string aside;
+        bool atOnce;
+        std::string why;
     } cases[] = {
-        {"another format", {{key, "1 1"}, {key + " 1.0", "hello\n"}}, "hello\n"},
-        {"a piece missing", {{key, "1 2"}, {key + " 1.0", header7}}, header7},
-        {"an index the page never writes", {{key, "one"}}, "one"},
+        {"another format", {{key, "1 1"}, {key + " 1.0", "hello\n"}}, "hello\n", true, "its header is damaged"},
+        {"a piece missing", {{key, "1 2"}, {key + " 1.0", header7}}, header7, false, "its piece 2 of 2 is missing"},
+        {"an index the page never writes", {{key, "one"}}, "one", true, "its index is not one that the page writes"},
+        {"an index of more pieces than there are",
+         {{key, "3 18446744073709551615"}, {key + " 3.0", header7}, {key + " 3.1", command("look")}},
+         header7 + command("look"), false, "its piece 3 of 18446744073709551615 is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         storage.values = c.values;
         storage.values[key + " set aside 1"] = "an earlier one";
         auto page = open();
-        ASSERT_EQ(page->state(), State::refused);
-        EXPECT_TRUE(page->setAside(page->fault()));
+        if (c.atOnce) {
+            ASSERT_EQ(page->state(), State::refused);
+            EXPECT_EQ(page->fault(), c.why);
+        } else {
+            ASSERT_EQ(page->state(), State::goesOn);
+            testing::recordsOf(*page);
+            EXPECT_EQ(page->records().fault(), c.why);
+        }
+        EXPECT_TRUE(page->setAside(c.why));
         EXPECT_EQ(asides.back(), key + " set aside 2");
         EXPECT_EQ(page->state(), State::fresh);
         EXPECT_EQ(storage.values.at(key + " set aside 1"), "an earlier one");
@@ -256,7 +271,7 @@ TEST_F(PageJournalTest, AGameThatDoesNotFitIsMovedAsideAndANewGameBegins) {
     EXPECT_EQ(asides, std::vector<std::string>{key + " set aside 1"});
     EXPECT_EQ(storage.values.at(key + " set aside 1"), kept);
     EXPECT_EQ(page->state(), State::fresh);
-    EXPECT_EQ(page->text(), header7);
+    EXPECT_EQ(page->header(), journal::Header{7});
     EXPECT_EQ(storage.values.size(), 1u);
 }
 
@@ -309,29 +324,49 @@ TEST_F(PageJournalTest, AStorageThatCannotBeReadIsSaidOnceAndTheGamePlaysUnkept)
     page->keep(lineOf(Record::ofSeed(7)), false);
     page->keep(lineOf(Record::ofWait()), true);
     EXPECT_EQ(unkept, std::vector<std::string>{"refused (SecurityError)"});
-    EXPECT_EQ(page->text(), header7);
+    EXPECT_EQ(page->header(), journal::Header{7});
 }
 
-TEST_F(PageJournalTest, AFullStorageIsSaidOnceAndKeepsTheGameUpToItsLastRecordKept) {
+// A storage that fills: said once, the game plays on with its records held,
+// each record tries again, and once there is room the journal holds every
+// record, whole.
+TEST_F(PageJournalTest, AFullStorageIsSaidOnceAndTheGameIsKeptWholeOnceThereIsRoom) {
     auto page = open();
     page->keep(lineOf(Record::ofSeed(7)), false);
     storage.room = storage.used() + 3 * PageJournalStore::pieceBytes / 2;
+    std::string whole = header7 + lineOf(Record::ofSeed(7));
     std::string kept;
     int answers = 0;
-    while (unkept.empty()) {
+    auto failing = [this] {
+        return std::count_if(news.begin(), news.end(),
+                             [](const KeepingNews& n) { return n.what == KeepingNews::What::failing; });
+    };
+    while (failing() == 0) {
         kept = storage.journal();
-        page->keep(command("go east " + std::to_string(answers++)), true);
+        const std::string line = command("go east " + std::to_string(answers++));
+        page->keep(line, true);
+        whole += line;
     }
     EXPECT_GT(answers, 100);
-    EXPECT_EQ(unkept, std::vector<std::string>{"full (QuotaExceededError)"});
+    EXPECT_EQ(news.back().why, "full (QuotaExceededError)");
+    EXPECT_TRUE(page->failed());
     EXPECT_EQ(storage.journal(), kept);
-    const int sets = storage.sets;
-    page->keep(command("go west"), true);
-    EXPECT_EQ(storage.sets, sets) << "keeping stopped";
-    EXPECT_EQ(unkept.size(), 1u);
+    for (const std::string& line : {command("go west"), command("go up")}) {
+        page->keep(line, true);
+        whole += line;
+    }
+    EXPECT_EQ(failing(), 1) << "said once";
+    EXPECT_EQ(storage.journal(), kept);
     for (const auto& [k, v] : storage.values) {
         EXPECT_TRUE(k == key || k == key + " 1.0" || k == key + " 1.1") << k << ": a piece that no index counts";
     }
+    storage.room = std::string::npos;
+    page->keep(command("go down"), true);
+    whole += command("go down");
+    EXPECT_FALSE(page->failed());
+    EXPECT_EQ(news.back().what, KeepingNews::What::keptAgain);
+    EXPECT_EQ(storage.journal(), whole);
+    EXPECT_TRUE(unkept.empty());
 }
 
 TEST_F(PageJournalTest, TheEscapeTakesTheGameAway) {
@@ -362,10 +397,10 @@ TEST_F(PageJournalTest, AGameKeptInTheStorageGoesOnAsTheSameGame) {
     }
     auto page = open();
     ASSERT_EQ(page->state(), State::goesOn);
-    const journal::Reading& kept = page->reading();
+    const std::vector<Record> kept = testing::recordsOf(*page);
     const journal::Reading all = journal::read(full.journal.text);
-    ASSERT_GT(kept.records.size(), 10u);
-    EXPECT_TRUE(std::equal(kept.records.begin(), kept.records.end(), all.records.begin()));
+    ASSERT_GT(kept.size(), 10u);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.records.begin()));
 }
 
 // Saved places beside the kept game: a place's index holds the time it was

@@ -277,6 +277,24 @@ TEST(TakingBack, MovesPutBackAreTheGameAsItWasUntilTheGameGoesAnotherWay) {
     EXPECT_NE(fewer.screen.find("/redo 2\nOnly 1 command can be played again.\n"), std::string::npos) << fewer.screen;
 }
 
+// The moves of a kept game that went on are taken back as this run's are:
+// its commands are found as its records are played back, and the journal
+// as the game now stands is the kept game's, read back from its store.
+TEST(TakingBack, TheMovesOfAKeptGameThatWentOnAreTakenBackAsThisRunsAre) {
+    const std::vector<std::string> after = {"e\r", "1 6\r", "quit\r", "n", "y"};
+    MemoryStore unbrokenStore;
+    const Played unbroken = Game{unbrokenStore}.play(joined({{"k", "d\r"}, after}), after.size());
+    MemoryStore store;
+    Game{store}.play({"k", "d\r", "e\r", "1 6\r"});
+    const Played wentOn = Game{store}.play(joined({{"help\r", "/undo 2\r"}, after}), after.size());
+    EXPECT_EQ(wentOn.fromMark, unbroken.fromMark);
+    EXPECT_EQ(wentOn.kept, unbroken.kept);
+    MemoryStore tooFarStore;
+    Game{tooFarStore}.play({"k", "d\r", "e\r", "1 6\r"});
+    const Played tooFar = Game{tooFarStore}.play({"/undo 3\r"});
+    EXPECT_NE(tooFar.screen.find("/undo 3\nOnly 2 commands can be taken back.\n"), std::string::npos) << tooFar.screen;
+}
+
 // What the commands say where nothing changes: the game goes on as if they
 // had not been typed, and the journal holds nothing of them.
 TEST(TakingBack, WhereThereIsNothingToDoTheCommandsSaySoAndTheGameGoesOn) {

@@ -362,6 +362,84 @@ TEST(SessionJournal, AWorldFileThatWentAwayStopsTheGameAndSaysWhy) {
     EXPECT_EQ(session.playbackFaultText(), "the world file zelkdata.txt cannot be read (permission denied)");
 }
 
+// A journal damaged after its first records, or whose text cannot be read
+// on, is met as it is played back: the game stops there with its words,
+// and nothing of it is drawn.
+TEST(SessionJournal, AJournalThatFailsFurtherOnStopsTheGameWhereItIsMet) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    const std::string& text = full.journal.text;
+    std::size_t line10 = 0;
+    for (int n = 1; n < 10; ++n) line10 = text.find('\n', line10) + 1;
+    std::string damaged = text;
+    damaged[line10 + 1] ^= 0x20;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t failAt;
+        PlaybackFault fault;
+        std::string words;
+    } cases[] = {
+        {"a line damaged", damaged, std::string::npos, PlaybackFault::damaged, "line 10 is damaged"},
+        {"a text that cannot be read on", text, line10 + 3, PlaybackFault::unreadable,
+         "the journal cannot be read to its end: the disk failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::PiecesOf source(c.text, 100);
+        source.failAt = c.failAt;
+        journal::Reader reader(source);
+        ASSERT_TRUE(reader.header());
+        ScriptedScreen screen(1);
+        Session session(screen, {}, testing::worldOf(moves));
+        session.playBack(*reader.header(), reader, Playback::goOn);
+        GameState game;
+        EXPECT_EQ(testing::endStatus([&] { playGame(game, session); }), exitInputFault);
+        EXPECT_EQ(session.playbackFault(), c.fault);
+        EXPECT_EQ(session.playbackFaultText(), c.words);
+        EXPECT_EQ(screen.transcript(), "") << "nothing of the game is drawn";
+        EXPECT_LT(source.handed, text.size()) << "stopped where it was met";
+    }
+}
+
+// A recording joined to a game that goes on gets the kept records as they
+// are played back, then the new ones: the whole game, as it was kept; a
+// recording shown passes nothing of itself on.
+TEST(SessionJournal, ARecordingOfAGameThatGoesOnGetsItsRecordsAsTheyArePlayedBack) {
+    const Moves moves = movesOf("win");
+    RecordedGame full(1);
+    testing::playRecorded(full, moves);
+    const Reading whole = journal::read(full.journal.text);
+    const std::vector<std::string> input = testing::inputOf(moves);
+    const std::size_t k = whole.records.size() / 2;
+    ASSERT_TRUE(full.journal.marks[k - 1]);
+    std::string first = journal::headerLine(*whole.header);
+    for (std::size_t i = 0; i < k; ++i) first += journal::recordLine(whole.records[i]);
+    for (Playback how : {Playback::goOn, Playback::show}) {
+        SCOPED_TRACE(how == Playback::goOn ? "going on" : "shown");
+        ScriptedScreen screen(1);
+        for (std::size_t i = input.size() - full.journal.marks[k - 1]->inputLeft; i < input.size(); ++i)
+            screen.type(input[i]);
+        JournalCapture recording;
+        recording.text = journal::headerLine(*whole.header);
+        {
+            Session session(screen, {}, testing::worldOf(moves));
+            session.recordTo(recording, true);
+            testing::PiecesOf source(first, 1000);
+            journal::Reader reader(source);
+            session.playBack(*reader.header(), reader, how);
+            GameState game;
+            testing::endStatus([&] { playGame(game, session); });
+        }
+        if (how == Playback::goOn) {
+            EXPECT_EQ(recording.text, full.journal.text);
+        } else {
+            EXPECT_EQ(recording.text, journal::headerLine(*whole.header));
+        }
+    }
+}
+
 // The shipped world with CR LF line ends, as the Windows packages ship it,
 // and without its last line end.
 std::string withCrLf(const std::string& text) {
