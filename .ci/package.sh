@@ -249,8 +249,8 @@ expect_completion() {
 }
 expect_completion "--world" torvak --wo
 expect_completion "--check" torvak --ch
-expect_completion "--check --help --hold --map --new --no-save --pace --plain --record --replay --seed --transcript --version --world -V -h -p -s -w" torvak -
-expect_completion "--record --replay" torvak --re
+expect_completion "--check --help --hold --map --new --no-save --pace --plain --record --replay --restore --saves --seed --transcript --version --world -V -h -p -s -w" torvak -
+expect_completion "--record --replay --restore" torvak --re
 expect_completion "castles mine.txt" torvak --replay ""
 expect_completion "castles mine.txt" torvak --world ""
 expect_completion "castles mine.txt" torvak -w ""
@@ -258,6 +258,7 @@ expect_completion "castles mine.txt" torvak --check ""
 expect_completion "castles mine.txt" torvak --map ""
 expect_completion "mine.txt" torvak --map=m
 expect_completion "" torvak --seed ""
+expect_completion "" torvak --restore ""
 echo "the completions complete"
 
 echo "== make install and make uninstall under DESTDIR"

@@ -51,8 +51,11 @@ export function check(journal) {
 
 // The games of the page. The page's parts: screen (term, layout), log,
 // keyboard, notice(kind, text), ending, keeping; begun() hears that a game
-// has begun: it asks for its first command, or goes on with answers kept.
-export function makeGames({ screen, log, keyboard, notice, ending, keeping, begun }) {
+// has begun: it asks for its first command, or goes on with answers kept;
+// moves(commands, takenBack) how many commands the game can take back and
+// put back now (none while no game runs); waits() that the game waits for
+// the player again.
+export function makeGames({ screen, log, keyboard, notice, ending, keeping, begun, moves = () => {}, waits = () => {} }) {
   const { term } = screen;
   const encoder = new TextEncoder();
   // The game now running: its typed bytes, its wait for them, and whether
@@ -88,6 +91,7 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
   function finish(message, goesOn = false) {
     if (game) game.line.cut();
     game = null;
+    moves(0, 0);
     keyboard.label(0);
     keyboard.idle();
     log.next();
@@ -104,6 +108,7 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
       old.line.cut();
     }
     game = null;
+    moves(0, 0);
     ending.hide();
     term.reset();
     term.focus();
@@ -117,7 +122,10 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
     // does not hold the game keeps saying so.
     if (keeping.keeps()) notice("keeping", "");
     const typed = [];
-    const current = { typed, waiter: null, touched: false, line: null };
+    // The lines of the program's that the page's controls send, for the
+    // game to take at whatever it waits for.
+    const commands = [];
+    const current = { typed, commands, waiter: null, touched: false, line: null };
     // What the game calls, while it is the page's game; cut off, a wait is
     // told that the input has ended and a write is refused.
     current.line = connect({
@@ -142,7 +150,9 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
         keyboard.clear();
         if (what === 0) log.next();
         if (what === 1) begun();
+        if (what !== 0) waits();
       },
+      moves: (made, takenBack) => moves(made, takenBack),
       notice: (text) => notice("settings", text),
       keeping: (text) => notice("keeping", text),
       setAside: (key) => keeping.setAside(key),
@@ -184,6 +194,7 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
       },
       storageSet: (key, value) => keeping.storage.set(key, value),
       storageRemove: (key) => keeping.storage.remove(key),
+      storageKeys: (prefix) => keeping.storage.keys(prefix),
       loadFailed: (error) => finish("The game could not be loaded: " + error.message + "."),
       onAbort: (what) => finish("The game stopped with an error: " + what + "."),
     }, {
@@ -197,6 +208,7 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
       ...calls,
       begin: { how, key: keeping.key(), journal },
       typed,
+      commands,
       // Asked of a game cut off too: they change nothing on the page.
       storageGet: (key) => keeping.storage.get(key),
       columns: () => term.cols,
@@ -218,6 +230,14 @@ export function makeGames({ screen, log, keyboard, notice, ending, keeping, begu
 
   return {
     start,
+    // A line of the program's for the game (a control's: "/undo"), taken at
+    // whatever it waits for; false when no game runs.
+    command(line) {
+      if (!game) return false;
+      game.commands.push(line);
+      wake(true);
+      return true;
+    },
     // The game draws its screen again at the terminal's new width, and a
     // line being read with it.
     fitted: () => wake(true),

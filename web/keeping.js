@@ -63,6 +63,7 @@ export function makeKeeping({ row, takeOver: takeOverButton, playUnkept, saveAsi
         if (why === "" && store.kind === "IndexedDB") wrote();
         return why;
       }),
+    keys: (prefix) => store.keys(prefix),
   };
 
   // The row of buttons shows while one of them does.

@@ -7,6 +7,7 @@ import { makeKeyboard } from "./keyboard.js";
 import { makeKeeping } from "./keeping.js";
 import { makeNotices, makeDiscard, makeEnding, makeHowTo, saveFile } from "./controls.js";
 import { makeGames, check } from "./game.js";
+import { makePlaces } from "./places.js";
 import { watchVersions } from "./updates.js";
 
 const byId = (id) => document.getElementById(id);
@@ -44,7 +45,26 @@ const keeping = makeKeeping({
   saveFile,
 });
 const ending = makeEnding({ ending: byId("ending"), text: byId("ending-text"), again: byId("again") });
-games = makeGames({ screen, log, keyboard, notice, ending, keeping, begun: makeHowTo(byId("how-to")) });
+const places = makePlaces({
+  undo: byId("undo"),
+  redo: byId("redo"),
+  saves: byId("saves"),
+  dialog: byId("places"),
+  list: byId("places-list"),
+  said: byId("places-said"),
+  form: byId("places-save"),
+  nameInput: byId("place-name"),
+  command: (line) => games.command(line),
+  storage: keeping.storage,
+  game: () => keeping.key(),
+  saveFile,
+  focus: () => screen.term.focus(),
+});
+games = makeGames({
+  screen, log, keyboard, notice, ending, keeping, begun: makeHowTo(byId("how-to")),
+  moves: (made, takenBack) => places.moves(made, takenBack),
+  waits: () => places.waits(),
+});
 
 byId("save-transcript").addEventListener("click", () => saveFile(games.transcript(), ".txt"));
 byId("save-recording").addEventListener("click", () => {

@@ -8,7 +8,8 @@
 // the disk later; where it refuses that too, nowhere (every call says why).
 //
 // A store: get(name) gives { value } (null for none) or { why }; set(name,
-// value) and remove(name) "" or why; each at once or as a promise.
+// value) and remove(name) "" or why; keys(prefix) the names that begin
+// with prefix, or { why }; each at once or as a promise.
 // kind says which store it is, for the page's tests and figures.
 
 const database = "torvak";
@@ -95,6 +96,17 @@ export function databaseStore(db) {
         return storageFault(error);
       }
     },
+    keys(prefix) {
+      try {
+        const t = transaction("readonly");
+        return settled(t, t.objectStore(values).getAllKeys(IDBKeyRange.bound(prefix, prefix + "\uffff")), {
+          complete: (names) => names.filter((name) => typeof name === "string"),
+          failed: (error) => ({ why: storageFault(error) }),
+        });
+      } catch (error) {
+        return { why: storageFault(error) };
+      }
+    },
     // Every name and value that begins with prefix, in one look.
     entries(prefix) {
       try {
@@ -152,6 +164,20 @@ export function localStore(storage = () => globalThis.localStorage) {
         return "";
       } catch (error) {
         return storageFault(error);
+      }
+    },
+    keys(prefix) {
+      try {
+        return use((s) => {
+          const found = [];
+          for (let i = 0; i < s.length; i++) {
+            const name = s.key(i);
+            if (name !== null && name.startsWith(prefix)) found.push(name);
+          }
+          return found;
+        });
+      } catch (error) {
+        return { why: storageFault(error) };
       }
     },
     entries(prefix) {

@@ -30,7 +30,7 @@ target_link_options(torvak PRIVATE
   # Pauses, key waits, line reads and the storage's writes wait on the
   # browser's event loop.
   -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['torvak_page_await_typed','torvak_page_storage_get','torvak_page_storage_set','torvak_page_storage_remove']"
+  "-sASYNCIFY_IMPORTS=['torvak_page_await_typed','torvak_page_storage_get','torvak_page_storage_set','torvak_page_storage_remove','torvak_page_storage_keys']"
   # A fresh game is a fresh instance, made without reloading the page.
   # An ES module of its own, which the page's game.js imports.
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTorvak
@@ -52,6 +52,7 @@ set(site_files
   ${PROJECT_SOURCE_DIR}/web/keyboard.js
   ${PROJECT_SOURCE_DIR}/web/names.js
   ${PROJECT_SOURCE_DIR}/web/page.js
+  ${PROJECT_SOURCE_DIR}/web/places.js
   ${PROJECT_SOURCE_DIR}/web/screen.js
   ${PROJECT_SOURCE_DIR}/web/settings.js
   ${PROJECT_SOURCE_DIR}/web/stores.js

@@ -29,14 +29,19 @@ public:
         return facts;
     }
     // What is typed, or else, for a wait without a limit, control handed to
-    // the page until something is typed or the terminal is fitted to a new
-    // width. The page sets no timer for a wait: one with a limit only
-    // looks.
+    // the page until something is typed, a control sends a command or the
+    // terminal is fitted to a new width. The page sets no timer for a wait:
+    // one with a limit only looks, and leaves a command for the wait that
+    // follows.
     PortInput wait(std::optional<long long> ms, std::string_view) override {
+        if (!ms) {
+            if (std::optional<std::string> command = page_.takeCommand()) return commandInput(std::move(*command));
+        }
         std::string typed = page_.takeTyped();
         if (!typed.empty()) return PortInput::typedBytes(std::move(typed));
         if (ms) return PortInput::of(PortInput::Kind::timedOut);
         if (!page_.awaitTyped()) return PortInput::of(PortInput::Kind::ended);
+        if (std::optional<std::string> command = page_.takeCommand()) return commandInput(std::move(*command));
         return PortInput::typedBytes(page_.takeTyped());
     }
     void send(std::string_view bytes) override { page_.show(bytes); }
@@ -51,6 +56,9 @@ public:
     void lineEntered(std::string_view line) override { page_.entered(line); }
 
 private:
+    static PortInput commandInput(std::string line) {
+        return PortInput{PortInput::Kind::command, std::move(line), {}};
+    }
     BrowserPage& page_;
 };
 

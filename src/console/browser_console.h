@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,13 @@ public:
     virtual void editing(std::string_view /*line*/, std::size_t /*cursor*/) {}
     // Every byte typed since the last call, at once; empty when nothing was.
     virtual std::string takeTyped() = 0;
-    // Hand control to the page until something has been typed. Returns
-    // false when nothing more will ever be typed (a page that plays a
-    // script of keys, once the script is done).
+    // Hand control to the page until something has been typed (or a
+    // control sent a command). Returns false when nothing more will ever be
+    // typed (a page that plays a script of keys, once the script is done).
     virtual bool awaitTyped() = 0;
+    // The first line of the program's that a control of the page sent and
+    // the game has not taken (Undo: "/undo"), or none.
+    virtual std::optional<std::string> takeCommand() { return std::nullopt; }
     // Hand control to the page for ms milliseconds of its timer.
     virtual void sleep(int ms) = 0;
     // The calendar time in seconds.

@@ -57,9 +57,8 @@ struct PortKey {
     bool operator==(const PortKey&) const = default;
 };
 
-// What a wait brings: one kind at a time. More kinds may come (something
-// that a page's control sends while the game waits); the console takes
-// each in one place.
+// What a wait brings: one kind at a time; the console takes each in one
+// place.
 struct PortInput {
     enum class Kind {
         typed,      // bytes or keys, either of them empty when the port woke for nothing
@@ -68,6 +67,8 @@ struct PortInput {
         continued,  // the program was stopped and is continued, the screen its own again:
                     // what the screen showed of the line or question may be gone
         ended,      // nothing more will come: the end of the input
+        command,    // a line of the program's (program_commands.h) that a control of the
+                    // page sent, in bytes, whatever the game waits for
     };
     Kind kind = Kind::typed;
     std::string bytes;          // as a terminal sends them, for the key decoder

@@ -11,6 +11,12 @@ namespace {
 
 using Kind = PortInput::Kind;
 
+// A line of the program's that came from the port while a line was being
+// edited: it ends the line's read as Enter would.
+struct CommandCame {
+    std::string line;
+};
+
 // What the port is told at the start of a wait or a read (the console
 // waits for a key or a line, the screen marks pastes) and told the other way
 // at its end, on every way out of it, or sooner with end().
@@ -204,8 +210,19 @@ void InteractiveConsole::awaitKey(bool showAgain) {
         flush();
         PortInput input = next(std::nullopt);
         if (input.kind == Kind::continued && showAgain) sendDrawn(prompt_.empty() ? lastLine_ : prompt_);
+        if (input.kind == Kind::command) commandAtKey(input.bytes);
         take(input);
     }
+}
+
+// A line of the program's at a key wait or read: on a row of its own, its
+// answer, then the question again (the row, or the line before it where
+// the row is empty).
+void InteractiveConsole::commandAtKey(const std::string& line) {
+    const std::string question = prompt_.empty() ? lastLine_ : prompt_;
+    if (!atRowStart_) write("\n");
+    if (lineGoes(line, {})) return;
+    write(question);
 }
 
 // From before the question is on the screen: a continue once it is there
@@ -265,7 +282,19 @@ std::string InteractiveConsole::typedLine(LineUse use, std::string& row) {
     row = laidOut_ ? laidOut_->row() : prompt_;
     auto marks = pastesMarkedUntilEnd(port_);
     inLine_ = true;
-    std::optional<std::string> line = reading_.read(use, row, *this);
+    std::optional<std::string> line;
+    try {
+        line = reading_.read(use, row, *this);
+    } catch (CommandCame& command) {
+        // The line typed so far stays on the screen as it is, and the
+        // program's line takes its place.
+        inLine_ = false;
+        sendDrawn(reading_.leave());
+        port_.noteLeave({});
+        marks.end();
+        lineEnded(reading_.line());
+        return std::move(command.line);
+    }
     inLine_ = false;
     port_.noteLeave({});
     marks.end();
@@ -359,6 +388,9 @@ KeyBatch InteractiveConsole::awaitKeys(KeyWait wait, std::string_view line) {
     case Kind::ended:
         ended_ = true;
         batch.ended = true;
+        break;
+    case Kind::command:
+        if (commands_ != nullptr) throw CommandCame{std::move(input.bytes)};
         break;
     }
     return batch;

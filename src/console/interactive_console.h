@@ -30,7 +30,10 @@
 //  - The program's commands (program_commands.h): a line that begins with
 //    '/', and a line begun with the '/' key at a key read, goes to them and
 //    not to the game; their answer is shown, and the row that the line was
-//    typed on (the game's prompt, its question) again.
+//    typed on (the game's prompt, its question) again. So does a line of
+//    the program's that the port brings (a control of the page), whatever
+//    the console waits for: a line being typed stays on the screen as it
+//    stands, and a new one begins after the prompt.
 //
 // Every line typed leaves the console through one place, and every key
 // read through another, where the program's commands take theirs.
@@ -93,6 +96,7 @@ private:
     // taken theirs, and shown their answer and the row again).
     bool lineGoes(std::string_view line, std::string_view row);
     bool keyGoes(char key);
+    void commandAtKey(const std::string& line);
 
     // The next thing the port brings, after the screen has followed a new
     // width (a laid-out screen is drawn again).

@@ -112,6 +112,17 @@ void MoveJournal::keep(std::string_view lines, bool answer) {
 void MoveJournal::playedBack(std::string_view lines) {
     noteCommands(lines, size_);
     size_ += lines.size();
+    tell();
+}
+
+void MoveJournal::onChange(std::function<void(std::size_t, std::size_t)> changed) {
+    changed_ = std::move(changed);
+    if (changed_) changed_(toldCommands_ = commands_.size(), toldTakenBack_ = takenBack_.size());
+}
+
+void MoveJournal::tell() {
+    if (!changed_ || (toldCommands_ == commands_.size() && toldTakenBack_ == takenBack_.size())) return;
+    changed_(toldCommands_ = commands_.size(), toldTakenBack_ = takenBack_.size());
 }
 
 // Every line is one whole record as the session writes it, with its line
@@ -162,6 +173,7 @@ bool MoveJournal::undo(std::size_t n) {
     }
     held_.cutTo(cut, {});
     size_ = cut;
+    tell();
     return true;
 }
 
@@ -180,7 +192,8 @@ bool MoveJournal::redo(std::size_t n) {
 void MoveJournal::replace(std::string journal) {
     held_.cutTo(0, journal);
     takenBack_.clear();
-    playsAgain();
+    commands_.clear();
+    size_ = journal::headerLine(held_.header()).size();
     const std::size_t headerEnd = journal.find('\n');
     playedBack(std::string_view(journal).substr(headerEnd == std::string::npos ? journal.size() : headerEnd + 1));
 }
@@ -188,6 +201,7 @@ void MoveJournal::replace(std::string journal) {
 void MoveJournal::playsAgain() {
     commands_.clear();
     size_ = journal::headerLine(held_.header()).size();
+    tell();
 }
 
 }  // namespace torvak

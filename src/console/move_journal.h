@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,10 @@ public:
     // stay).
     void playsAgain();
 
+    // Told the counts of commands and of commands taken back whenever
+    // either changes, and once now (a page's Undo and Redo controls).
+    void onChange(std::function<void(std::size_t commands, std::size_t takenBack)> changed);
+
 private:
     // Where the commands begin, in the order they came: each as the bytes
     // from the one before, seven bits a byte, the last byte of each without
@@ -109,12 +114,15 @@ private:
 
     // The commands that begin in lines, which begin at at.
     void noteCommands(std::string_view lines, std::uint64_t at);
+    void tell();
 
     std::unique_ptr<MemoryJournal> own_;  // the game in memory, where it is held here
     HeldJournal& held_;
     std::uint64_t size_ = 0;              // the journal's bytes as it now stands
     Places commands_;
     std::vector<std::string> takenBack_;  // a group for each command; the next to put back last
+    std::function<void(std::size_t, std::size_t)> changed_;
+    std::size_t toldCommands_ = 0, toldTakenBack_ = 0;
 };
 
 }  // namespace torvak

@@ -1,6 +1,7 @@
 #include "console/page_journal.h"
 
 #include <charconv>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -41,18 +42,32 @@ std::string PageJournalStore::pieceKey(const std::string& name, std::uint64_t ge
     return name + " " + std::to_string(generation) + "." + std::to_string(k);
 }
 
+// Appended piece by piece: MinGW's g++ warns falsely of overlapping copies
+// in joined temporaries.
 std::string PageJournalStore::indexText(const Index& index) {
-    return std::to_string(index.generation) + " " + std::to_string(index.pieces);
+    std::string text = std::to_string(index.generation);
+    text += ' ';
+    text += std::to_string(index.pieces);
+    if (index.written > 0) {
+        text += ' ';
+        text += std::to_string(index.written);
+    }
+    return text;
 }
 
 // An index as the page writes it: a generation and a count of pieces, at
-// least one.
+// least one, and a saved place's time.
 std::optional<PageJournalStore::Index> PageJournalStore::indexOf(std::string_view text) {
     const std::size_t space = text.find(' ');
     const auto generation = indexNumber(text.substr(0, space));
-    const auto pieces = space == std::string_view::npos ? std::nullopt : indexNumber(text.substr(space + 1));
-    if (!generation || !pieces || *pieces == 0) return std::nullopt;
-    return Index{*generation, static_cast<std::size_t>(*pieces)};
+    if (space == std::string_view::npos || !generation) return std::nullopt;
+    text.remove_prefix(space + 1);
+    const std::size_t second = text.find(' ');
+    const auto pieces = indexNumber(text.substr(0, second));
+    const auto written = second == std::string_view::npos ? std::optional<std::uint64_t>(0)
+                                                          : indexNumber(text.substr(second + 1));
+    if (!pieces || *pieces == 0 || !written || *written > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return Index{*generation, static_cast<std::size_t>(*pieces), static_cast<std::int64_t>(*written)};
 }
 
 // The pieces of a journal, one value at a time, as the game plays it back;
@@ -122,7 +137,7 @@ PageJournalStore::Known& PageJournalStore::known(const std::string& name) {
 bool PageJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
     Known& kept = known(name);
     const std::optional<Index> before = kept.index;
-    Index made{before ? before->generation + 1 : 1, 0};
+    Index made{before ? before->generation + 1 : 1, 0, clock_ && name.find('@') != std::string::npos ? clock_() : 0};
     std::string last;
     for (std::string_view piece : piecesOf(text)) {
         if (!storage_.set(pieceKey(name, made.generation, made.pieces), piece, why)) {
@@ -164,7 +179,7 @@ bool PageJournalStore::append(const std::string& name, std::string_view text, st
     if (!kept.lastPiece->empty() && kept.lastPiece->size() + text.size() > pieceBytes) {
         const std::string piece = pieceKey(name, index.generation, index.pieces);
         if (!storage_.set(piece, text, why)) return false;
-        if (!storage_.set(name, indexText({index.generation, index.pieces + 1}), why)) {
+        if (!storage_.set(name, indexText({index.generation, index.pieces + 1, index.written}), why)) {
             std::string ignored;
             storage_.remove(piece, ignored);  // a piece that the index does not count is no part of the journal
             return false;
@@ -206,6 +221,19 @@ bool PageJournalStore::remove(const std::string& name, std::string& why) {
     if (!storage_.remove(name, why)) return false;
     if (kept.index) removeGeneration(name, *kept.index);
     known_.erase(name);
+    return true;
+}
+
+bool PageJournalStore::list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) {
+    found.clear();
+    std::vector<std::string> keys;
+    if (!storage_.keys(prefix, keys, why)) return false;
+    for (const std::string& key : keys) {
+        std::optional<std::string> value;
+        std::string ignored;
+        if (!storage_.get(key, value, ignored) || !value) continue;
+        if (const std::optional<Index> index = indexOf(*value)) found.push_back({key, index->written, 0});
+    }
     return true;
 }
 

@@ -14,6 +14,11 @@
 //   KEY G.k          piece k of generation G (0 to N-1)
 //   KEY set aside A  a journal that the game could not use, whole (A from 1)
 //
+// A saved place (program/saved_places.h: KEPT@NAME, a name that holds an
+// '@') has the calendar's time of its writing in its index too, "G N T",
+// for the listing of the places; a kept game's index stays "G N", as every
+// version of the page reads it.
+//
 // The index is set last: a piece that it does not count is no part of the
 // journal, so a record is kept once the value that holds it is set, and is
 // no part of the journal before. A journal written whole is a generation
@@ -26,10 +31,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/journal_store.h"
 
@@ -48,13 +55,24 @@ public:
     // Take the value under key away (there is none afterwards, or there was
     // none); false (and why) when it stays.
     virtual bool remove(const std::string& key, std::string& why) = 0;
+    // The keys that begin with prefix, in no order; false (and why) when
+    // the storage cannot be read. A storage that cannot say lists none.
+    virtual bool keys(const std::string& prefix, std::vector<std::string>& found, std::string& why) {
+        (void)prefix;
+        (void)why;
+        found.clear();
+        return true;
+    }
 };
 
 class PageJournalStore : public JournalStore {
 public:
     static constexpr std::size_t pieceBytes = 16 * 1024;
 
-    explicit PageJournalStore(PageStorage& storage) : storage_(storage) {}
+    // The journals in storage; clock, the calendar's seconds, stamps the
+    // saved places.
+    explicit PageJournalStore(PageStorage& storage, std::function<std::int64_t()> clock = nullptr)
+        : storage_(storage), clock_(std::move(clock)) {}
 
     std::string where(const std::string& name) const override { return name; }
     LockOutcome lock(const std::string&, std::string&) override { return LockOutcome::taken; }
@@ -65,11 +83,14 @@ public:
     std::string asideName(const std::string& name, int attempt) const override;
     RenameOutcome rename(const std::string& name, const std::string& to, std::string& why) override;
     bool remove(const std::string& name, std::string& why) override;
+    // The journals (the keys whose value is an index) that begin with prefix.
+    bool list(const std::string& prefix, std::vector<ListedJournal>& found, std::string& why) override;
 
 private:
     struct Index {
         std::uint64_t generation = 0;
         std::size_t pieces = 0;
+        std::int64_t written = 0;  // a saved place's: when it was written; 0: not said
     };
     // A journal of the store as it was last read or written: its index
     // (none for one that has none the page writes) and its last piece,
@@ -89,6 +110,7 @@ private:
     void removeGeneration(const std::string& name, const Index& index);
 
     PageStorage& storage_;
+    std::function<std::int64_t()> clock_;
     std::map<std::string, Known> known_;
 };
 

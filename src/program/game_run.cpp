@@ -116,43 +116,47 @@ int playPlanned(const GamePlan& plan, GameFront& front) {
             PlaceCommands commands(moves, places ? &*places : nullptr, plan.world,
                                    [&console] { return console->calendarSeconds(); });
             console->commandsTo(&commands);
+            moves.onChange([&front](std::size_t made, std::size_t takenBack) { front.moves(made, takenBack); });
             // The first game plays back what it was given; each game after
             // it the place the commands took it to, on the same console.
             bool fromHeld = fromPlaced;
             for (Playback placeHow = Playback::goOn;; placeHow = Playback::resume) {
-                Session session(*console, plan.settings, plan.world);
-                if (kept) session.recordTo(*kept);
-                if (memory) session.recordTo(*memory);
-                session.recordTo(moves, true);
-                front.joins(session);
-                if (fromHeld) {
-                    session.playBack(held->header(), held->records(), placeHow);
-                    fromHeld = false;
-                    played.fromPlace = true;
-                } else {
-                    if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
-                    if (given) session.playBack(*given, plan.givenHow);
-                }
-                auto game = std::make_unique<GameState>();
-                playing = &session;
-                try {
-                    playGame(*game, session);
-                } catch (const ProgramEnd& end) {
-                    played.status = end.status;
-                } catch (const PlaceChanged&) {
-                    // The journal held is the game as it now stands (a cut
-                    // writes the kept game whole): it is played back from
-                    // its start, and a recording begins anew with it.
+                bool changed = false;
+                {
+                    Session session(*console, plan.settings, plan.world);
+                    if (kept) session.recordTo(*kept);
+                    if (memory) session.recordTo(*memory);
+                    session.recordTo(moves, true);
+                    front.joins(session);
+                    if (fromHeld) {
+                        session.playBack(held->header(), held->records(), placeHow);
+                        fromHeld = false;
+                        played.fromPlace = true;
+                    } else {
+                        if (goesOn) session.playBack(kept->header(), kept->records(), Playback::goOn);
+                        if (given) session.playBack(*given, plan.givenHow);
+                    }
+                    auto game = std::make_unique<GameState>();
+                    playing = &session;
+                    try {
+                        playGame(*game, session);
+                    } catch (const ProgramEnd& end) {
+                        played.status = end.status;
+                    } catch (const PlaceChanged&) {
+                        changed = true;
+                    }
                     playing = nullptr;
-                    moves.playsAgain();
-                    front.goesOnFrom(journal::headerLine(held->header()));
-                    fromHeld = true;
-                    continue;
+                    played.fault = session.playbackFault();
+                    played.faultText = session.playbackFaultText();
                 }
-                playing = nullptr;
-                played.fault = session.playbackFault();
-                played.faultText = session.playbackFaultText();
-                break;
+                if (!changed) break;
+                // The journal held is the game as it now stands (a cut
+                // writes the kept game whole): it is played back from its
+                // start, and a recording and a transcript begin anew with it,
+                // once the session left has passed on the last of its own.
+                moves.playsAgain();
+                front.goesOnFrom(journal::headerLine(held->header()));
+                fromHeld = true;
             }
             console->commandsTo(nullptr);
             console.reset();

@@ -88,6 +88,9 @@ public:
     // saved place gone to) with this journal, on the same console: the
     // platform's own recording of it is the game as it now stands.
     virtual void goesOnFrom(std::string_view) {}
+    // How many commands can be taken back now, and put back (a page's
+    // Undo and Redo controls), whenever either changes.
+    virtual void moves(std::size_t, std::size_t) {}
     // The game has ended with this status (the console is gone).
     virtual void ended(int) {}
     // Words of the program's commands for the player, outside a game (a

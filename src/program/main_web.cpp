@@ -35,6 +35,10 @@ public:
         page_.recordingBegins(journal);
         return true;
     }
+    // The recording and the transcript are the game as it now stands,
+    // played back whole from its beginning.
+    void goesOnFrom(std::string_view journal) override { page_.recordingBegins(journal); }
+    void moves(std::size_t commands, std::size_t takenBack) override { page_.moves(commands, takenBack); }
     std::unique_ptr<Console> console() override { return std::make_unique<BrowserConsole>(page_); }
     void joins(Session& session) override {
         session.recordTo(page_, true);
@@ -93,7 +97,7 @@ int main() {
     // gives way to a new one.
     plan.worldComesBack = false;
     plan.anewAfterMisfit = true;
-    static PageJournalStore store(page);
+    static PageJournalStore store(page, [] { return page.calendarSeconds(); });
     if (!begin.key.empty()) {
         static constexpr KeptGame::Start starts[] = {KeptGame::Start::goOn, KeptGame::Start::afresh,
                                                      KeptGame::Start::given};

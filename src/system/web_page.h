@@ -2,8 +2,10 @@
 // timers, and what it shows when the program ends. Built only for the web.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/browser_console.h"
 #include "console/page_journal.h"
@@ -38,6 +40,7 @@ public:
     void reportError(std::string_view message) override;
     std::size_t columns() override;
     void expecting(PageInput what) override;
+    std::optional<std::string> takeCommand() override;
 
     // The query of the page's address ("?seed=7"), empty when it has none.
     std::string query();
@@ -58,6 +61,11 @@ public:
     bool get(const std::string& key, std::optional<std::string>& value, std::string& why) override;
     bool set(const std::string& key, std::string_view value, std::string& why) override;
     bool remove(const std::string& key, std::string& why) override;
+    bool keys(const std::string& prefix, std::vector<std::string>& found, std::string& why) override;
+
+    // How many commands can be taken back now, and put back: the page's
+    // Undo and Redo controls.
+    void moves(std::size_t commands, std::size_t takenBack);
 
     // A game begins on the page: its journal with its header, and the
     // records follow (those of a game that goes on as they are played back,

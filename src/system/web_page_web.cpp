@@ -1,5 +1,6 @@
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -17,10 +18,11 @@
 // `notice` and `reportError` are shown beside the terminal.
 //
 // The kept game: `begin` says how the game begins ({how, key, journal}),
-// `storageGet`, `storageSet` and `storageRemove` are the page's storage
-// (storageGet gives {value} or {why}, storageSet and storageRemove "" or
-// why, each at once or as a promise of it: the game waits with ASYNCIFY
-// until a promise is settled), `keeping` and
+// `storageGet`, `storageSet`, `storageRemove` and `storageKeys` are the
+// page's storage (storageGet gives {value} or {why}, storageSet and
+// storageRemove "" or why, storageKeys an array of the keys with a prefix
+// or {why}, each at once or as a promise of it: the game waits with
+// ASYNCIFY until a promise is settled), `keeping` and
 // `setAside` are shown beside the terminal, `checked` hears whether a
 // recording fits, and `recording`, `recorded` and `transcribed` get the
 // game's journal and transcript, which the page saves when asked. Text
@@ -57,6 +59,18 @@ EM_JS(int, torvak_page_await_typed, (), {
     return Asyncify.handleSleep(function(wakeUp) {
         Module["awaitTyped"](function(more) { wakeUp(more ? 1 : 0); });
     });
+});
+
+// 1 and the command waiting to be taken, or 0 when the controls sent none.
+EM_JS(int, torvak_page_take_command, (), {
+    var commands = Module["commands"];
+    if (!commands || commands.length === 0) return 0;
+    Module.torvakHeld = [String(commands.shift())];
+    return 1;
+});
+
+EM_JS(void, torvak_page_moves, (int commands, int takenBack), {
+    if (Module["moves"]) Module["moves"](commands, takenBack);
 });
 
 EM_JS(int, torvak_page_query, (char* buffer, int capacity), {
@@ -136,6 +150,23 @@ EM_JS(int, torvak_page_storage_remove, (const char* key, int length), {
     });
 });
 
+// 1 and the keys that begin with the prefix, one a line, waiting; 0 and why.
+EM_JS(int, torvak_page_storage_keys, (const char* prefix, int length), {
+    function took(got) {
+        if (!Array.isArray(got)) {
+            Module.torvakHeld = [got && got.why !== undefined ? got.why : "the page cannot list its storage"];
+            return 0;
+        }
+        Module.torvakHeld = [got.join("\n")];
+        return 1;
+    }
+    var got = Module["storageKeys"] ? Module["storageKeys"](UTF8ToString(prefix, length)) : [];
+    if (!got || typeof got.then !== "function") return took(got);
+    return Asyncify.handleSleep(function(wakeUp) {
+        got.then(function(answer) { wakeUp(took(answer)); });
+    });
+});
+
 // The bytes of the text held at index, and the text itself into buffer.
 EM_JS(int, torvak_page_held_bytes, (int index), {
     return lengthBytesUTF8(Module.torvakHeld[index]);
@@ -203,6 +234,10 @@ std::size_t WebPage::columns() {
 
 void WebPage::expecting(PageInput what) { torvak_page_expecting(static_cast<int>(what)); }
 
+void WebPage::moves(std::size_t commands, std::size_t takenBack) {
+    torvak_page_moves(static_cast<int>(commands), static_cast<int>(takenBack));
+}
+
 void WebPage::notice(std::string_view text) { torvak_page_notice(text.data(), static_cast<int>(text.size())); }
 
 void WebPage::ended(int status) { torvak_page_ended(status); }
@@ -258,6 +293,26 @@ bool WebPage::remove(const std::string& key, std::string& why) {
     if (torvak_page_storage_remove(key.data(), static_cast<int>(key.size()))) return true;
     why = held(0);
     return false;
+}
+
+bool WebPage::keys(const std::string& prefix, std::vector<std::string>& found, std::string& why) {
+    found.clear();
+    if (!torvak_page_storage_keys(prefix.data(), static_cast<int>(prefix.size()))) {
+        why = held(0);
+        return false;
+    }
+    const std::string all = held(0);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find('\n', at), all.size());
+        found.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> WebPage::takeCommand() {
+    if (!torvak_page_take_command()) return std::nullopt;
+    return held(0);
 }
 
 void WebPage::recordingBegins(std::string_view text) { tell("recording", text); }

@@ -283,5 +283,25 @@ TEST(SavedPlacesAtATerminal, TheCommandLineSaysWhatCannotBeRestored) {
     }
 }
 
+// A recording of --record is the game as it now stands: after a move
+// taken back, the kept game's journal, and what follows added to it.
+TEST(TakingBackAtATerminal, TheRecordingIsTheGameAsItNowStands) {
+    ScratchFolder state, files;
+    const std::string recording = files / "game.journal";
+    {
+        Play game(state.path(), shipped, {"--record", recording});
+        ASSERT_TRUE(game.settle());
+        ASSERT_TRUE(game.answers({"k", "d\r", "e\r", "1 6\r", "/undo\r", "help\r"}));
+        game.child.type("\x04");
+        EXPECT_TRUE(exitedWith(game.child.finish(), 0));
+    }
+    const std::string kept = fileText(keptJournalIn(state.path()));
+    EXPECT_EQ(fileText(recording), kept);
+    const journal::Reading reading = journal::read(kept);
+    ASSERT_FALSE(reading.records.empty());
+    EXPECT_EQ(reading.records.back(), journal::Record::ofLine("help", LineUse::command));
+    for (const journal::Record& r : reading.records) EXPECT_NE(r.text, "e") << "the move taken back";
+}
+
 }  // namespace
 }  // namespace torvak

@@ -3,7 +3,8 @@
 // that the console asked of the port.
 //
 // The script: what comes when the console waits (steps: bytes or key
-// events typed, a new width, a continue, the end of the input), each a
+// events typed, a new width, a continue, a line of the program's that a
+// control sends, the end of the input), each a
 // number of milliseconds after the wait begins; what is typed during each
 // of the next pauses; and what is typed already. A wait without a limit
 // takes the next step and moves the clock on to it; a wait with a limit
@@ -54,6 +55,8 @@ public:
     }
     void resize(std::size_t newWidth) { steps.push_back({PortInput::of(PortInput::Kind::resized), 0, newWidth}); }
     void continueGame() { steps.push_back({PortInput::of(PortInput::Kind::continued), 0, 0}); }
+    // A line of the program's, as a control of the page sends it.
+    void command(std::string line) { steps.push_back({PortInput{PortInput::Kind::command, std::move(line), {}}, 0, 0}); }
     void endInput() { steps.push_back({PortInput::of(PortInput::Kind::ended), 0, 0}); }
 
     std::deque<Step> steps;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/browser_console.h"
+#include "console/program_commands.h"
 #include "support/scripted_console.h"
 #include "core/adventure.h"
 #include "play/turn.h"
@@ -64,6 +65,13 @@ public:
         std::string out;
         out.swap(typed);
         return out;
+    }
+    std::deque<std::string> commands;  // sent by the page's controls, not yet taken
+    std::optional<std::string> takeCommand() override {
+        if (commands.empty()) return std::nullopt;
+        std::string line = commands.front();
+        commands.pop_front();
+        return line;
     }
     bool awaitTyped() override {
         log.push_back("wait");
@@ -203,6 +211,34 @@ TEST(BrowserKeys, KeysTypedDuringAPauseWaitUntilTheNextPromptThrowsThemAway) {
     EXPECT_FALSE(con.keyPending());
     EXPECT_EQ(con.readLine(), "e");
     EXPECT_EQ(page.shown, "What do you want to do? e\r\n");
+}
+
+// A control's command sent during a pause waits for the game's next wait,
+// which takes it before the keys; the keys thrown away at the prompt never
+// take it with them, and a look at the keys leaves it.
+TEST(BrowserKeys, AControlsCommandWaitsForTheNextWaitAndIsNoKey) {
+    struct Heard : ProgramCommands {
+        std::vector<std::string> lines;
+        std::string answer(std::string_view line) override {
+            lines.emplace_back(line);
+            return "ok\n";
+        }
+    } heard;
+    ScriptedPage page;
+    page.inPause = {"zz"};
+    page.atWait = {"e\r"};
+    BrowserConsole con(page);
+    con.commandsTo(&heard);
+    con.pause(1000);
+    page.commands.push_back("/undo");
+    EXPECT_TRUE(con.keyPending());
+    con.write("What do you want to do? ");
+    con.flushKeys();
+    EXPECT_FALSE(con.keyPending());
+    EXPECT_EQ(page.commands.size(), 1u) << "a look leaves it";
+    EXPECT_EQ(con.readLine(), "e");
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"/undo"});
+    EXPECT_EQ(page.shown, "What do you want to do? \r\nok\r\nWhat do you want to do? e\r\n");
 }
 
 TEST(BrowserKeys, ThePromptGoesOutOnlyOnceTheKeysBeforeItAreGone) {

@@ -741,5 +741,56 @@ TEST(InteractiveProgramLines, ACommandThatChangesThePlaceEndsTheRead) {
     EXPECT_EQ(commands.heard.size(), 2u);
 }
 
+// A line of the program's that the port brings (a control of the page),
+// whatever the console waits for: in the middle of a line, the line stays
+// on the screen as typed and a new one begins after the prompt; at a key
+// wait or read, the answer on a row of its own and the question again.
+TEST(InteractiveProgramLines, ALineThatThePortBringsIsAnsweredWhateverTheConsoleWaitsFor) {
+    struct Case {
+        const char* what;
+        const char* question;
+        const char* before;  // typed before the command comes
+        const char* after;
+        std::function<void(InteractiveConsole&)> read;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a line half typed", "Where? ", "go no", "north\r",
+         [](InteractiveConsole& con) { EXPECT_EQ(con.readLine(), "north"); },
+         "Where? go no\n[/save x]\nWhere? north"},
+        {"the replay question", "play again?(y/n)", "", "n",
+         [](InteractiveConsole& con) {
+             con.waitForKey();
+             EXPECT_EQ(con.readKey(), 'n');
+         },
+         "play again?(y/n)\n[/save x]\nplay again?(y/n)"},
+        {"the welcome's key", "(press any key)\n", "", "k", [](InteractiveConsole& con) { con.waitForKey(); },
+         "(press any key)\n[/save x]\n(press any key)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPort port;
+        if (*c.before != '\0') port.type(c.before);
+        port.command("/save x");
+        port.type(c.after);
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write(c.question);
+        c.read(con);
+        EXPECT_EQ(commands.heard, std::vector<std::string>{"/save x"});
+        testing::ModelScreen screen(80);
+        ASSERT_TRUE(screen.play(port.screen)) << screen.why();
+        EXPECT_EQ(screen.text(), c.shown);
+    }
+    ScriptedPort port;
+    port.command("/go");
+    InteractiveConsole con(port);
+    HeardCommands commands;
+    con.commandsTo(&commands);
+    con.write("play again?(y/n)");
+    EXPECT_THROW(con.waitForKey(), PlaceChanged);
+}
+
 }  // namespace
 }  // namespace torvak

@@ -126,6 +126,23 @@ TEST(MoveJournal, AGameThatGoesOnOrIsReplacedCountsTheCommandsItHolds) {
     EXPECT_EQ(moves.text(), game.upTo(3));
 }
 
+// What a page's Undo and Redo controls hear: the counts once, then each
+// time one of them changes, and not for a record that changes neither.
+TEST(MoveJournal, TellsTheCountsWhenTheyChange) {
+    const Game game;
+    MoveJournal moves(game.upTo(2));
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    moves.onChange([&](std::size_t made, std::size_t takenBack) { told.emplace_back(made, takenBack); });
+    moves.keep(lineOf(Record::ofLine("1 6", LineUse::answer)), true);
+    moves.keep(command("look"), true);
+    moves.undo(2);
+    moves.redo(1);
+    moves.keep(lineOf(Record::ofWait()), true);
+    moves.replace(game.upTo(1));
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{2, 0}, {3, 0}, {1, 2}, {2, 1}, {2, 0}, {1, 0}};
+    EXPECT_EQ(told, expected);
+}
+
 // Where a command begins is found again whatever the bytes between two
 // commands: a line of 199 bytes that escapes to four times as many, a long
 // world's name, commands side by side.

@@ -64,6 +64,16 @@ struct FakeStorage : PageStorage {
         values.erase(k);
         return true;
     }
+    bool keys(const std::string& prefix, std::vector<std::string>& found, std::string& why) override {
+        if (unreadable) {
+            why = "refused (SecurityError)";
+            return false;
+        }
+        found.clear();
+        for (const auto& [k, v] : values)
+            if (k.starts_with(prefix)) found.push_back(k);
+        return true;
+    }
 
     // The journal as the index and its pieces hold it.
     std::string journal() const {
@@ -427,6 +437,38 @@ TEST_F(PageJournalTest, AGameKeptInTheStorageGoesOnAsTheSameGame) {
     const journal::Reading all = journal::read(full.journal.text);
     ASSERT_GT(kept.size(), 10u);
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.records.begin()));
+}
+
+// Saved places beside the kept game: a place's index holds the time it was
+// written, a kept game's stays as every version of the page reads it; the
+// listing names the journals alone (not their pieces, not one set aside),
+// with their times; a storage that cannot be read says so.
+TEST(PageJournalPlaces, AreListedWithTheTimeTheyWereWritten) {
+    FakeStorage storage;
+    std::int64_t now = 1'800'000'000;
+    PageJournalStore store(storage, [&now] { return now; });
+    std::string why;
+    const std::string journal = journal::headerLine({1u}) + journal::recordLine(Record::ofSeed(1));
+    ASSERT_TRUE(store.write(key, journal, why));
+    ASSERT_TRUE(store.write(key + "@one", journal, why));
+    now += 60;
+    ASSERT_TRUE(store.write(key + "@two", journal + std::string(PageJournalStore::pieceBytes, 'x'), why));
+    storage.values[key + "@old set aside 1"] = journal;
+    EXPECT_EQ(storage.values.at(key), "1 1");
+    EXPECT_EQ(storage.values.at(key + "@one"), "1 1 1800000000");
+    EXPECT_EQ(storage.values.at(key + "@two"), "1 2 1800000060");
+    std::vector<ListedJournal> found;
+    ASSERT_TRUE(store.list(key + "@", found, why));
+    std::sort(found.begin(), found.end(), [](const ListedJournal& a, const ListedJournal& b) { return a.name < b.name; });
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, key + "@one");
+    EXPECT_EQ(found[0].written, 1'800'000'000);
+    EXPECT_EQ(found[1].name, key + "@two");
+    EXPECT_EQ(found[1].written, 1'800'000'060);
+    EXPECT_EQ(store.read(key + "@two", KeptGame::maxJournalBytes).text, journal + std::string(PageJournalStore::pieceBytes, 'x'));
+    storage.unreadable = true;
+    EXPECT_FALSE(store.list(key + "@", found, why));
+    EXPECT_EQ(why, "refused (SecurityError)");
 }
 
 }  // namespace

@@ -386,6 +386,25 @@ TEST(SavedPlaces, SavedListedAndGoneToAcrossAdventuresAndANewStart) {
     EXPECT_EQ(store.journals.at(kept + "@before-restore").text, atSave.kept);
 }
 
+// A place saved at the replay question with the '/' key: gone to, the game
+// asks the question again, and its answers go on as they did.
+TEST(SavedPlaces, APlaceSavedAtTheReplayQuestionAsksItAgain) {
+    const std::vector<std::string> toQuestion = {"x", "d\r", "d\r"};
+    const std::vector<std::string> after = {"y", "x", "help\r"};
+    MemoryStore unbrokenStore;
+    const Played unbroken = Game{unbrokenStore, shortcuts}.play(joined({toQuestion, after}), after.size());
+    MemoryStore store;
+    const Played played = Game{store, shortcuts}.play(
+        joined({toQuestion, {"/save death\r", "y", "x", "/restore death\r"}, after}), after.size());
+    EXPECT_NE(played.bytes.find("play again?(y/n)/save death\nSaved as death.\nplay again?(y/n)"), std::string::npos)
+        << played.bytes;
+    EXPECT_EQ(played.fromMark, unbroken.fromMark);
+    EXPECT_EQ(played.kept, unbroken.kept);
+    EXPECT_TRUE(lastScreen(played.bytes.substr(0, played.bytes.size() - played.fromMark.size()))
+                    .ends_with("play again?(y/n)"))
+        << "the question asked again";
+}
+
 // --restore: the game starts from the place; the kept game, saved first as
 // before-restore; the kept game is the place from then on. A place that
 // cannot be gone to is said and nothing is played.

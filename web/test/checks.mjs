@@ -247,6 +247,32 @@ export const keptValues = (page) =>
     return Object.fromEntries(Object.entries(values).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)));
   });
 
+// The journal that the index under key names, joined from its pieces, as
+// the page keeps it (console/page_journal.h); "" where there is none.
+export function journalOf(values, key = "torvak-game /") {
+  const index = values[key];
+  if (!index) return "";
+  const [generation, pieces] = index.split(" ");
+  let text = "";
+  for (let k = 0; k < Number(pieces); k++) text += values[`${key} ${generation}.${k}`];
+  return text;
+}
+
+// A journal as the page keeps it under key: its pieces of whole lines, at
+// most 16 KB each, and the index that counts them.
+export function keptInPieces(journal, key = "torvak-game /") {
+  const values = {};
+  let pieces = 0;
+  for (let at = 0; at < journal.length; pieces++) {
+    let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
+    if (end <= at) end = journal.length;
+    values[`${key} 1.${pieces}`] = journal.slice(at, end);
+    at = end;
+  }
+  values[key] = "1 " + pieces;
+  return { values, pieces };
+}
+
 // Replace what the page keeps of its games with values, in the store the
 // page keeps them in (in local storage, with where: "local storage").
 export const keepValues = (page, values, where = null) =>

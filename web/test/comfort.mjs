@@ -140,7 +140,7 @@ for (const size of sizes) {
       await g.waitFor("(press any key)");
       await g.page.focus("#terminal textarea");
       const order = [];
-      for (let i = 0; i < 7; i++) {
+      for (let i = 0; i < 8; i++) {
         await g.press("Tab");
         order.push(await g.page.evaluate(() => {
           const e = document.activeElement;
@@ -150,7 +150,8 @@ for (const size of sizes) {
           return `${e.id}: ${[groupName, label || e.textContent].filter(Boolean).join(" ").trim()}`;
         }));
       }
-      const wanted = ["new-game: New game", "save-transcript: Save transcript", "save-recording: Download recording",
+      // Undo and Redo are disabled at the welcome: nothing to take back.
+      const wanted = ["new-game: New game", "saves: Saves", "save-transcript: Save transcript", "save-recording: Download recording",
         "load-recording: Load recording", "smaller: Text smaller", "larger: Text larger", "colours: Colours"];
       expect(JSON.stringify(order) === JSON.stringify(wanted), `Tab goes through ${JSON.stringify(order)}`);
       await expectAxeClean(g.page, "with the controls");

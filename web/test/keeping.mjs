@@ -11,7 +11,7 @@ import path from "node:path";
 import { GamePage, launch } from "./browser.mjs";
 import {
   CheckFailed, expect, prompt, sleep, sizes, group, apart, expectAxeClean, play, awaitQuestion, winningGame,
-  transcriptText, savedFile, keptValues, keepValues, keptThroughKill,
+  transcriptText, savedFile, keptValues, keepValues, keptThroughKill, journalOf,
 } from "./checks.mjs";
 
 const win = winningGame();
@@ -69,15 +69,6 @@ function expectSameText(seen, wanted, what) {
 
 // What the page keeps of the game, wherever it keeps it.
 const kept = (g) => keptValues(g.page);
-// The journal that the index names, joined.
-function journalOf(values) {
-  const index = values[gameKey];
-  if (!index) return "";
-  const [generation, pieces] = index.split(" ");
-  let text = "";
-  for (let k = 0; k < Number(pieces); k++) text += values[`${gameKey} ${generation}.${k}`];
-  return text;
-}
 const notices = (g) => g.page.evaluate(() => (document.getElementById("notices").hidden ? "" : document.getElementById("notices").textContent));
 
 // The screen once the terminal has drawn it: the rows, and where the game

@@ -14,7 +14,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, siteWeight, GamePage } from "./browser.mjs";
-import { keepValues, keptThroughKill } from "./checks.mjs";
+import { keepValues, keptThroughKill, keptInPieces, sleep } from "./checks.mjs";
 
 const [site = "build-web/site", outDir = "build-web"] = process.argv.slice(2);
 const prompt = "What do you want to do? ";
@@ -157,21 +157,13 @@ function longJournal() {
   }
 }
 async function keepingALongGame(browser, url, journal, { where, init }) {
-  const pieces = [];
-  for (let at = 0; at < journal.length; ) {
-    let end = journal.lastIndexOf("\n", at + 16 * 1024 - 1) + 1;
-    if (end <= at) end = journal.length;
-    pieces.push(journal.slice(at, end));
-    at = end;
-  }
+  const { values, pieces } = keptInPieces(journal);
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 900, height: 700 });
   if (init) await page.evaluateOnNewDocument(init);
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => document.getElementById("keeping").dataset.store !== undefined, { timeout: 10000 });
-  const values = Object.fromEntries(pieces.map((p, k) => ["torvak-game / 1." + k, p]));
-  values["torvak-game /"] = "1 " + pieces.length;
   await keepValues(page, values, where);
   await page.evaluateOnNewDocument(timeTheStorage, prompt);
   await page.reload({ waitUntil: "load" });
@@ -222,11 +214,74 @@ async function keepingALongGame(browser, url, journal, { where, init }) {
   return {
     answers: longAnswers,
     journalBytes: journal.length,
-    pieces: pieces.length,
+    pieces,
     goneOnMs,
     append: { medianMs: median(perAnswer), meanMs: mean(perAnswer), maxMs: Math.max(...perAnswer) },
     answer: { medianMs: median(answered), meanMs: mean(answered), maxMs: Math.max(...answered) },
     whole: { medianMs: median(whole), meanMs: mean(whole), maxMs: Math.max(...whole) },
+  };
+}
+
+// A move taken back and a saved place gone to after a long game: the kept
+// game of longAnswers answers gone on with, then Undo pressed undoTimes
+// times, and /restore typed of a place saved of it restoreTimes times, each
+// timed from the press (or the Enter) to the prompt drawn again after the
+// screen's clear: what the player waits for. In the page's own store.
+const undoTimes = 11, restoreTimes = 5;
+function timeThePlaces(prompt) {
+  window.__placeMs = [];
+  let from = null, cleared = false;
+  window.addEventListener("click", (e) => e.target.id === "undo" && (from = performance.now()), true);
+  window.addEventListener("keydown", (e) => e.key === "Enter" && (from = performance.now()), true);
+  window.addEventListener("torvak-output", (e) => {
+    if (from === null) return;
+    if (e.detail.includes("\x1b[2J")) cleared = true;
+    if (cleared && e.detail.includes(prompt)) {
+      window.__placeMs.push(performance.now() - from);
+      from = null;
+      cleared = false;
+    }
+  });
+}
+async function placesAfterALongGame(browser, url, journal) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 900, height: 700 });
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => document.getElementById("keeping").dataset.store !== undefined, { timeout: 10000 });
+  await keepValues(page, keptInPieces(journal).values);
+  await page.evaluateOnNewDocument(timeThePlaces, prompt);
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => !document.getElementById("undo").disabled, { timeout: 60000 });
+  await sleep(500);
+  const count = () => page.evaluate(() => window.__placeMs.length);
+  for (let i = 0; i < undoTimes; i++) {
+    const before = await count();
+    await page.click("#undo");
+    await page.waitForFunction((before) => window.__placeMs.length > before, { timeout: 30000 }, before);
+    await sleep(100);
+  }
+  const undone = await page.evaluate(() => window.__placeMs.slice());
+  await page.focus("#terminal textarea");
+  await page.keyboard.type("/save long");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("log").textContent.includes("Saved as long."), { timeout: 30000 });
+  await page.evaluate(() => (window.__placeMs = []));
+  for (let i = 0; i < restoreTimes; i++) {
+    const before = await count();
+    await page.keyboard.type("/restore long");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((before) => window.__placeMs.length > before, { timeout: 30000 }, before);
+    await sleep(100);
+  }
+  const restored = await page.evaluate(() => window.__placeMs.slice());
+  await context.close();
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  return {
+    answers: longAnswers,
+    journalBytes: journal.length,
+    undo: { medianMs: median(undone), minMs: Math.min(...undone), maxMs: Math.max(...undone) },
+    restore: { medianMs: median(restored), minMs: Math.min(...restored), maxMs: Math.max(...restored) },
   };
 }
 
@@ -327,6 +382,7 @@ try {
   for (const [name, store] of Object.entries(stores)) {
     figures.keeping[name] = await keepingALongGame(chromium.browser, server.url + "?seed=1&pace=0", journal, store);
   }
+  figures.places = await placesAfterALongGame(chromium.browser, server.url + "?seed=1&pace=0", journal);
   figures.killed = await killedAfterAnswers(server.url + "?seed=1&pace=0");
 } finally {
   await chromium.close();
@@ -350,6 +406,12 @@ for (const [name, k] of Object.entries(figures.keeping)) {
   console.log(`${name}: a kept game of ${k.answers} answers (${k.journalBytes} bytes, ${k.pieces} pieces): its screen ${k.goneOnMs.toFixed(0)} ms after navigation; ` +
     `the storage's time for each of ${answersTimed} answers after it: ${times(k.append)}; from Enter to the next prompt: ${times(k.answer)}; ` +
     `setting the whole journal again for each: ${times(k.whole)}`);
+}
+{
+  const pl = figures.places;
+  const span = (t) => `median ${t.medianMs.toFixed(1)} ms (${t.minMs.toFixed(1)} to ${t.maxMs.toFixed(1)} ms)`;
+  console.log(`a kept game of ${pl.answers} answers (${pl.journalBytes} bytes): Undo, ${undoTimes} times, to the prompt drawn again: ${span(pl.undo)}; ` +
+    `/restore of a place of it, ${restoreTimes} times: ${span(pl.restore)} (target <= 200 ms)`);
 }
 for (const [name, kept] of Object.entries(figures.killed)) {
   console.log(`${name}: the browser killed after a young game's first answer, the answer kept: ` +

@@ -410,6 +410,7 @@ await import("./faults.mjs");
 await import("./phones.mjs");
 await import("./comfort.mjs");
 await import("./keeping.mjs");
+await import("./undo.mjs");
 
 // ---------------------------------------------------------------------------
 // The site before any game: the page's files and nothing else, light enough
