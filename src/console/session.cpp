@@ -204,8 +204,11 @@ const Record* Session::replayed(Kind kind, LineUse use) {
                 finishPlayback();
                 return nullptr;
             }
-            write("\n");
-            endProgram(0);
+            // The input ends there as it ended when the game was played:
+            // the console finishes the screen's line, and the transcript
+            // is the game's own.
+            passTranscript();
+            console_.inputEnded();
         }
         return nullptr;
     }

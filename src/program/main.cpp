@@ -158,7 +158,7 @@ int listSaves(const Options& options) {
     const std::optional<WorldFile> found = usableWorld(options);
     if (!found) return exitNoWorld;
     std::optional<FileJournalStore> store;
-    SavedPlaces places(stateStore(store), keptGameName(fullPath(found->name)), worldSource(options));
+    SavedPlaces places(stateStore(store), keptGameName(resolvedPath(found->name)), worldSource(options));
     std::string answer;
     if (!listedPlaces(places, answer)) {
         printError(commandLineForm(answer));
@@ -172,9 +172,40 @@ int listSaves(const Options& options) {
 // is every fault of the kept game and of the files named. A player at the
 // keyboard has the game kept in the folder of kept games; a game restored
 // from a saved place finds it there, whatever its input.
+// The files of a game named twice, so that one of them would write over
+// another (a recording over the world file, into the kept game's journal,
+// over the recording replayed, two of them into one file), as cat refuses
+// "input file is output file": the words for the first, or none.
+std::string oneFileNamedTwice(const Options& options, const std::string& world, const std::string& journal) {
+    const std::optional<std::string> theWorld = world;
+    const std::optional<std::string> kept = journal.empty() ? std::nullopt : std::optional<std::string>(journal);
+    const struct {
+        const std::optional<std::string>& written;
+        const std::optional<std::string>& other;
+        const char* words;
+    } pairs[] = {
+        {options.record, theWorld, "--record names the world file"},
+        {options.transcript, theWorld, "--transcript names the world file"},
+        {options.record, kept, "--record names the kept game's journal"},
+        {options.transcript, kept, "--transcript names the kept game's journal"},
+        {options.transcript, options.replay, "--transcript names the recording that --replay plays"},
+        {options.record, options.transcript, "--record and --transcript name one file"},
+    };
+    for (const auto& pair : pairs) {
+        if (pair.written && pair.other && fileIdentity(*pair.written) == fileIdentity(*pair.other)) {
+            return std::string("torvak: ") + pair.words + ": " + shownName(*pair.written) + "\n";
+        }
+    }
+    return {};
+}
+
 int play(const Options& options) {
     const std::optional<WorldFile> found = usableWorld(options);
     if (!found) return exitNoWorld;
+    if (const std::string twice = oneFileNamedTwice(options, found->name, {}); !twice.empty()) {
+        printError(twice);
+        return exitCommandLineFault;
+    }
     GamePlan plan;
     plan.settings = options.session;
     plan.world = worldSource(options);
@@ -183,9 +214,14 @@ int play(const Options& options) {
     const bool kept = interactiveInput() && !options.noSave && !options.replay;
     if (kept || options.restore) {
         plan.store = &stateStore(store);
-        plan.name = keptGameName(fullPath(found->name));
+        plan.name = keptGameName(resolvedPath(found->name));
         plan.keepsGame = kept;
         plan.start = options.newGame ? KeptGame::Start::afresh : KeptGame::Start::goOn;
+        if (const std::string twice = oneFileNamedTwice(options, found->name, plan.store->where(plan.name));
+            !twice.empty()) {
+            printError(twice);
+            return exitCommandLineFault;
+        }
     }
     if (options.replay) {
         FileRead read = readRegularFile(*options.replay, KeptGame::maxJournalBytes);

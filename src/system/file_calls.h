@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -33,5 +35,9 @@ const FileCalls& systemFileCalls();
 // The calls in use: the system's own, unless a test has put others in
 // their place.
 FileCalls& fileCalls();
+
+// Every byte of text to fd by the write in use, through partial and
+// interrupted writes; false, with the system's words for why, when not.
+bool writeWhole(int fd, std::string_view text, std::string& why);
 
 }  // namespace torvak::sys

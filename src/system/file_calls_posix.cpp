@@ -1,6 +1,8 @@
 #include "system/file_calls.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,5 +43,19 @@ FileCalls inUse = system;
 const FileCalls& systemFileCalls() { return system; }
 
 FileCalls& fileCalls() { return inUse; }
+
+bool writeWhole(int fd, std::string_view text, std::string& why) {
+    while (!text.empty()) {
+        const ssize_t put = inUse.write(fd, text.data(), text.size());
+        if (put > 0) {
+            text.remove_prefix(static_cast<std::size_t>(put));
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        why = put < 0 ? std::strerror(errno) : "nothing could be written";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace torvak::sys

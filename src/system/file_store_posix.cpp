@@ -48,23 +48,9 @@ bool syncFolderOf(const std::string& path) {
     return synced;
 }
 
-// Every byte of text, through partial and interrupted writes.
-bool writeAll(int fd, std::string_view text, std::string& why) {
-    while (!text.empty()) {
-        const ssize_t put = calls().write(fd, text.data(), text.size());
-        if (put > 0) {
-            text.remove_prefix(static_cast<std::size_t>(put));
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        why = put < 0 ? lastError() : "nothing could be written";
-        return false;
-    }
-    return true;
-}
 
 bool writeAndSync(int fd, std::string_view text, std::string& why) {
-    if (!writeAll(fd, text, why)) return false;
+    if (!sys::writeWhole(fd, text, why)) return false;
     if (calls().fdatasync(fd) == 0) return true;
     why = lastError();
     return false;
@@ -116,7 +102,7 @@ bool copyStart(int from, std::uint64_t kept, int fd, std::string& why) {
             return false;
         }
         piece.resize(static_cast<std::size_t>(got));
-        if (!writeAll(fd, piece, why)) return false;
+        if (!sys::writeWhole(fd, piece, why)) return false;
         at += static_cast<std::uint64_t>(got);
     }
     return true;

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "console/journal.h"
+#include "system/journal_file.h"
+#include "system/windows_file_calls.h"
 #include "system/windows_text.h"
 #include "system/world_finder.h"
 
@@ -19,22 +21,19 @@ namespace torvak {
 
 namespace {
 
-HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
-
-std::string lastError() { return sys::errorText(::GetLastError()); }
+const sys::WindowsFileCalls& calls() { return sys::windowsFileCalls(); }
 
 // A file opened for reading, shared with the game's own writes.
 HANDLE openForReading(const std::string& path) {
-    return ::CreateFileW(sys::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return calls().createFile(sys::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 }
 
 // A journal's text read a piece at a time from a handle of its own.
 class FilePieces : public journal::TextSource {
 public:
     explicit FilePieces(HANDLE h) : h_(h) {}
-    ~FilePieces() override { ::CloseHandle(h_); }
+    ~FilePieces() override { calls().closeHandle(h_); }
     FilePieces(const FilePieces&) = delete;
     FilePieces& operator=(const FilePieces&) = delete;
 
@@ -46,7 +45,7 @@ public:
         const bool read = ::ReadFile(h_, to.data() + had, pieceBytes, &got, nullptr);
         to.resize(had + got);
         if (!read) {
-            why = lastError();
+            why = sys::lastErrorText();
             return Got::unreadable;
         }
         return got == 0 ? Got::end : Got::more;
@@ -60,7 +59,7 @@ private:
 bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::string& why) {
     HANDLE from = openForReading(path);
     if (from == INVALID_HANDLE_VALUE) {
-        why = lastError();
+        why = sys::lastErrorText();
         return false;
     }
     std::string piece;
@@ -69,7 +68,7 @@ bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::strin
         piece.resize(static_cast<std::size_t>(kept - at < 64 * 1024 ? kept - at : 64 * 1024));
         DWORD got = 0;
         if (!::ReadFile(from, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) || got == 0) {
-            why = got == 0 ? std::string("it lost a part of itself") : lastError();
+            why = got == 0 ? std::string("it lost a part of itself") : sys::lastErrorText();
             copied = false;
             break;
         }
@@ -77,7 +76,7 @@ bool copyStart(const std::string& path, std::uint64_t kept, HANDLE h, std::strin
         copied = sys::appendToFile(h, piece, why, false);
         at += got;
     }
-    ::CloseHandle(from);
+    calls().closeHandle(from);
     return copied;
 }
 
@@ -102,7 +101,7 @@ StoredJournal FileJournalStore::open(const std::string& name) {
     HANDLE h = openForReading(path);
     if (h == INVALID_HANDLE_VALUE) {
         stored.status = StoredJournal::Status::unreadable;
-        stored.why = lastError();
+        stored.why = sys::lastErrorText();
         return stored;
     }
     stored.status = StoredJournal::Status::found;
@@ -111,7 +110,7 @@ StoredJournal FileJournalStore::open(const std::string& name) {
 }
 
 void FileJournalStore::closeFile(Held& held) {
-    if (held.file >= 0) ::CloseHandle(handleOf(held.file));
+    if (held.file >= 0) calls().closeHandle(sys::handleOfValue(held.file));
     held.file = -1;
 }
 
@@ -123,15 +122,18 @@ LockOutcome FileJournalStore::lockFile(const std::string& name, std::string& why
     for (int shift = 60; shift >= 0; shift -= 4) mutexName += L"0123456789abcdef"[(digest >> shift) & 0xf];
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
     if (mutex == nullptr) {
-        why = lastError();
+        why = sys::lastErrorText();
         return LockOutcome::failed;
     }
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
+        calls().closeHandle(mutex);
         return LockOutcome::busy;
     }
     Held& held = held_[name];
-    held.lock = valueOf(mutex);
+    held.lock = sys::valueOfHandle(mutex);
+    // What a write whole left behind when it stopped before its rename (a
+    // closed window, a power cut) goes now.
+    calls().deleteFile(sys::widen(where(name) + ".new").c_str());
     holdOpen(name);
     return LockOutcome::taken;
 }
@@ -144,7 +146,7 @@ void FileJournalStore::holdOpen(const std::string& name) {
     Held& held = held_[name];
     if (held.file >= 0) return;
     HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
-    if (h != INVALID_HANDLE_VALUE) held.file = valueOf(h);
+    if (h != INVALID_HANDLE_VALUE) held.file = sys::valueOfHandle(h);
 }
 
 // A journal held open is the one at its name; one that the game does not
@@ -160,7 +162,7 @@ void FileJournalStore::release(const std::string& name) {
     auto at = held_.find(name);
     if (at == held_.end()) return;
     closeFile(at->second);
-    if (at->second.lock >= 0) ::CloseHandle(handleOf(at->second.lock));
+    if (at->second.lock >= 0) calls().closeHandle(sys::handleOfValue(at->second.lock));
     held_.erase(at);
 }
 
@@ -170,20 +172,20 @@ bool FileJournalStore::writeFile(const std::string& name, std::uint64_t kept, st
                                  std::string& why) {
     const std::string path = where(name);
     const std::string temporary = path + ".new";
-    ::DeleteFileW(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
+    calls().deleteFile(sys::widen(temporary).c_str());  // a leftover of a run that stopped before its rename
     HANDLE h = sys::openForWriting(temporary, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
-        why = lastError();
+        why = sys::lastErrorText();
         return false;
     }
     const bool written = (kept == 0 || copyStart(path, kept, h, why)) && sys::appendToFile(h, text, why);
-    ::CloseHandle(h);
+    calls().closeHandle(h);
     // The journal held open is let go for its replacing, and held again.
     closeFile(held_[name]);
-    const bool moved = written && ::MoveFileExW(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
+    const bool moved = written && calls().moveFileEx(sys::widen(temporary).c_str(), sys::widen(path).c_str(),
                                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (written && !moved) why = lastError();
-    if (!moved) ::DeleteFileW(sys::widen(temporary).c_str());
+    if (written && !moved) why = sys::lastErrorText();
+    if (!moved) calls().deleteFile(sys::widen(temporary).c_str());
     holdOpen(name);
     return moved;
 }
@@ -193,29 +195,32 @@ bool FileJournalStore::append(const std::string& name, std::string_view text, st
     if (held.file < 0) {
         HANDLE h = sys::openForWriting(where(name), OPEN_EXISTING);
         if (h == INVALID_HANDLE_VALUE) {
-            why = lastError();
+            why = sys::lastErrorText();
             return false;
         }
-        held.file = valueOf(h);
+        held.file = sys::valueOfHandle(h);
     }
-    return sys::appendToFile(handleOf(held.file), text, why);
+    return sys::appendToFile(sys::handleOfValue(held.file), text, why);
 }
 
 RenameOutcome FileJournalStore::rename(const std::string& name, const std::string& to, std::string& why) {
     const std::string target = where(to);
     if (::GetFileAttributesW(sys::widen(target).c_str()) != INVALID_FILE_ATTRIBUTES) return RenameOutcome::taken;
     if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
-    if (::MoveFileExW(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (calls().moveFileEx(sys::widen(where(name)).c_str(), sys::widen(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
         return RenameOutcome::renamed;
     }
-    why = lastError();
+    why = sys::lastErrorText();
     return RenameOutcome::failed;
 }
 
 bool FileJournalStore::remove(const std::string& name, std::string& why) {
     if (auto at = held_.find(name); at != held_.end()) closeFile(at->second);
-    if (::DeleteFileW(sys::widen(where(name)).c_str())) return true;
-    why = lastError();
+    if (calls().deleteFile(sys::widen(where(name)).c_str())) {
+        syncFolderOfFile(where(name));  // a won game never comes back after a power cut
+        return true;
+    }
+    why = sys::lastErrorText();
     return false;
 }
 

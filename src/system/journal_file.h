@@ -61,6 +61,18 @@ std::string stateFolder(std::string& fault);
 // and ".." steps.
 std::string fullPath(const std::string& path);
 
+// The path that the system resolves for the file at path, by which its
+// kept game is named: links followed, and a ".." after a link where the
+// link goes (POSIX realpath); Windows resolves ".." as written. fullPath
+// where it cannot be resolved.
+std::string resolvedPath(const std::string& path);
+
+// What makes the file at path the one it is, to tell whether two names
+// name one file: its device and its number where it is there (a link
+// followed), else the path that the system resolves for it (its folder's,
+// links and ".." steps followed, and its name).
+std::string fileIdentity(const std::string& path);
+
 // The folder at path made, with every missing folder above it (mode 0700),
 // each on the disk in the folder that holds it; false, with the words for
 // why, when one cannot be made.

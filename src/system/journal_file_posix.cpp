@@ -1,9 +1,11 @@
 // The files the player names on POSIX systems: write(2), and fdatasync(2)
 // for each append of a recording; and the folder of kept games, made with
-// mkdir(2) through the table of file_calls.h.
+// mkdir(2). Every call that changes the file system goes through the table
+// of file_calls.h.
 #include "system/journal_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +15,6 @@
 
 #include "console/shown_text.h"
 #include "system/file_calls.h"
-#include "system/sys_calls.h"
 #include "system/world_finder.h"
 
 namespace torvak {
@@ -24,32 +25,27 @@ std::string lastError() { return std::strerror(errno); }
 
 int fdOf(long long handle) { return static_cast<int>(handle); }
 
-// The data of fd on the disk (its size with it, not its times).
-bool syncData(int fd) {
-#if defined(__APPLE__)
-    return ::fsync(fd) == 0;
-#else
-    return ::fdatasync(fd) == 0;
-#endif
-}
+const sys::FileCalls& calls() { return sys::fileCalls(); }
 
+
+// The data on the disk (its size with it, not its times) unless durable
+// is false.
 bool writeAndSync(int fd, std::string_view text, std::string& fault, bool durable = true) {
-    fault = sys::writeAll(fd, text);
-    if (!fault.empty()) return false;
-    if (!durable || syncData(fd)) return true;
+    if (!sys::writeWhole(fd, text, fault)) return false;
+    if (!durable || calls().fdatasync(fd) == 0) return true;
     fault = lastError();
     return false;
 }
 
 // A new file at path holding text, on the disk; -1 with fault otherwise.
 int made(const std::string& path, int flags, mode_t mode, std::string_view text, std::string& fault) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    int fd = calls().open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
         fault = lastError();
         return -1;
     }
     if (writeAndSync(fd, text, fault)) return fd;
-    ::close(fd);
+    calls().close(fd);
     return -1;
 }
 
@@ -57,7 +53,7 @@ int made(const std::string& path, int flags, mode_t mode, std::string_view text,
 
 void JournalFile::close() {
     if (handle_ == closed) return;
-    ::close(fdOf(handle_));
+    calls().close(fdOf(handle_));
     handle_ = closed;
 }
 
@@ -150,6 +146,26 @@ std::string stateFolder(std::string& fault) {
     std::string folder = withoutDotSteps(joinPath(base, "torvak"));
     if (!makeFolders(folder, fault)) return {};
     return folder;
+}
+
+std::string resolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return fullPath(path);
+    return resolved;
+}
+
+std::string fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return "file " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    }
+    // The folder as it is written, resolved by the system: a link in it and
+    // a ".." after the link go where the system goes.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr) return "path " + fullPath(path);
+    return "path " + joinPath(resolved, path.substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
 std::string fullPath(const std::string& path) {

@@ -8,47 +8,39 @@
 #include <cstdint>
 
 #include "console/shown_text.h"
+#include "system/windows_file_calls.h"
 #include "system/windows_text.h"
 #include "system/world_finder.h"
 
 namespace torvak {
 
-namespace {
-
-HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-long long valueOf(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
-
-std::string lastError() { return sys::errorText(::GetLastError()); }
-
-}  // namespace
-
 void JournalFile::close() {
     if (handle_ == closed) return;
-    ::CloseHandle(handleOf(handle_));
+    sys::windowsFileCalls().closeHandle(sys::handleOfValue(handle_));
     handle_ = closed;
 }
 
 JournalFile JournalFile::create(const std::string& path, std::string_view text, std::string& fault) {
     HANDLE h = sys::openForWriting(path, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) {
-        fault = lastError();
+        fault = sys::lastErrorText();
         return {};
     }
-    if (sys::appendToFile(h, text, fault)) return JournalFile(valueOf(h));
-    ::CloseHandle(h);
+    if (sys::appendToFile(h, text, fault)) return JournalFile(sys::valueOfHandle(h));
+    sys::windowsFileCalls().closeHandle(h);
     return {};
 }
 
 JournalFile JournalFile::extend(const std::string& path, std::string& fault) {
     HANDLE h = sys::openForWriting(path, OPEN_ALWAYS);
-    if (h != INVALID_HANDLE_VALUE) return JournalFile(valueOf(h));
-    fault = lastError();
+    if (h != INVALID_HANDLE_VALUE) return JournalFile(sys::valueOfHandle(h));
+    fault = sys::lastErrorText();
     return {};
 }
 
 bool JournalFile::append(std::string_view text, std::string& fault, bool durable) {
     if (handle_ == closed) return false;
-    return sys::appendToFile(handleOf(handle_), text, fault, durable);
+    return sys::appendToFile(sys::handleOfValue(handle_), text, fault, durable);
 }
 
 namespace {
@@ -82,10 +74,7 @@ std::string stateFolder(std::string& fault) {
         return {};
     }
     const std::string folder = joinPath(base, "torvak");
-    if (!::CreateDirectoryW(sys::widen(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        fault = "cannot make " + shownName(folder) + ": " + lastError();
-        return {};
-    }
+    if (!makeFolders(folder, fault)) return {};
     DWORD attributes = ::GetFileAttributesW(sys::widen(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         fault = shownName(folder) + " is not a folder";
@@ -94,21 +83,77 @@ std::string stateFolder(std::string& fault) {
     return folder;
 }
 
-// Each missing folder of path made in turn; NTFS keeps a folder made, as
-// it keeps every change to its folders, in its own journal.
+namespace {
+
+// The folder at path flushed: NTFS logs every change of its folders in
+// order, and a flush writes the log out, so that a folder made, or a file
+// made or removed in it, is on the disk. A file system that cannot flush a
+// folder has its own ways, and is left to them.
+void flushFolder(const std::string& path) {
+    const sys::WindowsFileCalls& calls = sys::windowsFileCalls();
+    HANDLE folder = calls.createFile(sys::widen(path).c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS);
+    if (folder == INVALID_HANDLE_VALUE) return;
+    calls.flushFileBuffers(folder);
+    calls.closeHandle(folder);
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+}
+
+}  // namespace
+
+// Each missing folder of path made in turn, and on the disk in the folder
+// above it before the next is made in it.
 bool makeFolders(const std::string& path, std::string& fault) {
-    for (std::size_t at = 3; at <= path.size(); ++at) {
+    // A drive's root, or a share's, is there to begin with.
+    std::size_t first = 3;
+    if (path.starts_with("\\\\") || path.starts_with("//")) {
+        first = path.find_first_of("\\/", 2);
+        first = first == std::string::npos ? path.size() : path.find_first_of("\\/", first + 1);
+        if (first == std::string::npos) first = path.size();
+    }
+    for (std::size_t at = first; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '\\' && path[at] != '/') continue;
         const std::string step = path.substr(0, at);
-        if (::CreateDirectoryW(sys::widen(step).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) continue;
-        fault = "cannot make " + shownName(step) + ": " + lastError();
+        const DWORD attributes = ::GetFileAttributesW(sys::widen(step).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (sys::windowsFileCalls().createDirectory(sys::widen(step).c_str())) {
+            flushFolder(parentOf(step));
+            continue;
+        }
+        if (::GetLastError() == ERROR_ALREADY_EXISTS) continue;
+        fault = "cannot make " + shownName(step) + ": " + sys::lastErrorText();
         return false;
     }
     return true;
 }
 
-// Windows has no folder to sync: a file made is in its folder once it is.
-void syncFolderOfFile(const std::string&) {}
+void syncFolderOfFile(const std::string& path) { flushFolder(parentOf(path)); }
+
+std::string resolvedPath(const std::string& path) { return fullPath(path); }
+
+// The volume and the file's index where it is there; else its full path,
+// in one letter case, as Windows compares names.
+std::string fileIdentity(const std::string& path) {
+    HANDLE h = ::CreateFileW(sys::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = ::GetFileInformationByHandle(h, &info);
+        ::CloseHandle(h);
+        if (known) {
+            return "file " + std::to_string(info.dwVolumeSerialNumber) + " " +
+                   std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+        }
+    }
+    std::wstring full = sys::widen(fullPath(path));
+    ::CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return "path " + sys::narrow(full);
+}
 
 std::string fullPath(const std::string& path) {
     const std::wstring wide = sys::widen(path);

@@ -33,5 +33,12 @@ bool appendToFile(void* handle, std::string_view text, std::string& error, bool 
 // What Windows says about an error (a GetLastError code), in one line; its
 // number when it says nothing.
 std::string errorText(unsigned long error);
+// The same of the last error of this thread (GetLastError).
+std::string lastErrorText();
+
+// A HANDLE as the files of the game hold one, in a long long (closed: -1),
+// and back.
+long long valueOfHandle(void* handle);
+void* handleOfValue(long long value);
 
 }  // namespace torvak::sys

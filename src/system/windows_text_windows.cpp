@@ -4,6 +4,10 @@
 
 #include <io.h>
 
+#include <cstdint>
+
+#include "system/windows_file_calls.h"
+
 namespace torvak::sys {
 
 std::wstring widen(const std::string& text) {
@@ -24,8 +28,8 @@ std::string narrow(const std::wstring& text) {
 }
 
 void* openForWriting(const std::string& path, unsigned long disposition) {
-    return ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return windowsFileCalls().createFile(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, disposition,
+                                         FILE_ATTRIBUTE_NORMAL);
 }
 
 bool appendToFile(void* h, std::string_view text, std::string& error, bool durable) {
@@ -39,7 +43,7 @@ bool appendToFile(void* h, std::string_view text, std::string& error, bool durab
     while (left > 0) {
         DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
         DWORD put = 0;
-        if (!::WriteFile(h, p, chunk, &put, nullptr)) {
+        if (!windowsFileCalls().writeFile(h, p, chunk, &put)) {
             error = errorText(::GetLastError());
             return false;
         }
@@ -50,7 +54,7 @@ bool appendToFile(void* h, std::string_view text, std::string& error, bool durab
         p += put;
         left -= put;
     }
-    if (!durable || ::FlushFileBuffers(h)) return true;
+    if (!durable || windowsFileCalls().flushFileBuffers(h)) return true;
     error = errorText(::GetLastError());
     return false;
 }
@@ -90,5 +94,11 @@ std::string errorText(unsigned long error) {
         said.pop_back();
     return said.empty() ? "error " + std::to_string(error) : said;
 }
+
+std::string lastErrorText() { return errorText(::GetLastError()); }
+
+long long valueOfHandle(void* handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+void* handleOfValue(long long value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
 
 }  // namespace torvak::sys

@@ -11,7 +11,7 @@
 #   tests/fuzz/run.sh [-j N] SECONDS [TARGET...]
 #
 # TARGET: fuzz_play, fuzz_world, fuzz_check, fuzz_keys, fuzz_page, fuzz_lines,
-# fuzz_options, fuzz_journal (all by default).
+# fuzz_options, fuzz_journal, fuzz_replay, fuzz_page_journal (all by default).
 set -euo pipefail
 
 usage() {
@@ -27,7 +27,8 @@ if [ "${1:-}" = "-j" ]; then
 fi
 seconds=${1:-50}
 [ $# -gt 0 ] && shift
-all_targets=(fuzz_play fuzz_world fuzz_check fuzz_keys fuzz_page fuzz_lines fuzz_options fuzz_journal)
+all_targets=(fuzz_play fuzz_world fuzz_check fuzz_keys fuzz_page fuzz_lines fuzz_options fuzz_journal fuzz_replay
+             fuzz_page_journal)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 for t in "${targets[@]}"; do
@@ -51,9 +52,10 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # The longest input of each target, and its dictionary.
 declare -A max_len=([fuzz_play]=4096 [fuzz_world]=120000 [fuzz_check]=140000 [fuzz_keys]=2048 [fuzz_page]=4096
-                   [fuzz_lines]=8192 [fuzz_options]=1024 [fuzz_journal]=8192)
+                   [fuzz_lines]=8192 [fuzz_options]=1024 [fuzz_journal]=8192 [fuzz_replay]=4096
+                   [fuzz_page_journal]=2048)
 declare -A dict=([fuzz_play]=play.dict [fuzz_keys]=keys.dict [fuzz_page]=keys.dict [fuzz_options]=options.dict
-                 [fuzz_journal]=journal.dict)
+                 [fuzz_journal]=journal.dict [fuzz_replay]=play.dict)
 
 mkdir -p "$build/crashes"
 failed=0

@@ -405,6 +405,31 @@ TEST(KeptGame, TheEscapeTakesTheKeptGameAway) {
     EXPECT_TRUE(keptJournalIn(state).empty());
 }
 
+// A world file named through a link and a ".." after it is the file that
+// the system finds there: its game is kept under that file's name, never
+// under the name of the file that the path's words alone would give.
+TEST(KeptGame, AWorldFileReachedThroughALinkKeepsItsGameUnderItsOwnName) {
+    ScratchFolder folder, state;
+    testing::writeFile(folder / "zelkdata.txt", testing::joinLines(testing::shippedLines()));
+    std::filesystem::create_directories(folder / "sub/deeper");
+    testing::writeFile(folder / "sub/zelkdata.txt", testing::worldWithTheWayOutFromTheStart(6));
+    ASSERT_EQ(::symlink((folder / "sub/deeper").c_str(), (folder / "here").c_str()), 0);
+    keptGame(state.path(), folder.path(), {"--pace", "0", "--world", "here/../zelkdata.txt"});
+    // The same file by its own path goes on with the game.
+    {
+        Play same(state.path(), {"--pace", "0", "--world", "sub/zelkdata.txt"}, folder.path());
+        ASSERT_NE(same.settle(), std::string::npos) << same.child.screen();
+        EXPECT_NE(screenOf(same.child.screen()).find("NO HELP FOR MORTALS"), std::string::npos) << "it goes on";
+        same.child.type("\x04");
+        same.child.finish();
+    }
+    // The file that the words would name has no game kept.
+    Play other(state.path(), {"--pace", "0", "--world", "zelkdata.txt"}, folder.path());
+    ASSERT_NE(other.settle(), std::string::npos) << other.child.screen();
+    EXPECT_EQ(screenOf(other.child.screen()).find("NO HELP FOR MORTALS"), std::string::npos);
+    EXPECT_NE(screenOf(other.child.screen()).find("(press any key)"), std::string::npos) << "a new game";
+}
+
 // The folder of kept games removed while the game goes on: the next answer
 // writes the journal anew, which standard error says as the next screen
 // begins, just after its clear; the game plays on, and a new start goes on

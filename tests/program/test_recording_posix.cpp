@@ -201,6 +201,95 @@ TEST(Recording, AFileThatCannotBeWrittenStopsTheProgramBeforeItStarts) {
     }
 }
 
+// A file named twice, so that one would be written over the other, is
+// refused before anything is written, as cat refuses "input file is output
+// file": by the same file (a link to it, another way to its name), or by
+// one name that the system resolves the same where no file is there yet.
+TEST(Recording, AFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
+    ScratchFolder files;
+    testing::writeFile(files / "zelkdata.txt", fileText(shipped + "/zelkdata.txt"));
+    ASSERT_EQ(::symlink((files / "zelkdata.txt").c_str(), (files / "link.txt").c_str()), 0);
+    std::filesystem::create_directories(files / "sub/deeper");
+    ASSERT_EQ(::symlink((files / "sub/deeper").c_str(), (files / "here").c_str()), 0);
+    testing::writeFile(files / "old.journal", "a recording\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--record", "zelkdata.txt"}, "--record names the world file: zelkdata.txt"},
+        {{"--transcript", "./zelkdata.txt"}, "--transcript names the world file: ./zelkdata.txt"},
+        {{"--record", "link.txt"}, "--record names the world file: link.txt"},
+        {{"--world", "sub/../zelkdata.txt", "--transcript", "zelkdata.txt"},
+         "--transcript names the world file: zelkdata.txt"},
+        {{"--record", "game.journal", "--transcript", "game.journal"},
+         "--record and --transcript name one file: game.journal"},
+        {{"--record", "here/../game.journal", "--transcript", "sub/game.journal"},
+         "--record and --transcript name one file: here/../game.journal"},
+        {{"--replay", "old.journal", "--transcript", "old.journal"},
+         "--transcript names the recording that --replay plays: old.journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        ProgramRun r = runIn(files.path(), c.args, "x\nhelp\n");
+        EXPECT_EQ(r.code(), 2);
+        EXPECT_EQ(r.err, "torvak: " + c.said + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(fileText(files / "zelkdata.txt"), fileText(shipped + "/zelkdata.txt")) << "the castle is there";
+        EXPECT_EQ(fileText(files / "old.journal"), "a recording\n");
+        EXPECT_FALSE(std::filesystem::exists(files / "game.journal"));
+        EXPECT_FALSE(std::filesystem::exists(files / "sub/game.journal"));
+    }
+    // Two files of one name in two folders are two files.
+    ProgramRun two = runIn(files.path(), {"--seed", "1", "--record", "sub/zelkdata.txt", "--pace", "0"}, "x\n");
+    EXPECT_EQ(two.code(), 0) << two.err;
+}
+
+// --record naming the kept game's own journal would write every record
+// into it twice: refused, and the kept game stays as it was.
+TEST(Recording, OfTheKeptGamesOwnJournalIsRefused) {
+    ScratchFolder state;
+    {
+        testing::PtyChild first =
+            testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0"}, "xterm", state.path());
+        ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
+        first.type("k");
+        ASSERT_TRUE(first.waitFor("What do you want to do? "));
+        ::kill(first.pid(), SIGKILL);
+        first.finish();
+    }
+    std::string journal;
+    for (const auto& entry : std::filesystem::directory_iterator(state / "torvak")) journal = entry.path().string();
+    const std::string kept = fileText(journal);
+    testing::PtyChild twice =
+        testing::programOnATerminal(shipped, {"--pace", "0", "--record", journal}, "xterm", state.path());
+    EXPECT_TRUE(exitedWith(twice.finish(), 2));
+    EXPECT_NE(twice.screen().find("torvak: --record names the kept game's journal: " + journal + "\r\n"),
+              std::string::npos)
+        << twice.screen();
+    EXPECT_EQ(fileText(journal), kept);
+}
+
+// The transcript of a recording shown is the transcript of the game as it
+// was played, byte for byte, whatever answer its input ended at: a key
+// wait (the welcome's, the replay question's), a key, a command.
+TEST(Transcript, OfARecordingShownIsTheGamesOwnWhereverItsInputEnded) {
+    const char* inputs[] = {"", "x\n", "x\nd\n", "x\nd\nquit\n", "x\nd\nquit\nn\n", "x\nd\nquit\nn\ny\n"};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        ScratchFolder files;
+        ProgramRun played = runIn(shipped,
+                                  {"--seed", "1", "--pace", "0", "--record", files / "game.journal", "--transcript",
+                                   files / "played.txt"},
+                                  input);
+        EXPECT_EQ(played.code(), 0) << played.err;
+        ProgramRun shown = runIn(shipped, {"--replay", files / "game.journal", "--pace", "0", "--transcript",
+                                           files / "shown.txt"});
+        EXPECT_EQ(shown.code(), 0) << shown.err;
+        ASSERT_FALSE(fileText(files / "played.txt").empty());
+        EXPECT_EQ(fileText(files / "shown.txt"), fileText(files / "played.txt"));
+    }
+}
+
 TEST(Transcript, IsAddedToTheEndOfTheFile) {
     ScratchFolder files;
     testing::writeFile(files / "log.txt", "before\n");

@@ -35,4 +35,15 @@ inline std::string worldWithTheWayOutFromTheStart(int exitField) {
     return joinLines(lines);
 }
 
+// A world source of one text, found as zelkdata.txt.
+inline WorldSource worldOfText(std::string text) {
+    return [text] {
+        WorldFile file;
+        file.found = true;
+        file.name = "zelkdata.txt";
+        file.contents = text;
+        return file;
+    };
+}
+
 }  // namespace torvak::testing

@@ -25,6 +25,7 @@ namespace {
 
 using journal::Record;
 using What = KeepingNews::What;
+using testing::worldOfText;
 
 const std::string key = "torvak-game /test/";
 
@@ -57,15 +58,6 @@ struct BusyStore : PageJournalStore {
     LockOutcome lock(const std::string&, std::string&) override { return LockOutcome::busy; }
 };
 
-WorldSource worldOfText(std::string text) {
-    return [text] {
-        WorldFile file;
-        file.found = true;
-        file.name = "zelkdata.txt";
-        file.contents = text;
-        return file;
-    };
-}
 
 const std::string shipped = shippedWorldText();
 // A world whose way out is one step down from the start.

@@ -510,31 +510,84 @@ TEST_F(KeptGameTest, AJournalWhoseNameAnotherGameHoldsNowIsLeftToIt) {
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
-// A sync that fails: of the new journal of --new under its temporary name.
+// What a run that stopped in the middle of a journal's writing whole left
+// beside it (a kill, a power cut before the rename) goes with the next
+// start; the kept game is untouched.
+TEST_F(KeptGameTest, ATemporaryJournalLeftBehindGoesWithTheNextStart) {
+    const std::string path = journalOf(world);
+    const std::string before = keepAGame();
+    testing::writeFile(path + ".new", header + seed + "line comm");
+    Kept kept(world, false, {5u});
+    EXPECT_EQ(kept.game.state(), State::goesOn);
+    EXPECT_FALSE(exists(path + ".new"));
+    EXPECT_EQ(fileText(path), before);
+}
+
+// A journal that is a symbolic link is left alone, and so is what it
+// points to: the game plays on, not kept, and says why.
+TEST_F(KeptGameTest, AJournalThatIsASymbolicLinkIsLeftAlone) {
+    const std::string path = journalOf(world);
+    const std::string elsewhere = scratch / "elsewhere.journal";
+    testing::writeFile(elsewhere, header + seed);
+    ::mkdir((scratch / "state").c_str(), 0700);
+    ::mkdir((scratch / "state/torvak").c_str(), 0700);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+    Kept kept(world, false, {5u});
+    EXPECT_EQ(kept.game.state(), State::cannotKeep);
+    EXPECT_EQ(kept.words(), "torvak: the game could not be kept: " + path +
+                                ": it is a symbolic link, which the game leaves alone\n");
+    kept.game.keep(wait, true);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(fileText(elsewhere), header + seed);
+}
+
+// The new journal of --new under its temporary name, on a disk that fails
+// its sync or is full.
 int failingSync(int) {
     errno = EIO;
     return -1;
 }
+ssize_t fullDisk(int fd, const void* data, std::size_t size) {
+    const ssize_t put = sys::systemFileCalls().write(fd, data, size < 10 ? size : 10);
+    if (put < static_cast<ssize_t>(size)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return put;
+}
 
 TEST_F(KeptGameTest, AJournalThatCannotBeWrittenWholeLeavesTheKeptOneAsItWasAndNothingBeside) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        std::string words;
+    } cases[] = {
+        {"a sync that fails", [] { sys::fileCalls().fdatasync = failingSync; }, "Input/output error"},
+        {"a full disk", [] { sys::fileCalls().write = fullDisk; }, "No space left on device"},
+    };
     const std::string path = journalOf(world);
-    const std::string before = keepAGame();
-    Kept fresh(world, true, {8u});
-    fresh.game.keep(journal::recordLine(Record::ofSeed(8)), false);
-    sys::fileCalls().fdatasync = failingSync;
-    fresh.game.keep(wait, true);
-    EXPECT_TRUE(fresh.game.failed());
-    EXPECT_EQ(fresh.words(), "torvak: the game cannot be kept in " + path +
-                                 " now: Input/output error; it plays on, and is kept again once the journal can be "
-                                 "written\n");
-    EXPECT_EQ(fileText(path), before);
-    EXPECT_FALSE(exists(path + ".new"));
-    // The disk works again: the new game replaces the kept one, whole.
-    sys::fileCalls() = sys::systemFileCalls();
-    fresh.game.keep(line, true);
-    EXPECT_FALSE(fresh.game.failed());
-    EXPECT_EQ(fresh.news.back().what, What::keptAgain);
-    EXPECT_EQ(fileText(path), journal::headerLine({8u}) + journal::recordLine(Record::ofSeed(8)) + wait + line);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(scratch / "state");
+        const std::string before = keepAGame();
+        Kept fresh(world, true, {8u});
+        fresh.game.keep(journal::recordLine(Record::ofSeed(8)), false);
+        c.fault();
+        fresh.game.keep(wait, true);
+        EXPECT_TRUE(fresh.game.failed());
+        EXPECT_EQ(fresh.words(), "torvak: the game cannot be kept in " + path + " now: " + c.words +
+                                     "; it plays on, and is kept again once the journal can be written\n");
+        EXPECT_EQ(fileText(path), before);
+        EXPECT_FALSE(exists(path + ".new"));
+        // The disk works again: the new game replaces the kept one, whole.
+        sys::fileCalls() = sys::systemFileCalls();
+        fresh.game.keep(line, true);
+        EXPECT_FALSE(fresh.game.failed());
+        EXPECT_EQ(fresh.news.back().what, What::keptAgain);
+        EXPECT_EQ(fileText(path), journal::headerLine({8u}) + journal::recordLine(Record::ofSeed(8)) + wait + line);
+    }
 }
 
 // The journal at the moment the escape takes it away: a second start then

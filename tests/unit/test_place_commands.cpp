@@ -32,6 +32,8 @@
 namespace torvak {
 namespace {
 
+using testing::worldOfText;
+
 using testing::ScriptedPort;
 
 // A store in memory that knows when each journal was written (a clock of
@@ -90,16 +92,6 @@ const std::string shortcuts = [] {
     bool ok = false;
     return testing::readWholeFile(testing::transcriptsFolder + "shortcuts.txt", ok);
 }();
-
-WorldSource worldOfText(std::string text) {
-    return [text] {
-        WorldFile file;
-        file.found = true;
-        file.name = "zelkdata.txt";
-        file.contents = text;
-        return file;
-    };
-}
 
 // A scripted port that notes how much had gone to the screen when the
 // console first waited with a given number of steps left.

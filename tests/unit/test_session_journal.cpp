@@ -13,9 +13,12 @@
 #include "play/turn.h"
 #include "support/journal_games.h"
 #include "support/program_end.h"
+#include "support/world_lines.h"
 
 namespace torvak {
 namespace {
+
+using testing::worldOfText;
 
 using journal::Kind;
 using journal::Reading;
@@ -446,14 +449,6 @@ std::string withCrLf(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
-}
-
-WorldSource worldOfText(const std::string& text) {
-    WorldFile file;
-    file.found = true;
-    file.name = "zelkdata.txt";
-    file.contents = text;
-    return [file] { return file; };
 }
 
 // A game recorded on a world with one kind of line ends plays back on the

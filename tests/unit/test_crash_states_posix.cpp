@@ -1,0 +1,192 @@
+// Every state that a power cut could leave while the real program keeps a
+// game (support/crash_states.h: the calls of system/file_calls.h traced,
+// and each state of the files rebuilt from the trace): a first game in a
+// fresh home, with its recording; a kept game that goes on and is cut back;
+// --new replacing a kept game; the escape; a refused journal set aside; a
+// disk that fails and works again; the journal removed while the game goes
+// on. Each state is played on as a new start would: the kept game found
+// holds every answer whose keeping had returned, and is no other game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+#include "console/kept_game.h"
+#include "play/turn.h"
+#include "program/game_run.h"
+#include "support/crash_checks.h"
+#include "support/crash_states.h"
+#include "support/journal_games.h"
+#include "support/run_program.h"
+#include "support/scripted_console.h"
+#include "support/world_lines.h"
+#include "system/file_store.h"
+#include "system/journal_file.h"
+#include "system/recording.h"
+
+namespace torvak {
+namespace {
+
+using journal::Record;
+using testing::FileTrace;
+using testing::ScratchFolder;
+using testing::TracedFront;
+using testing::atLeast;
+using testing::fileText;
+using testing::foundIn;
+using testing::aGame;
+using testing::journalOf;
+using testing::name;
+using testing::planIn;
+using testing::exists;
+using testing::Found;
+
+// The trace of this platform's calls under a folder.
+const testing::TraceMaker makeTrace = [](const std::string& root) { return std::make_unique<FileTrace>(root); };
+
+// A first game in a home that has no folder of kept games yet: each folder
+// made is on the disk before the journal in it is, and so is the
+// recording's name in its folder.
+TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
+    ScratchFolder root;
+    ::mkdir((root / "home").c_str(), 0755);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ASSERT_GT(game.records.size(), 8u);
+
+    FileTrace trace(root.path());
+    std::string fault;
+    const std::string folder = stateFolder(fault);
+    ASSERT_EQ(folder, root / "home/.local/state/torvak") << fault;
+    FileJournalStore store(folder, fault);
+    TracedFront front(&trace);
+    front.typed = aGame;
+    front.recordingPath = root / "game.journal";
+    playPlanned(planIn(store), front);
+    trace.stop();
+    ASSERT_EQ(fileText(folder + "/" + name), whole);
+    const std::string wrong = testing::wrongStates(
+        trace,
+        [&](const FileTrace::Crash& crash) -> std::string {
+            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
+            std::string found = atLeast(foundIn(crash.folder + "/home/.local/state/torvak"), game, kept);
+            if (!found.empty()) return "the kept game: " + found;
+            // Before its first record is kept, the recording is being made:
+            // anything of its header.
+            if (kept == 0) return {};
+            const std::string recording = crash.folder + "/game.journal";
+            const journal::Reading recorded = journal::read(fileText(recording));
+            Found asFound{exists(recording), recorded.fault, recorded.header, recorded.records};
+            found = atLeast(asFound, game, kept);
+            return found.empty() ? "" : "the recording: " + found;
+        },
+        50);
+    EXPECT_EQ(wrong, "");
+    ::unsetenv("HOME");
+}
+
+// A kept game cut short and cut back, --new, the escape, a refused journal
+// set aside: the scenarios of every platform (support/crash_checks.h).
+TEST(CrashStates, AKeptGameCutShortGoesOnAndIsCutBackWithoutLosingAnAnswer) {
+    EXPECT_EQ(testing::cutBackCrashes(makeTrace), "");
+}
+
+TEST(CrashStates, ANewGameReplacesTheKeptOneWholeAtItsFirstAnswer) {
+    EXPECT_EQ(testing::newGameCrashes(makeTrace), "");
+}
+
+TEST(CrashStates, TheEscapeLeavesTheGameWholeOrGoneAndGoneOnceItIsDone) {
+    EXPECT_EQ(testing::escapeCrashes(makeTrace), "");
+}
+
+TEST(CrashStates, ARefusedJournalIsAtItsNameOrAsideAtEveryMoment) {
+    EXPECT_EQ(testing::setAsideCrashes(makeTrace), "");
+}
+
+// A disk that fails (each sync an I/O error for a while) and works again:
+// the records kept before the fault stay, those that waited are written
+// whole with the journal once it can be; no state ever holds less than the
+// last journal kept, nor a damaged one.
+TEST(CrashStates, ADiskThatFailsAndWorksAgainLosesNothingKept) {
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    std::vector<std::size_t> keptAt;  // at each mark, the records kept for good
+    FileTrace trace(root.path());
+    {
+        FileJournalStore store(root / "torvak", {});
+        KeptGame kept(store, name, *game.header, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
+        std::size_t records = 0;
+        for (std::size_t i = 0; i < game.records.size(); ++i) {
+            // Records 4 to 6 meet a disk whose syncs fail.
+            const bool failing = i >= 3 && i < 6;
+            trace.failWith([failing](std::string_view call) { return failing && call == "fdatasync" ? EIO : 0; });
+            kept.keep(journal::recordLine(game.records[i]), journal::isAnswer(game.records[i].kind));
+            ++records;
+            if (!kept.failed()) {
+                trace.mark();
+                keptAt.push_back(records);
+            }
+        }
+        trace.failWith(nullptr);
+        EXPECT_FALSE(kept.failed());
+    }
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = testing::wrongStates(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        30);
+    EXPECT_EQ(wrong, "");
+}
+
+// The journal removed by another program while the game goes on: the next
+// record writes it whole anew at its name, and from then on every state
+// holds every record kept.
+TEST(CrashStates, AJournalRemovedDuringTheGameIsWholeOnceWrittenAnew) {
+    const std::string whole = journalOf(aGame);
+    const journal::Reading game = journal::read(whole);
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "torvak");
+    std::vector<std::size_t> keptAt;
+    FileTrace trace(root.path());
+    const std::size_t removedAt = 4;
+    {
+        FileJournalStore store(root / "torvak", {});
+        KeptGame kept(store, name, *game.header, KeptGame::Start::goOn, {}, [](const KeepingNews&) {});
+        for (std::size_t i = 0; i < game.records.size(); ++i) {
+            if (i == removedAt) {
+                trace.mark();
+                keptAt.push_back(0);  // lost with the file, until it is written anew
+                sys::fileCalls().unlink((root / ("torvak/" + name)).c_str());
+            }
+            kept.keep(journal::recordLine(game.records[i]), journal::isAnswer(game.records[i].kind));
+            trace.mark();
+            keptAt.push_back(i + 1);
+        }
+    }
+    trace.stop();
+    ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
+    const std::string wrong = testing::wrongStates(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        30);
+    EXPECT_EQ(wrong, "");
+}
+
+}  // namespace
+}  // namespace torvak
