@@ -9,6 +9,14 @@
 // or a journal set aside that is not the one found.
 //
 // The input, a byte at a time:
+//
+// An edit that cuts a piece before the last one exactly at a line's end
+// leaves a journal whose every line is sound and which lacks the lines
+// between: it reads whole, as a file's journal with lines taken out of its
+// middle does, and the game it holds is the game's records with a gap.
+// Such a journal is checked as the game it holds: its records are the
+// game's, in the game's order, and from there on it is kept as any is.
+//
 //   0 to 2   the game's next record kept
 //   3        the game's next 64 records kept, one by one
 //   4        the storage refuses the next value set (it is full)
@@ -135,9 +143,14 @@ struct Page {
     Storage storage;
     std::unique_ptr<PageJournalStore> store;
     std::unique_ptr<KeptGame> kept;
-    std::size_t next = 0;     // the next record of the game to keep
-    std::size_t keptFor = 0;  // the records whose keeping returned, not failing
+    // The journal's records as they were given to be kept: each one's place
+    // among the game's records (in order; with gaps after an edit).
+    std::vector<std::size_t> held;
+    std::size_t keptFor = 0;  // the records of held whose keeping returned, not failing
     bool edited = false;
+
+    // The game's record that comes next after those held.
+    std::size_t next() const { return held.empty() ? 0 : held.back() + 1; }
 
     // A load of the page: the game found, checked, and gone on with.
     void load() {
@@ -156,10 +169,11 @@ struct Page {
         if (!edited) {
             if (refused || kept->state() == KeptGame::State::cannotKeep) fuzz::fail("an unedited journal is refused");
             if (found.size() < keptFor) fuzz::fail("a record kept is lost");
-            if (found.size() > gameLines().size()) fuzz::fail("more records than the game has");
+            if (found.size() > held.size()) fuzz::fail("more records than were kept");
             for (std::size_t i = 0; i < found.size(); ++i)
-                if (journal::recordLine(found[i]) != gameLines()[i]) fuzz::fail("another game is found");
-            next = keptFor = found.size();
+                if (journal::recordLine(found[i]) != gameLines()[held[i]]) fuzz::fail("another game is found");
+            held.resize(found.size());
+            keptFor = found.size();
             return;
         }
         if (refused) {
@@ -176,26 +190,34 @@ struct Page {
             } else if (storage.values.size() != values) {
                 fuzz::fail("a journal that cannot be set aside is changed");
             }
-            next = keptFor = 0;
+            held.clear();
+            keptFor = 0;
             return;
         }
         // Edited, yet read whole (a last line cut short, a value that is no
-        // part of it): it goes on as the game it holds, which is the game's
-        // first records, and from here on it is kept as any is.
-        if (found.size() > gameLines().size()) fuzz::fail("more records than the game has");
-        for (std::size_t i = 0; i < found.size(); ++i)
-            if (journal::recordLine(found[i]) != gameLines()[i]) fuzz::fail("an edit made another game");
-        next = keptFor = found.size();
+        // part of it, a piece cut at a line's end): it goes on as the game it
+        // holds, records of the game's in the game's order, and from here on
+        // it is kept as any is.
+        held.clear();
+        std::size_t at = 0;
+        for (const journal::Record& record : found) {
+            const std::string line = journal::recordLine(record);
+            while (at < gameLines().size() && gameLines()[at] != line) ++at;
+            if (at == gameLines().size()) fuzz::fail("an edit made a record that the game has not, or out of its order");
+            held.push_back(at++);
+        }
+        keptFor = found.size();
         edited = false;
     }
 
     void keepNext() {
-        if (next >= gameLines().size() || !kept) return;
-        const std::string& line = gameLines()[next];
+        const std::size_t at = next();
+        if (at >= gameLines().size() || !kept) return;
+        const std::string& line = gameLines()[at];
         const journal::Reading one = journal::read(journal::headerLine(header) + line);
         kept->keep(line, !one.records.empty() && journal::isAnswer(one.records[0].kind));
-        ++next;
-        if (!storage.cut && !kept->failed()) keptFor = next;
+        held.push_back(at);
+        if (!storage.cut && !kept->failed()) keptFor = held.size();
     }
 };
 
@@ -219,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             page.storage.refuseNext = true;
         } else if (op == 5) {
             page.storage.cutAfter = at + 1 < size ? data[++at] % 8 : 0;
-            while (!page.storage.cut && page.next < gameLines().size()) page.keepNext();
+            while (!page.storage.cut && page.next() < gameLines().size()) page.keepNext();
             page.load();
         } else if (op == 6) {
             if (at + 3 >= size) break;
