@@ -182,6 +182,30 @@ inline std::string pathIn(const std::string& folder, const std::string& file) {
 
 inline const std::vector<std::string> aGame = {"k", "d", "e", "1 6", "e", "quit", "n", "y"};
 
+// A first game's crash states, each platform's run of it traced: in each,
+// the kept game in keptFolder (below the crash's folder) holds every
+// record kept, and so does the recording there at recordingName once its
+// first record is kept (before that it is being made: anything of its
+// header will do).
+inline std::string firstGameCrashes(CrashModel& trace, const TracedFront& front, const journal::Reading& game,
+                                    const std::string& keptFolder, const std::string& recordingName,
+                                    std::size_t least) {
+    return wrongStates(
+        trace,
+        [&](const CrashModel::Crash& crash) -> std::string {
+            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
+            std::string found = atLeast(foundIn(pathIn(crash.folder, keptFolder)), game, kept);
+            if (!found.empty()) return "the kept game: " + found;
+            if (kept == 0) return {};
+            const std::string recording = pathIn(crash.folder, recordingName);
+            const journal::Reading recorded = journal::read(fileText(recording));
+            Found asFound{exists(recording), recorded.fault, recorded.header, recorded.records};
+            found = atLeast(asFound, game, kept);
+            return found.empty() ? "" : "the recording: " + found;
+        },
+        least);
+}
+
 // A kept game whose last line was cut short goes on: it is cut back with
 // its first new record, written whole, then added to.
 inline std::string cutBackCrashes(const TraceMaker& makeTrace) {

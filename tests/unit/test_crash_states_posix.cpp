@@ -49,6 +49,18 @@ using testing::Found;
 // The trace of this platform's calls under a folder.
 const testing::TraceMaker makeTrace = [](const std::string& root) { return std::make_unique<FileTrace>(root); };
 
+// The states of trace whose kept game (in the folder torvak) holds fewer
+// than the records kept at their mark, or another game.
+std::string keptAtEveryMark(FileTrace& trace, const std::vector<std::size_t>& keptAt, const journal::Reading& game) {
+    return testing::wrongStates(
+        trace,
+        [&](const FileTrace::Crash& crash) {
+            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
+            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
+        },
+        30);
+}
+
 // A first game in a home that has no folder of kept games yet: each folder
 // made is on the disk before the journal in it is, and so is the
 // recording's name in its folder.
@@ -72,23 +84,7 @@ TEST(CrashStates, AFirstGameInAFreshHomeAndItsRecordingHoldEveryAnswerKept) {
     playPlanned(planIn(store), front);
     trace.stop();
     ASSERT_EQ(fileText(folder + "/" + name), whole);
-    const std::string wrong = testing::wrongStates(
-        trace,
-        [&](const FileTrace::Crash& crash) -> std::string {
-            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
-            std::string found = atLeast(foundIn(crash.folder + "/home/.local/state/torvak"), game, kept);
-            if (!found.empty()) return "the kept game: " + found;
-            // Before its first record is kept, the recording is being made:
-            // anything of its header.
-            if (kept == 0) return {};
-            const std::string recording = crash.folder + "/game.journal";
-            const journal::Reading recorded = journal::read(fileText(recording));
-            Found asFound{exists(recording), recorded.fault, recorded.header, recorded.records};
-            found = atLeast(asFound, game, kept);
-            return found.empty() ? "" : "the recording: " + found;
-        },
-        50);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::firstGameCrashes(trace, front, game, "home/.local/state/torvak", "game.journal", 50), "");
     ::unsetenv("HOME");
 }
 
@@ -141,14 +137,7 @@ TEST(CrashStates, ADiskThatFailsAndWorksAgainLosesNothingKept) {
     }
     trace.stop();
     ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = testing::wrongStates(
-        trace,
-        [&](const FileTrace::Crash& crash) {
-            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
-            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
-        },
-        30);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(keptAtEveryMark(trace, keptAt, game), "");
 }
 
 // The journal removed by another program while the game goes on: the next
@@ -178,14 +167,7 @@ TEST(CrashStates, AJournalRemovedDuringTheGameIsWholeOnceWrittenAnew) {
     }
     trace.stop();
     ASSERT_EQ(fileText(root / ("torvak/" + name)), whole);
-    const std::string wrong = testing::wrongStates(
-        trace,
-        [&](const FileTrace::Crash& crash) {
-            const std::size_t kept = crash.marks == 0 ? 0 : keptAt[crash.marks - 1];
-            return atLeast(foundIn(crash.folder + "/torvak"), game, kept);
-        },
-        30);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(keptAtEveryMark(trace, keptAt, game), "");
 }
 
 }  // namespace

@@ -73,21 +73,7 @@ TEST(WindowsCrashStates, AFirstGameInAFolderMadeForItAndItsRecordingHoldEveryAns
     }
     trace.stop();
     ASSERT_EQ(fileText(folder + "\\" + name), whole);
-    const std::string wrong = testing::wrongStates(
-        trace,
-        [&](const WindowsFileTrace::Crash& crash) -> std::string {
-            const std::size_t kept = crash.marks == 0 ? 0 : front.recordsAt[crash.marks - 1];
-            std::string found = atLeast(foundIn(crash.folder + "\\torvak"), game, kept);
-            if (!found.empty()) return "the kept game: " + found;
-            if (kept == 0) return {};
-            const std::string recording = crash.folder + "\\game.journal";
-            const journal::Reading recorded = journal::read(fileText(recording));
-            Found asFound{exists(recording), recorded.fault, recorded.header, recorded.records};
-            found = atLeast(asFound, game, kept);
-            return found.empty() ? "" : "the recording: " + found;
-        },
-        30);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(testing::firstGameCrashes(trace, front, game, "torvak", "game.journal", 30), "");
     setVariable(L"LOCALAPPDATA", "");
 }
 
