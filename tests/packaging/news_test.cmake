@@ -12,7 +12,9 @@ set(faults
   no-paragraph "## 1.0.0 (2024-01-01)\n\n- An item.\n" "version 1.0.0 has no paragraph for players"
   paragraph-after-items "## 1.0.0 (2024-01-01)\n\nFor players.\n\n- An item.\n\nMore.\n" "come before the items, not 'More.'"
   item-before-heading "- An item.\n\n## 1.0.0 (2024-01-01)\n\nFor players.\n" "an item before the first version's heading"
-  no-heading "# torvak news\n" "no version's heading")
+  no-heading "# torvak news\n" "no version's heading"
+  long-item-line "## 1.0.0 (2024-01-01)\n\nFor players.\n\n- An item\n  with this line of seventy-nine columns, one more than a changelog line holds.\n"
+    "a line of an item is longer than 78 columns")
 if(DEFINED CASE)
   # One fault, read in a cmake of its own below.
   while(faults)
