@@ -23,6 +23,7 @@
 #include "console/session.h"
 #include "play/turn.h"
 #include "support/shipped_world.h"
+#include "support/world_lines.h"
 #include "console/kept_game.h"
 #include "system/file_store.h"
 #include "system/journal_file.h"
@@ -89,13 +90,8 @@ private:
     }};
 };
 
-WorldFile shipped() {
-    WorldFile file;
-    file.found = true;
-    file.name = "zelkdata.txt";
-    file.contents = shippedWorldText();
-    return file;
-}
+// The shipped world, read when a game asks for it.
+const WorldSource shipped = [] { return testing::worldOfText(shippedWorldText())(); };
 
 void BM_KeepAnswer(benchmark::State& state) {
     freshStateFolder();

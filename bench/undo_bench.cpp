@@ -30,6 +30,7 @@
 #include "program/game_run.h"
 #include "support/journal_games.h"
 #include "support/shipped_world.h"
+#include "support/world_lines.h"
 #include "system/file_store.h"
 #include "system/journal_file.h"
 
@@ -107,13 +108,8 @@ struct BenchFront : GameFront {
     ConsolePort& port_;
 };
 
-WorldFile shipped() {
-    WorldFile file;
-    file.found = true;
-    file.name = "zelkdata.txt";
-    file.contents = shippedWorldText();
-    return file;
-}
+// The shipped world, read when a game asks for it.
+const WorldSource shipped = [] { return testing::worldOfText(shippedWorldText())(); };
 
 // The command typed at the first prompt of the kept game `kept`, with the
 // journal `place` saved beside it as "big"; the command's time.
