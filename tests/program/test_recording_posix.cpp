@@ -269,6 +269,57 @@ TEST(Recording, OfTheKeptGamesOwnJournalIsRefused) {
     EXPECT_EQ(fileText(journal), kept);
 }
 
+// The kept game's journal and its saved places are the player's whatever
+// this run's input: a run with piped input keeps no game of its own, yet a
+// --record or --transcript that names one of them would write into the
+// game that another start goes on with (a transcript added to its end
+// damages it, and the next start sets it aside). Refused, and both stay as
+// they were.
+TEST(Recording, IntoAKeptGameOrASavedPlaceIsRefusedWhateverTheInput) {
+    ScratchFolder state;
+    {
+        testing::PtyChild first =
+            testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0"}, "xterm", state.path());
+        ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
+        first.type("k");
+        ASSERT_TRUE(first.waitFor("What do you want to do? "));
+        first.type("/save spot\r");
+        ASSERT_TRUE(first.waitFor("Saved as spot.\r\nWhat do you want to do? "));
+        ::kill(first.pid(), SIGKILL);
+        first.finish();
+    }
+    std::string journal, place;
+    for (const auto& entry : std::filesystem::directory_iterator(state / "torvak")) {
+        (entry.path().string().ends_with("@spot") ? place : journal) = entry.path().string();
+    }
+    ASSERT_FALSE(journal.empty());
+    ASSERT_FALSE(place.empty());
+    const std::string kept = fileText(journal);
+    const std::string saved = fileText(place);
+    const std::vector<std::string> cases[] = {
+        {"--transcript", journal},
+        {"--record", journal},
+        {"--restore", "spot", "--transcript", place},
+        {"--transcript", place},
+    };
+    for (const std::vector<std::string>& named : cases) {
+        SCOPED_TRACE(named[0] + " " + named[1]);
+        ProgramCall call;
+        call.folder = shipped;
+        call.args = {"--pace", "0"};
+        call.args.insert(call.args.end(), named.begin(), named.end());
+        call.input = "x\nlook\n";
+        call.env = {{"XDG_STATE_HOME", state.path()}};
+        ProgramRun r = testing::runProgram(call);
+        EXPECT_EQ(r.code(), 2) << r.err;
+        EXPECT_TRUE(r.out.empty()) << "no game is played";
+        EXPECT_EQ(fileText(journal), kept) << "the kept game as it was";
+        EXPECT_EQ(fileText(place), saved) << "the saved place as it was";
+        testing::writeFile(journal, kept);
+        testing::writeFile(place, saved);
+    }
+}
+
 // The transcript of a recording shown is the transcript of the game as it
 // was played, byte for byte, whatever answer its input ended at: a key
 // wait (the welcome's, the replay question's), a key, a command.

@@ -471,5 +471,23 @@ TEST(PageJournalPlaces, AreListedWithTheTimeTheyWereWritten) {
     EXPECT_EQ(why, "refused (SecurityError)");
 }
 
+// A page served from an address with an '@' in its path (a package's
+// version in a CDN's path: /torvak@1.2.0/web/) names its kept game with
+// it: that game is no saved place, and its index stays "G N", as every
+// version of the page reads it, written whole or grown piece by piece.
+TEST(PageJournalPlaces, AKeptGameWhoseAddressHoldsAnAtIsStampedAsNoPlace) {
+    FakeStorage storage;
+    PageJournalStore store(storage, [] { return std::int64_t{1'800'000'000}; });
+    const std::string kept = "torvak-game /torvak@1.2.0/web/";
+    const std::string journal = journal::headerLine({1u}) + journal::recordLine(Record::ofSeed(1));
+    std::string why;
+    ASSERT_TRUE(store.write(kept, journal, why));
+    EXPECT_EQ(storage.values.at(kept), "1 1");
+    ASSERT_TRUE(store.append(kept, std::string(PageJournalStore::pieceBytes, 'x'), why));
+    EXPECT_EQ(storage.values.at(kept), "1 2");
+    ASSERT_TRUE(store.write(kept + "@spot", journal, why));
+    EXPECT_EQ(storage.values.at(kept + "@spot"), "1 1 1800000000") << "its saved place is stamped";
+}
+
 }  // namespace
 }  // namespace torvak
