@@ -170,5 +170,55 @@ TEST(CrashStates, AJournalRemovedDuringTheGameIsWholeOnceWrittenAnew) {
     EXPECT_EQ(keptAtEveryMark(trace, keptAt, game), "");
 }
 
+// The model itself: a file made under a temporary name and renamed into
+// place is there with its bytes after a crash only where the file was
+// synced before the rename and the folder after it. A writer that leaves
+// either sync out must be found wrong, or no test above could fail.
+TEST(CrashStates, TheModelFindsAWriteThatLeavesASyncOut) {
+    struct Way {
+        const char* what;
+        bool syncFile, syncFolder;
+        bool sound;
+    } ways[] = {
+        {"both synced", true, true, true},
+        {"the file not synced before its rename", false, true, false},
+        {"the folder not synced after the rename", true, false, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ScratchFolder root;
+        std::filesystem::create_directories(root / "torvak");
+        const std::string text = "torvak-journal 1 seeds 1 8acd1918\n";
+        FileTrace trace(root.path());
+        const sys::FileCalls& calls = sys::fileCalls();
+        const std::string temporary = root / "torvak/game.new";
+        const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(calls.write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        if (way.syncFile) {
+            ASSERT_EQ(calls.fdatasync(fd), 0);
+        }
+        calls.close(fd);
+        ASSERT_EQ(calls.rename(temporary.c_str(), (root / "torvak/game").c_str()), 0);
+        if (way.syncFolder) {
+            const int folder = calls.open((root / "torvak").c_str(), O_RDONLY | O_DIRECTORY, 0);
+            ASSERT_GE(folder, 0);
+            ASSERT_EQ(calls.fsync(folder), 0);
+            calls.close(folder);
+        }
+        trace.mark();
+        trace.stop();
+        std::size_t states = 0;
+        const std::string wrong = trace.everyCrash(
+            [&](const FileTrace::Crash& crash) -> std::string {
+                if (crash.marks == 0) return {};
+                return fileText(crash.folder + "/torvak/game") == text ? "" : "the file is not whole at its name";
+            },
+            &states);
+        EXPECT_GT(states, 1u);
+        EXPECT_EQ(wrong.empty(), way.sound) << wrong;
+    }
+}
+
 }  // namespace
 }  // namespace torvak
