@@ -792,5 +792,30 @@ TEST(InteractiveProgramLines, ALineThatThePortBringsIsAnsweredWhateverTheConsole
     EXPECT_THROW(con.waitForKey(), PlaceChanged);
 }
 
+// The welcome's "(press any key)" ends its row: a control's line answered
+// at its wait shows it again as it stood, the cursor on the row below, so
+// that what the game writes after the key lies where it lies in a game
+// without the control's line (here one empty row before the story).
+TEST(InteractiveProgramLines, AQuestionThatEndsItsRowIsShownAgainWithItsLineEnd) {
+    const auto shown = [](bool withCommand) {
+        ScriptedPort port;
+        if (withCommand) port.command("/save x");
+        port.type("k");
+        InteractiveConsole con(port);
+        HeardCommands commands;
+        con.commandsTo(&commands);
+        con.write("(press any key)\n");
+        con.waitForKey();
+        con.flushKeys();
+        con.write("\nWhile out walking");
+        con.flush();
+        testing::ModelScreen screen(80);
+        EXPECT_TRUE(screen.play(port.screen)) << screen.why();
+        return screen.text();
+    };
+    EXPECT_EQ(shown(false), "(press any key)\n\nWhile out walking");
+    EXPECT_EQ(shown(true), "(press any key)\n[/save x]\n(press any key)\n\nWhile out walking");
+}
+
 }  // namespace
 }  // namespace torvak
