@@ -95,14 +95,25 @@ const std::vector<std::string>& gameLines() {
     return lines;
 }
 
+const journal::Header header{3u};
+
+// The game's records as a journal holds them (each one's kind says whether
+// it is an answer), read once: the checks compare with them at every load.
+const std::vector<journal::Record>& gameRecords() {
+    static const std::vector<journal::Record> records = [] {
+        std::string text = journal::headerLine(header);
+        for (const std::string& line : gameLines()) text += line;
+        return journal::read(text).records;
+    }();
+    return records;
+}
+
 // The records a kept game plays back.
 std::vector<journal::Record> recordsOf(KeptGame& kept) {
     std::vector<journal::Record> records;
     while (journal::Record* r = kept.records().next()) records.push_back(*r);
     return records;
 }
-
-const journal::Header header{3u};
 
 struct Storage : PageStorage {
     std::map<std::string, std::string> values;
@@ -171,7 +182,7 @@ struct Page {
             if (found.size() < keptFor) fuzz::fail("a record kept is lost");
             if (found.size() > held.size()) fuzz::fail("more records than were kept");
             for (std::size_t i = 0; i < found.size(); ++i)
-                if (journal::recordLine(found[i]) != gameLines()[held[i]]) fuzz::fail("another game is found");
+                if (!(found[i] == gameRecords()[held[i]])) fuzz::fail("another game is found");
             held.resize(found.size());
             keptFor = found.size();
             return;
@@ -201,9 +212,8 @@ struct Page {
         held.clear();
         std::size_t at = 0;
         for (const journal::Record& record : found) {
-            const std::string line = journal::recordLine(record);
-            while (at < gameLines().size() && gameLines()[at] != line) ++at;
-            if (at == gameLines().size()) fuzz::fail("an edit made a record that the game has not, or out of its order");
+            while (at < gameRecords().size() && !(gameRecords()[at] == record)) ++at;
+            if (at == gameRecords().size()) fuzz::fail("an edit made a record that the game has not, or out of its order");
             held.push_back(at++);
         }
         keptFor = found.size();
@@ -214,8 +224,7 @@ struct Page {
         const std::size_t at = next();
         if (at >= gameLines().size() || !kept) return;
         const std::string& line = gameLines()[at];
-        const journal::Reading one = journal::read(journal::headerLine(header) + line);
-        kept->keep(line, !one.records.empty() && journal::isAnswer(one.records[0].kind));
+        kept->keep(line, journal::isAnswer(gameRecords()[at].kind));
         held.push_back(at);
         if (!storage.cut && !kept->failed()) keptFor = held.size();
     }
@@ -224,7 +233,8 @@ struct Page {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (gameLines().size() < 20) fuzz::fail("the game's records could not be made");
+    if (gameLines().size() < 20 || gameRecords().size() != gameLines().size())
+        fuzz::fail("the game's records could not be made");
     return 0;
 }
 
