@@ -10,12 +10,14 @@
 //
 // The input, a byte at a time:
 //
-// An edit that cuts a piece before the last one exactly at a line's end
-// leaves a journal whose every line is sound and which lacks the lines
-// between: it reads whole, as a file's journal with lines taken out of its
-// middle does, and the game it holds is the game's records with a gap.
-// Such a journal is checked as the game it holds: its records are the
-// game's, in the game's order, and from there on it is kept as any is.
+// An edit can leave a journal whose every line is sound and which is
+// another course of the game: a piece before the last cut at a line's end
+// (the lines up to the next piece gone), or an index that counts a piece
+// beyond its own (one set by a page killed before it set the index: records
+// of an earlier course). Such a journal reads whole, as a file's journal
+// with lines taken out or put in does, and goes on as the game it holds:
+// it is checked to hold records of the game's only (an edit never makes a
+// sound record of its own), and from there on it is kept as any is.
 //
 //   0 to 2   the game's next record kept
 //   3        the game's next 64 records kept, one by one
@@ -26,6 +28,7 @@
 //            says what (a byte changed at P, the value removed, cut at P,
 //            the index made a strange one, a line added), then a reload
 //   7        the page loads again
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <cstdint>
@@ -95,14 +98,25 @@ const std::vector<std::string>& gameLines() {
     return lines;
 }
 
+const journal::Header header{3u};
+
+// The game's records as a journal holds them (each one's kind says whether
+// it is an answer), read once: the checks compare with them at every load.
+const std::vector<journal::Record>& gameRecords() {
+    static const std::vector<journal::Record> records = [] {
+        std::string text = journal::headerLine(header);
+        for (const std::string& line : gameLines()) text += line;
+        return journal::read(text).records;
+    }();
+    return records;
+}
+
 // The records a kept game plays back.
 std::vector<journal::Record> recordsOf(KeptGame& kept) {
     std::vector<journal::Record> records;
     while (journal::Record* r = kept.records().next()) records.push_back(*r);
     return records;
 }
-
-const journal::Header header{3u};
 
 struct Storage : PageStorage {
     std::map<std::string, std::string> values;
@@ -143,14 +157,12 @@ struct Page {
     Storage storage;
     std::unique_ptr<PageJournalStore> store;
     std::unique_ptr<KeptGame> kept;
-    // The journal's records as they were given to be kept: each one's place
-    // among the game's records (in order; with gaps after an edit).
-    std::vector<std::size_t> held;
+    // The journal's records as they were given to be kept (after an edit,
+    // those it was found with, then those given).
+    std::vector<journal::Record> held;
     std::size_t keptFor = 0;  // the records of held whose keeping returned, not failing
+    std::size_t next = 0;     // the game's record to keep next
     bool edited = false;
-
-    // The game's record that comes next after those held.
-    std::size_t next() const { return held.empty() ? 0 : held.back() + 1; }
 
     // A load of the page: the game found, checked, and gone on with.
     void load() {
@@ -171,7 +183,9 @@ struct Page {
             if (found.size() < keptFor) fuzz::fail("a record kept is lost");
             if (found.size() > held.size()) fuzz::fail("more records than were kept");
             for (std::size_t i = 0; i < found.size(); ++i)
-                if (journal::recordLine(found[i]) != gameLines()[held[i]]) fuzz::fail("another game is found");
+                if (!(found[i] == held[i])) fuzz::fail("another game is found");
+            // The records lost with a cut are the game's next ones again.
+            next -= held.size() - found.size();
             held.resize(found.size());
             keptFor = found.size();
             return;
@@ -191,32 +205,25 @@ struct Page {
                 fuzz::fail("a journal that cannot be set aside is changed");
             }
             held.clear();
-            keptFor = 0;
+            keptFor = next = 0;
             return;
         }
         // Edited, yet read whole (a last line cut short, a value that is no
-        // part of it, a piece cut at a line's end): it goes on as the game it
-        // holds, records of the game's in the game's order, and from here on
-        // it is kept as any is.
-        held.clear();
-        std::size_t at = 0;
-        for (const journal::Record& record : found) {
-            const std::string line = journal::recordLine(record);
-            while (at < gameLines().size() && gameLines()[at] != line) ++at;
-            if (at == gameLines().size()) fuzz::fail("an edit made a record that the game has not, or out of its order");
-            held.push_back(at++);
-        }
-        keptFor = found.size();
+        // part of it, a piece cut at a line's end, a piece counted beyond
+        // the index's): it goes on as the game it holds, made of the game's
+        // records, and from here on it is kept as any is.
+        for (const journal::Record& record : found)
+            if (std::find(gameRecords().begin(), gameRecords().end(), record) == gameRecords().end())
+                fuzz::fail("an edit made a record that the game has not");
+        held = std::move(found);
+        keptFor = held.size();
         edited = false;
     }
 
     void keepNext() {
-        const std::size_t at = next();
-        if (at >= gameLines().size() || !kept) return;
-        const std::string& line = gameLines()[at];
-        const journal::Reading one = journal::read(journal::headerLine(header) + line);
-        kept->keep(line, !one.records.empty() && journal::isAnswer(one.records[0].kind));
-        held.push_back(at);
+        if (next >= gameLines().size() || !kept) return;
+        kept->keep(gameLines()[next], journal::isAnswer(gameRecords()[next].kind));
+        held.push_back(gameRecords()[next++]);
         if (!storage.cut && !kept->failed()) keptFor = held.size();
     }
 };
@@ -224,7 +231,8 @@ struct Page {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (gameLines().size() < 20) fuzz::fail("the game's records could not be made");
+    if (gameLines().size() < 20 || gameRecords().size() != gameLines().size())
+        fuzz::fail("the game's records could not be made");
     return 0;
 }
 
@@ -241,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             page.storage.refuseNext = true;
         } else if (op == 5) {
             page.storage.cutAfter = at + 1 < size ? data[++at] % 8 : 0;
-            while (!page.storage.cut && page.next() < gameLines().size()) page.keepNext();
+            while (!page.storage.cut && page.next < gameLines().size()) page.keepNext();
             page.load();
         } else if (op == 6) {
             if (at + 3 >= size) break;
