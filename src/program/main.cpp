@@ -167,11 +167,6 @@ int listSaves(const Options& options) {
     return printOut(answer) ? 0 : exitWriteFault;
 }
 
-// The game, once its world has been read and checked: a faulty world is
-// reported before the console touches the terminal or the screen, and so
-// is every fault of the kept game and of the files named. A player at the
-// keyboard has the game kept in the folder of kept games; a game restored
-// from a saved place finds it there, whatever its input.
 // The files of a game named twice, so that one of them would write over
 // another (a recording over the world file, into the kept game's journal,
 // over the recording replayed, two of them into one file), as cat refuses
@@ -199,6 +194,34 @@ std::string oneFileNamedTwice(const Options& options, const std::string& world, 
     return {};
 }
 
+// A recording or a transcript named in the folder of kept games, whatever
+// the input: it would grow or replace a kept game or a saved place (of this
+// world file or another's), or make a file that the game takes for one.
+// The words for the first, or none.
+std::string intoTheKeptGames(const Options& options) {
+    std::string fault;
+    const std::string folder = stateFolderPath(fault);
+    if (folder.empty()) return {};
+    const struct {
+        const std::optional<std::string>& written;
+        const char* words;
+    } files[] = {
+        {options.record, "--record names a file in the folder of kept games"},
+        {options.transcript, "--transcript names a file in the folder of kept games"},
+    };
+    for (const auto& file : files) {
+        if (file.written && isInFolder(*file.written, folder)) {
+            return std::string("torvak: ") + file.words + ": " + shownName(*file.written) + "\n";
+        }
+    }
+    return {};
+}
+
+// The game, once its world has been read and checked: a faulty world is
+// reported before the console touches the terminal or the screen, and so
+// is every fault of the kept game and of the files named. A player at the
+// keyboard has the game kept in the folder of kept games; a game restored
+// from a saved place finds it there, whatever its input.
 int play(const Options& options) {
     const std::optional<WorldFile> found = usableWorld(options);
     if (!found) return exitNoWorld;
@@ -222,6 +245,10 @@ int play(const Options& options) {
             printError(twice);
             return exitCommandLineFault;
         }
+    }
+    if (const std::string into = intoTheKeptGames(options); !into.empty()) {
+        printError(into);
+        return exitCommandLineFault;
     }
     if (options.replay) {
         FileRead read = readRegularFile(*options.replay, KeptGame::maxJournalBytes);

@@ -56,6 +56,12 @@ private:
 // is not there; empty, with the words for why, when it cannot be named or
 // made.
 std::string stateFolder(std::string& fault);
+// The folder of kept games that stateFolder makes, named only: nothing is
+// made; empty, with the words for why, where no folder is named.
+std::string stateFolderPath(std::string& fault);
+// Whether the file at path is in the folder at folder, or would be made
+// there (its own folder the same folder, links followed).
+bool isInFolder(const std::string& path, const std::string& folder);
 
 // path from the working directory, when it is relative, without its "."
 // and ".." steps.

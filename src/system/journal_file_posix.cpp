@@ -131,7 +131,7 @@ void syncFolderOfFile(const std::string& path) { syncFolder(parentOf(path)); }
 
 // XDG_STATE_HOME counts only when it is an absolute path, as the XDG base
 // directory rules say.
-std::string stateFolder(std::string& fault) {
+std::string stateFolderPath(std::string& fault) {
     std::string base;
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
@@ -143,9 +143,17 @@ std::string stateFolder(std::string& fault) {
         fault = "neither XDG_STATE_HOME nor HOME names a folder";
         return {};
     }
-    std::string folder = withoutDotSteps(joinPath(base, "torvak"));
-    if (!makeFolders(folder, fault)) return {};
+    return withoutDotSteps(joinPath(base, "torvak"));
+}
+
+std::string stateFolder(std::string& fault) {
+    std::string folder = stateFolderPath(fault);
+    if (folder.empty() || !makeFolders(folder, fault)) return {};
     return folder;
+}
+
+bool isInFolder(const std::string& path, const std::string& folder) {
+    return fileIdentity(parentOf(fullPath(path))) == fileIdentity(folder);
 }
 
 std::string resolvedPath(const std::string& path) {

@@ -66,15 +66,19 @@ bool absolute(const std::string& path) {
 // XDG_STATE_HOME counts as on other systems, when it is a full Windows path
 // (one that a POSIX shell under Wine sets is none); %LOCALAPPDATA% is the
 // folder of a player who has set nothing.
-std::string stateFolder(std::string& fault) {
+std::string stateFolderPath(std::string& fault) {
     std::string base = environment(L"XDG_STATE_HOME");
     if (!absolute(base)) base = environment(L"LOCALAPPDATA");
     if (base.empty()) {
         fault = "LOCALAPPDATA names no folder";
         return {};
     }
-    const std::string folder = joinPath(base, "torvak");
-    if (!makeFolders(folder, fault)) return {};
+    return joinPath(base, "torvak");
+}
+
+std::string stateFolder(std::string& fault) {
+    const std::string folder = stateFolderPath(fault);
+    if (folder.empty() || !makeFolders(folder, fault)) return {};
     DWORD attributes = ::GetFileAttributesW(sys::widen(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         fault = shownName(folder) + " is not a folder";
@@ -133,6 +137,10 @@ bool makeFolders(const std::string& path, std::string& fault) {
 }
 
 void syncFolderOfFile(const std::string& path) { flushFolder(parentOf(path)); }
+
+bool isInFolder(const std::string& path, const std::string& folder) {
+    return fileIdentity(parentOf(fullPath(path))) == fileIdentity(folder);
+}
 
 std::string resolvedPath(const std::string& path) { return fullPath(path); }
 
