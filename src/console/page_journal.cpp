@@ -36,6 +36,14 @@ std::vector<std::string_view> piecesOf(std::string_view text) {
     return pieces;
 }
 
+// Whether name is a saved place's, KEPT@NAME: a kept game's name ends with
+// the site's path, "/", and may hold an '@' there (/torvak@1.2.0/); a
+// place's NAME holds neither.
+bool isSavedPlace(const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    return at != std::string::npos && name.find('/', at) == std::string::npos;
+}
+
 }  // namespace
 
 std::string PageJournalStore::pieceKey(const std::string& name, std::uint64_t generation, std::size_t k) const {
@@ -137,7 +145,7 @@ PageJournalStore::Known& PageJournalStore::known(const std::string& name) {
 bool PageJournalStore::write(const std::string& name, std::string_view text, std::string& why) {
     Known& kept = known(name);
     const std::optional<Index> before = kept.index;
-    Index made{before ? before->generation + 1 : 1, 0, clock_ && name.find('@') != std::string::npos ? clock_() : 0};
+    Index made{before ? before->generation + 1 : 1, 0, clock_ && isSavedPlace(name) ? clock_() : 0};
     std::string last;
     for (std::string_view piece : piecesOf(text)) {
         if (!storage_.set(pieceKey(name, made.generation, made.pieces), piece, why)) {

@@ -14,8 +14,9 @@
 //   KEY G.k          piece k of generation G (0 to N-1)
 //   KEY set aside A  a journal that the game could not use, whole (A from 1)
 //
-// A saved place (program/saved_places.h: KEPT@NAME, a name that holds an
-// '@') has the calendar's time of its writing in its index too, "G N T",
+// A saved place (program/saved_places.h: KEPT@NAME, an '@' after the last
+// '/' of the kept game's name, which ends with the site's path) has the
+// calendar's time of its writing in its index too, "G N T",
 // for the listing of the places; a kept game's index stays "G N", as every
 // version of the page reads it.
 //
