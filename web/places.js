@@ -103,7 +103,13 @@ export function makePlaces({ undo, redo, saves, dialog, list, said, form, nameIn
             dialog.close();
             send("/restore " + name);
           }),
-          button("Delete", () => command("/delete " + name)),
+          // A place deleted is gone for good: the player says so first.
+          button("Delete", () => {
+            said.textContent = "Delete the saved place " + name + "? It cannot be brought back.";
+            const keep = button("Keep it", () => refresh());
+            item.replaceChildren(label, when, button("Delete it for good", () => command("/delete " + name)), keep);
+            keep.focus();
+          }),
           button("Download", async () => {
             const text = await journalIn(storage, placeName(kept, name));
             if (text === null) said.textContent = "The saved place " + name + " cannot be read.";

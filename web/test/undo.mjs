@@ -202,11 +202,34 @@ group("saved places in the Saves dialog", "?seed=1&pace=0", [
       /\nbefore-restore \(.*\): adventure 1, treasure \$0\n {2}You are in a long, empty corridor\.\n/.test(listed),
     `the game lists ${JSON.stringify(listed)}`);
   }],
-  ["Delete takes a place away", async (g) => {
+  ["Delete asks first, and Keep it keeps the place", async (g) => {
     await g.page.click("#saves");
     await g.page.waitForFunction(() => document.querySelectorAll("#places-list li").length === 2, { timeout: 3000 });
     const from = (await g.output()).length;
     await g.page.click("#places-list li:first-child button:nth-of-type(2)");
+    const asking = await g.page.evaluate(() => ({
+      said: document.getElementById("places-said").textContent,
+      buttons: [...document.querySelectorAll("#places-list li:first-child button")].map((b) => b.textContent),
+      focused: document.activeElement.textContent,
+    }));
+    expect(asking.said === "Delete the saved place trap? It cannot be brought back.", `the dialog says ${JSON.stringify(asking.said)}`);
+    expect(JSON.stringify(asking.buttons) === JSON.stringify(["Delete it for good", "Keep it"]) && asking.focused === "Keep it",
+      `the place offers ${JSON.stringify(asking)}`);
+    expect((await g.output()).length === from, "a line reached the game before the player said");
+    await g.page.click("#places-list li:first-child button:nth-of-type(2)");
+    await g.page.waitForFunction(() => document.querySelector("#places-list li:first-child button").textContent === "Restore",
+      { timeout: 3000 }).catch(() => {
+      throw new CheckFailed("Keep it does not bring the place's buttons back");
+    });
+    expect(`${gameKey}@trap` in (await keptValues(g.page)), "the place kept is gone");
+    await closeSaves(g);
+  }],
+  ["Delete it for good takes a place away", async (g) => {
+    await g.page.click("#saves");
+    await g.page.waitForFunction(() => document.querySelectorAll("#places-list li").length === 2, { timeout: 3000 });
+    const from = (await g.output()).length;
+    await g.page.click("#places-list li:first-child button:nth-of-type(2)");
+    await g.page.click("#places-list li:first-child button:nth-of-type(1)");
     await asked(g, from);
     await g.page.waitForFunction(() => document.querySelectorAll("#places-list li").length === 1, { timeout: 3000 }).catch(() => {
       throw new CheckFailed("the place is still listed");
