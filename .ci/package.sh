@@ -15,6 +15,11 @@
 # builds of the packages in two folders are byte for byte the same; and
 # `make dist` gives a tree that builds and passes its tests elsewhere.
 set -euo pipefail
+
+# holds PATTERN...: whether the text on standard input has a line that grep
+# finds, the whole text read first: grep -q leaves at its first match, and a
+# writer still writing then ends by SIGPIPE, which pipefail counts.
+holds() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
 cd "$(dirname "$0")/.."
 source_tree=$PWD
 
@@ -92,14 +97,14 @@ mkdir "$scratch/rpm" "$scratch/tgz"
 tar -xzf "$tgz" -C "$scratch/tgz"
 tgz_tree=$(ls -d "$scratch"/tgz/torvak-*)
 for program in "$scratch/unpacked/usr/games/torvak" "$scratch/rpm/usr/bin/torvak" "$tgz_tree/bin/torvak"; do
-  readelf -h "$program" | grep -q 'DYN (Position-Independent Executable'
-  readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW'
-  readelf -lW "$program" | grep -q GNU_RELRO
-  if readelf -SW "$program" | grep -q '\.comment'; then
+  readelf -h "$program" | holds 'DYN (Position-Independent Executable'
+  readelf -d "$program" | holds 'FLAGS.*BIND_NOW'
+  readelf -lW "$program" | holds GNU_RELRO
+  if readelf -SW "$program" | holds '\.comment'; then
     echo "$program has a .comment section" >&2
     exit 1
   fi
-  file "$program" | grep -q ', stripped' || { echo "$program is not stripped" >&2; exit 1; }
+  file "$program" | holds ', stripped' || { echo "$program is not stripped" >&2; exit 1; }
   if strings "$program" | grep -F "$source_tree"; then
     echo "the packaged program $program names a path of this machine" >&2
     exit 1
@@ -151,9 +156,9 @@ test -x "$scratch/unpacked/usr/games/torvak"
 test -f "$scratch/unpacked/usr/share/games/torvak/zelkdata.txt"
 test -f "$scratch/unpacked/usr/share/doc/torvak/copyright"
 test -f "$scratch/unpacked/usr/share/doc/torvak/changelog.gz"
-dpkg-deb -f "$deb" Depends | grep -q libc6
-dpkg-deb -f "$deb" Suggests | grep -qw graphviz
-rpm -qp --suggests "$rpm" | grep -qw graphviz
+dpkg-deb -f "$deb" Depends | holds libc6
+dpkg-deb -f "$deb" Suggests | holds -w graphviz
+rpm -qp --suggests "$rpm" | holds -w graphviz
 test -f "$scratch/rpm/usr/share/torvak/zelkdata.txt"
 ls "$scratch"/rpm/usr/share/licenses/torvak*/LICENSE >/dev/null
 # The manual pages name the world and the program's folder of their own
@@ -161,8 +166,8 @@ ls "$scratch"/rpm/usr/share/licenses/torvak*/LICENSE >/dev/null
 # .tar.gz's relative ones.
 expect_files() {
   local page=$1 world=$2 folder=$3
-  zcat -f "$page" | grep -qxF ".I $world" || { echo "$page does not name $world" >&2; exit 1; }
-  zcat -f "$page" | grep -qxF ".IR $folder ." || { echo "$page does not name $folder" >&2; exit 1; }
+  zcat -f "$page" | holds -xF ".I $world" || { echo "$page does not name $world" >&2; exit 1; }
+  zcat -f "$page" | holds -xF ".IR $folder ." || { echo "$page does not name $folder" >&2; exit 1; }
 }
 for page in man6/torvak.6 man5/zelkdata.5; do
   expect_files "$scratch/unpacked/usr/share/man/$page.gz" /usr/share/games/torvak/zelkdata.txt /usr/games
@@ -172,13 +177,13 @@ done
 # Every version of NEWS.md is in both changelogs, dated and signed; the
 # newest first.
 for news_version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
-  zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | grep -q "^torvak ($news_version-1) unstable;" ||
+  zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | holds "^torvak ($news_version-1) unstable;" ||
     { echo "version $news_version of NEWS.md is not in the Debian changelog" >&2; exit 1; }
-  rpm -qp --changelog "$rpm" | grep -q "^\* .* - $news_version-1$" ||
+  rpm -qp --changelog "$rpm" | holds "^\* .* - $news_version-1$" ||
     { echo "version $news_version of NEWS.md is not in the RPM's changelog" >&2; exit 1; }
 done
 test "$(rpm -qp --qf '%{VERSION}-%{RELEASE}' "$rpm")" = "$version-1"
-zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | head -1 | grep -q "^torvak ($version-1) "
+zcat "$scratch/unpacked/usr/share/doc/torvak/changelog.Debian.gz" | sed -n 1p | holds "^torvak ($version-1) "
 
 # Copied elsewhere and run from a folder of its own: nothing of the source
 # tree or the unpacked folder can be found.
@@ -213,7 +218,7 @@ appstreamcli validate --no-net --pedantic "$metainfo"
 # Every version of NEWS.md is a release of the metainfo, with its notes for
 # players and not the items for packagers.
 for news_version in $(sed -n 's/^## \([0-9.]*\) .*/\1/p' NEWS.md); do
-  grep -A2 "<release version=\"$news_version\"" "$metainfo" | grep -q '<p>' ||
+  grep -A2 "<release version=\"$news_version\"" "$metainfo" | holds '<p>' ||
     { echo "release $news_version of NEWS.md is not in the metainfo with its notes for players" >&2; exit 1; }
 done
 if grep -q '<li>' "$metainfo"; then
@@ -221,7 +226,7 @@ if grep -q '<li>' "$metainfo"; then
   exit 1
 fi
 for size in 16 22 24 32 48 64 128 192 256 512; do
-  file "$scratch/moved/usr/share/icons/hicolor/${size}x$size/apps/torvak.png" | grep -q "PNG image data, $size x $size"
+  file "$scratch/moved/usr/share/icons/hicolor/${size}x$size/apps/torvak.png" | holds "PNG image data, $size x $size"
 done
 test -f "$scratch/moved/usr/share/icons/hicolor/scalable/apps/torvak.svg"
 zsh -n "$scratch/moved/usr/share/zsh/vendor-completions/_torvak"
