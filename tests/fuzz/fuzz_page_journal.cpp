@@ -47,6 +47,7 @@
 #include "fuzz_console.h"
 #include "support/scripted_console.h"
 #include "support/shipped_world.h"
+#include "support/world_lines.h"
 
 namespace {
 
@@ -77,14 +78,7 @@ const std::vector<std::string>& gameLines() {
             screen.type(line);
         SessionSettings settings;
         settings.seed = 3;
-        const std::string world = shippedWorldText();
-        Session session(screen, settings, [world] {
-            WorldFile file;
-            file.found = true;
-            file.name = "zelkdata.txt";
-            file.contents = world;
-            return file;
-        });
+        Session session(screen, settings, testing::worldOfText(shippedWorldText()));
         session.recordTo(capture);
         GameState game;
         try {

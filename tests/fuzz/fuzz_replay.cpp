@@ -26,6 +26,7 @@
 #include "fuzz_console.h"
 #include "support/scripted_console.h"
 #include "support/shipped_world.h"
+#include "support/world_lines.h"
 
 namespace {
 
@@ -36,14 +37,10 @@ const std::string& world() {
     return text;
 }
 
-WorldSource shipped() {
-    return [] {
-        WorldFile file;
-        file.found = true;
-        file.name = "zelkdata.txt";
-        file.contents = world();
-        return file;
-    };
+// The shipped world as zelkdata.txt, its text read once.
+const WorldSource& shipped() {
+    static const WorldSource source = testing::worldOfText(world());
+    return source;
 }
 
 struct Capture : JournalSink {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/journal.h"
@@ -244,19 +245,27 @@ TEST(Recording, AFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(two.code(), 0) << two.err;
 }
 
+// A kept game in the folder of kept games under state: the welcome's key
+// at a terminal, then each of the lines, each answered with the prompt
+// (and the words before it), then a kill.
+void keptGameIn(const std::string& state, const std::vector<std::pair<std::string, std::string>>& lines = {}) {
+    testing::PtyChild first = testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0"}, "xterm", state);
+    ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
+    first.type("k");
+    ASSERT_TRUE(first.waitFor("What do you want to do? "));
+    for (const auto& [line, answer] : lines) {
+        first.type(line + "\r");
+        ASSERT_TRUE(first.waitFor(answer + "What do you want to do? ")) << line;
+    }
+    ::kill(first.pid(), SIGKILL);
+    first.finish();
+}
+
 // --record naming the kept game's own journal would write every record
 // into it twice: refused, and the kept game stays as it was.
 TEST(Recording, OfTheKeptGamesOwnJournalIsRefused) {
     ScratchFolder state;
-    {
-        testing::PtyChild first =
-            testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0"}, "xterm", state.path());
-        ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
-        first.type("k");
-        ASSERT_TRUE(first.waitFor("What do you want to do? "));
-        ::kill(first.pid(), SIGKILL);
-        first.finish();
-    }
+    ASSERT_NO_FATAL_FAILURE(keptGameIn(state.path()));
     std::string journal;
     for (const auto& entry : std::filesystem::directory_iterator(state / "torvak")) journal = entry.path().string();
     const std::string kept = fileText(journal);
@@ -277,17 +286,7 @@ TEST(Recording, OfTheKeptGamesOwnJournalIsRefused) {
 // they were.
 TEST(Recording, IntoAKeptGameOrASavedPlaceIsRefusedWhateverTheInput) {
     ScratchFolder state;
-    {
-        testing::PtyChild first =
-            testing::programOnATerminal(shipped, {"--seed", "1", "--pace", "0"}, "xterm", state.path());
-        ASSERT_TRUE(first.waitFor("(press any key)\r\n"));
-        first.type("k");
-        ASSERT_TRUE(first.waitFor("What do you want to do? "));
-        first.type("/save spot\r");
-        ASSERT_TRUE(first.waitFor("Saved as spot.\r\nWhat do you want to do? "));
-        ::kill(first.pid(), SIGKILL);
-        first.finish();
-    }
+    ASSERT_NO_FATAL_FAILURE(keptGameIn(state.path(), {{"/save spot", "Saved as spot.\r\n"}}));
     std::string journal, place;
     for (const auto& entry : std::filesystem::directory_iterator(state / "torvak")) {
         (entry.path().string().ends_with("@spot") ? place : journal) = entry.path().string();
